@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what the console needs to build, run and test on Debian 12, then builds it.
+# Sourced by ./run and ./test; safe to run again: it only installs what is missing and the
+# build is incremental.
+set -euo pipefail
+
+TAVENRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TAVENRA_BUILD="${TAVENRA_BUILD:-$TAVENRA_ROOT/build}"
+
+tavenra_packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6sql6-sqlite libgl-dev
+  libssl-dev sqlite3
+  # Chinese faces: a plain one for the interface and a Kai-style one for the splash and
+  # the projection window.
+  fonts-wqy-microhei fonts-arphic-ukai
+)
+
+tavenra_install_packages() {
+  local missing=()
+  for p in "${tavenra_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+tavenra_build() {
+  if [ ! -f "$TAVENRA_BUILD/build.ninja" ]; then
+    cmake -S "$TAVENRA_ROOT" -B "$TAVENRA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$TAVENRA_BUILD"
+}
+
+tavenra_install_packages
+tavenra_build

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/notifier.h"
+#include "app/state.h"
+#include "link/dispatcher.h"
+#include "link/link.h"
+#include "link/qtserialtransport.h"
+#include "link/qtudptransport.h"
+#include "settings/sysini.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace tavenra::ui {
+class TfrmMain;
+class TfrnModelSet;
+class TfrmFenPeiAddr;
+class TForm13;
+class TfrmUDPconect;
+class Tfrmshenfenset;
+class TForm16;
+class TForm17;
+class TfrmQianDao;
+class MessageBoxNotifier;
+}  // namespace tavenra::ui
+
+namespace tavenra::app {
+
+struct ConsoleOptions {
+    QString appDir;                   // empty: the program's folder
+    QStringList serialPorts;          // the COM1..COM24 search list
+    bool serialPortsGiven = false;    // false: TAVENRA_SERIAL_PORTS or the machine's devices
+    Notifier *notifier = nullptr;     // null: message boxes
+};
+
+// The composition root: creates the state, the link and every window once, in order, runs
+// the start-up sequence and, when the main window closes, the shutdown sequence.
+class Console : public QObject, public link::ReceiveHandler {
+    Q_OBJECT
+public:
+    explicit Console(ConsoleOptions options, QObject *parent = nullptr);
+    ~Console() override;
+
+    // Creates the windows (the main window's creation runs the start-up sequence) and shows
+    // the main window. Returns when the search is over; the event loop does the rest.
+    void start();
+
+    SharedState &state() { return state_; }
+    settings::SysIni &sysIni() { return *sysIni_; }
+    link::Link &link() { return *link_; }
+    link::SerialTransport &serial() { return serial_; }
+    link::UdpTransport &udp() { return udp_; }
+    Notifier &notifier() { return *notifier_; }
+    ui::TfrmMain *mainWindow() { return main_.get(); }
+    ui::TForm13 *loginDialog() { return form13_.get(); }
+
+signals:
+    // The shutdown sequence has run; the program may end.
+    void finished();
+
+private:
+    void FormCreate();
+    void FormClose();
+    void sofrware_Q();
+    void Timer4Timer();
+
+    ConsoleOptions options_;
+    SharedState state_;
+    std::unique_ptr<ui::MessageBoxNotifier> boxes_;
+    Notifier *notifier_ = nullptr;
+    std::unique_ptr<settings::SysIni> sysIni_;
+    link::QtSerialTransport serial_;
+    link::QtUdpTransport udp_;
+    std::unique_ptr<link::Dispatcher> dispatcher_;
+    std::unique_ptr<link::Link> link_;
+
+    std::unique_ptr<ui::TfrmMain> main_;
+    std::unique_ptr<ui::TfrnModelSet> modelSet_;
+    std::unique_ptr<ui::TfrmFenPeiAddr> fenPeiAddr_;
+    std::unique_ptr<ui::TForm13> form13_;
+    std::unique_ptr<ui::TfrmUDPconect> udpConect_;
+    std::unique_ptr<ui::Tfrmshenfenset> shenfenset_;
+    std::unique_ptr<ui::TForm16> form16_;
+    std::unique_ptr<ui::TForm17> form17_;
+    std::unique_ptr<ui::TfrmQianDao> qianDao_;
+};
+
+}  // namespace tavenra::app

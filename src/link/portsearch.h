@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/state.h"
+#include "link/link.h"
+#include "link/transport.h"
+
+#include <QStringList>
+
+namespace tavenra::link {
+
+// The search for the central unit on COM1..COM24 at start. COMn is the n-th device of the
+// search list; a number past the end of the list is a port that cannot be opened.
+class PortSearch {
+public:
+    PortSearch(SharedState &state, SerialTransport &serial, Link &link, QStringList ports);
+
+    void check_Connect_comport();
+    void test_comport(int n);
+
+    QString deviceFor(int n) const;
+
+private:
+    void probe(int n);
+
+    SharedState &state_;
+    SerialTransport &serial_;
+    Link &link_;
+    QStringList ports_;
+};
+
+}  // namespace tavenra::link

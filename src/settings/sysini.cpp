@@ -1,0 +1,91 @@
+#include "settings/sysini.h"
+
+namespace tavenra::settings {
+
+namespace {
+
+const QString Language = QStringLiteral("Language");
+const QString System = QStringLiteral("System");
+const QString Data = QStringLiteral("Data");
+const QString Online = QStringLiteral("Online");
+const QString Vote = QStringLiteral("Vote");
+const QString Costname = QStringLiteral("Costname");
+
+QString voteKey(int option) { return QStringLiteral("VoteContent%1").arg(option); }
+
+}  // namespace
+
+SysIni::SysIni(const QString &appDir, const SharedState &state)
+    : file_(appDir + QLatin1String(FileName), state), state_(state)
+{
+}
+
+int SysIni::language() const { return file_.readInteger(Language, QStringLiteral("setlanguage"), 0); }
+
+void SysIni::setLanguage(int value)
+{
+    file_.writeInteger(Language, QStringLiteral("setlanguage"), value);
+}
+
+QString SysIni::title() const
+{
+    return file_.readString(System, QStringLiteral("Titl"), QStringLiteral("xxxx"));
+}
+
+QString SysIni::password() const { return file_.readString(Data, QStringLiteral("Pass"), QString()); }
+
+void SysIni::setPassword(const QString &stored)
+{
+    file_.writeString(Data, QStringLiteral("Pass"), stored);
+}
+
+QString SysIni::micOL() const
+{
+    return file_.readString(Online, QStringLiteral("MicOL"), QStringLiteral("0"));
+}
+
+void SysIni::setMicOL(const QString &text) { file_.writeString(Online, QStringLiteral("MicOL"), text); }
+
+QString SysIni::voteTitle() const
+{
+    return file_.readString(Vote, QStringLiteral("VoteTitle"),
+                            state_.text("表决内容", "VoteTitle"));
+}
+
+QString SysIni::voteContent(int option) const
+{
+    static const char *const chinese[] = {"赞成", "反对", "弃权"};
+    const int i = qBound(1, option, 3);
+    return file_.readString(Vote, voteKey(i),
+                            state_.UseEnglish == 1 ? voteKey(i)
+                                                   : QString::fromUtf8(chinese[i - 1]));
+}
+
+void SysIni::setVoteTitle(const QString &text)
+{
+    file_.writeString(Vote, QStringLiteral("VoteTitle"), text);
+}
+
+void SysIni::setVoteContent(int option, const QString &text)
+{
+    file_.writeString(Vote, voteKey(qBound(1, option, 3)), text);
+}
+
+QString SysIni::costIP() const
+{
+    return file_.readString(Costname, QStringLiteral("IP"), QLatin1String(DefaultIP));
+}
+
+QString SysIni::costPort() const
+{
+    return file_.readString(Costname, QStringLiteral("PORT"), QLatin1String(DefaultPort));
+}
+
+void SysIni::setCostIP(const QString &text) { file_.writeString(Costname, QStringLiteral("IP"), text); }
+
+void SysIni::setCostPort(const QString &text)
+{
+    file_.writeString(Costname, QStringLiteral("PORT"), text);
+}
+
+}  // namespace tavenra::settings

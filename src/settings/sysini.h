@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/state.h"
+#include "settings/inifile.h"
+
+#include <QString>
+
+namespace tavenra::settings {
+
+// Sys.ini beside the program: every key the console reads or writes, with its default.
+class SysIni {
+public:
+    static constexpr const char *FileName = "Sys.ini";
+    static constexpr const char *DefaultIP = "192.168.1.100";
+    static constexpr const char *DefaultPort = "9090";
+
+    // state gives the language that picks the [Vote] defaults.
+    SysIni(const QString &appDir, const SharedState &state);
+
+    IniFile &file() { return file_; }
+    const QString &path() const { return file_.path(); }
+
+    int language() const;
+    void setLanguage(int value);
+
+    QString title() const;
+
+    QString password() const;  // [Data] Pass as stored (may be a hash); "" when absent
+    void setPassword(const QString &stored);
+
+    QString micOL() const;
+    void setMicOL(const QString &text);
+
+    QString voteTitle() const;
+    QString voteContent(int option) const;  // option 1..3
+    void setVoteTitle(const QString &text);
+    void setVoteContent(int option, const QString &text);
+
+    QString costIP() const;
+    QString costPort() const;
+    void setCostIP(const QString &text);
+    void setCostPort(const QString &text);
+
+private:
+    IniFile file_;
+    const SharedState &state_;
+};
+
+}  // namespace tavenra::settings

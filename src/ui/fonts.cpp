@@ -1,0 +1,18 @@
+#include "ui/fonts.h"
+
+#include <QStringList>
+
+namespace tavenra::ui {
+
+QFont kaiFont(int pointSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN"),
+                      QStringLiteral("AR PL UKai TW"), QStringLiteral("AR PL UKai"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace tavenra::ui

@@ -1,0 +1,102 @@
+#include "ui/tfrmmain.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace tavenra::ui {
+
+namespace {
+
+QWidget *page(QTabWidget *tabs, const char *name, const char *caption)
+{
+    auto *w = new QWidget(tabs);
+    w->setObjectName(QLatin1String(name));
+    tabs->addTab(w, QString::fromUtf8(caption));
+    return w;
+}
+
+QLabel *panel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(SharedState &state, QWidget *parent) : QMainWindow(parent), state_(state)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Tavenra"));
+    resize(Width, Height);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = page(PageControl1, "TabSheet1", "会议控制");
+    TabSheet2 = page(PageControl1, "TabSheet2", "人员管理");
+    TabSheet3 = page(PageControl1, "TabSheet3", "摄像头与视频控制");
+    TabSheet4 = page(PageControl1, "TabSheet4", "会议表决");
+    setCentralWidget(PageControl1);
+    // The pages stay hidden until the operator has logged in.
+    PageControl1->setVisible(false);
+
+    QStatusBar *sb = statusBar();
+    sb->setObjectName(QStringLiteral("sb"));
+    sb->setSizeGripEnabled(false);
+    panel0_ = panel(sb, "sbPanel0");
+    panel0_->setFixedWidth(400);
+    panel1_ = panel(sb, "sbPanel1");
+    sb->addWidget(panel0_);
+    sb->addWidget(panel1_, 1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    Timer4 = new QTimer(this);
+    Timer4->setObjectName(QStringLiteral("Timer4"));
+    Timer4->setInterval(100);
+    Timer4->setSingleShot(true);
+
+    centreOnScreen();
+}
+
+void TfrmMain::setPanel0(const QString &text) { panel0_->setText(text); }
+
+void TfrmMain::setPanel1(const QString &text, bool repaintNow)
+{
+    panel1_->setText(text);
+    if (repaintNow)
+        panel1_->repaint();
+}
+
+QString TfrmMain::panel0() const { return panel0_->text(); }
+
+QString TfrmMain::panel1() const { return panel1_->text(); }
+
+void TfrmMain::centreOnScreen()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(Width / 2, Height / 2));
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // Close may be asked more than once (window button, then a signal); shut down once.
+    if (!closed_) {
+        closed_ = true;
+        emit FormClose();
+    }
+    event->accept();
+}
+
+}  // namespace tavenra::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/state.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QTabWidget;
+class QTimer;
+
+namespace tavenra::ui {
+
+// The main window: four pages behind the login, and the two-panel status bar.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int Width = 1072;
+    static constexpr int Height = 705;
+
+    explicit TfrmMain(SharedState &state, QWidget *parent = nullptr);
+
+    // Panel 0: the link status. Panel 1: the last frame sent and progress texts.
+    void setPanel0(const QString &text);
+    void setPanel1(const QString &text, bool repaintNow = false);
+    QString panel0() const;
+    QString panel1() const;
+
+    void centreOnScreen();
+
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QWidget *TabSheet3 = nullptr;
+    QWidget *TabSheet4 = nullptr;
+    QTimer *Timer1 = nullptr;  // one second, read indicator
+    QTimer *Timer4 = nullptr;  // one shot, opens the login
+
+signals:
+    // The window is closing: the shutdown sequence runs in the slot, before the window goes.
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    SharedState &state_;
+    QLabel *panel0_ = nullptr;
+    QLabel *panel1_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace tavenra::ui

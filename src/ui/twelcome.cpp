@@ -1,0 +1,40 @@
+#include "ui/twelcome.h"
+
+#include "ui/fonts.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace tavenra::ui {
+
+TWelCome::TWelCome(const SharedState &state, QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("WelCome"));
+    setFixedSize(517, 84);
+    setAutoFillBackground(true);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry((517 - 465) / 2, (84 - 41) / 2, 465, 41);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(kaiFont(24, true));
+    Label1->setText(state.text("正在连接设备，请稍候......", "System is connecting,waiting..."));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(517 / 2, 84 / 2));
+}
+
+QString TWelCome::text() const { return Label1->text(); }
+
+void TWelCome::showNow()
+{
+    show();
+    raise();
+    // Let the window system map and paint it; input stays unhandled.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
+}
+
+}  // namespace tavenra::ui

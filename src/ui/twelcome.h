@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/state.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace tavenra::ui {
+
+// The "connecting" splash shown while the serial ports are searched.
+class TWelCome : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWelCome(const SharedState &state, QWidget *parent = nullptr);
+    QString text() const;
+
+    // Show and paint now: the event loop does not run while the splash is up.
+    void showNow();
+
+private:
+    QLabel *Label1 = nullptr;
+};
+
+}  // namespace tavenra::ui

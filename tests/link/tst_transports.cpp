@@ -1,0 +1,230 @@
+#include "app/error.h"
+#include "link/delay.h"
+#include "link/dispatcher.h"
+#include "link/link.h"
+#include "link/portlist.h"
+#include "link/portsearch.h"
+#include "link/qtserialtransport.h"
+#include "link/qtudptransport.h"
+#include "support/fakes.h"
+#include "support/pty.h"
+#include "support/registry.h"
+#include "support/simprocess.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+
+using namespace tavenra;
+
+namespace {
+
+QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+
+// Collects blocks with the time each arrived.
+struct BlockLog {
+    QList<QByteArray> blocks;
+    QList<qint64> at;
+    QElapsedTimer clock;
+    BlockLog() { clock.start(); }
+    void add(const QByteArray &b)
+    {
+        blocks << b;
+        at << clock.elapsed();
+    }
+};
+
+}  // namespace
+
+class TransportTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The real serial transport on a pseudo-terminal.
+    void serialBlocksEndAfterSilence()
+    {
+        test::Pty pty;
+        QVERIFY(pty.isValid());
+        link::QtSerialTransport serial;
+        serial.open(pty.slavePath());
+        BlockLog log;
+        connect(&serial, &link::SerialTransport::blockReceived, this,
+                [&](const QByteArray &b) { log.add(b); });
+
+        // Pieces 40 ms apart belong to one block; 250 ms of silence starts the next.
+        pty.write(bytes("FDEF"));
+        link::Delay(40);
+        pty.write(bytes("0701"));
+        link::Delay(250);
+        pty.write(bytes("B2090A02"));
+        link::Delay(250);
+
+        QCOMPARE(log.blocks.size(), 2);
+        QCOMPARE(log.blocks[0], bytes("FDEF0701"));
+        QCOMPARE(log.blocks[1], bytes("B2090A02"));
+        // The first block closed about 100 ms after its last byte.
+        QVERIFY2(log.at[0] >= 130 && log.at[0] < 240, qPrintable(QString::number(log.at[0])));
+    }
+
+    void serialBlocksAreCappedAt2048AndDispatchSeesAt2000()
+    {
+        test::Pty pty;
+        link::QtSerialTransport serial;
+        serial.open(pty.slavePath());
+        SharedState state;
+        test::FakeUdpTransport udp;
+        test::RecordingNotifier notifier;
+        test::RecordingHandler handler;
+        link::Dispatcher dispatcher(state, handler, notifier);
+        link::Link linkUnderTest(state, serial, udp, dispatcher, notifier);
+        BlockLog log;
+        connect(&serial, &link::SerialTransport::blockReceived, this,
+                [&](const QByteArray &b) { log.add(b); });
+
+        QByteArray burst = bytes("FE18010A01000000000305");
+        burst.append(QByteArray(3000 - burst.size(), '\x44'));
+        pty.write(burst);
+        QTRY_COMPARE_WITH_TIMEOUT(log.blocks.size(), 2, 2000);
+        QCOMPARE(log.blocks[0].size(), 2048);
+        QCOMPARE(log.blocks[1].size(), 3000 - 2048);
+        QCOMPARE(log.blocks[0] + log.blocks[1], burst);
+        QCOMPARE(handler.lastBlock, burst.left(2000));
+    }
+
+    void serialWritesKeepTheirOrder()
+    {
+        test::Pty pty;
+        link::QtSerialTransport serial;
+        serial.open(pty.slavePath());
+        QByteArray expected;
+        for (int i = 0; i < 50; ++i) {
+            const QByteArray m = QByteArray::fromHex("B1") + char(i) + bytes("0B01C2");
+            serial.write(m);
+            expected += m;
+        }
+        QCOMPARE(pty.read(int(expected.size()), 3000), expected);
+        serial.close();
+        serial.write(bytes("B1FF1000C2"));  // closed: dropped
+        QVERIFY(pty.read(1, 200).isEmpty());
+    }
+
+    void openingAMissingDeviceFails()
+    {
+        link::QtSerialTransport serial;
+        QVERIFY_THROWS_EXCEPTION(tavenra::Error, serial.open(QStringLiteral("/dev/does-not-exist-7")));
+        QVERIFY(!serial.isOpen());
+    }
+
+    void udpRoundTripOnLoopback()
+    {
+        // The console's socket on every local address; a peer on 127.0.0.2 at the same port.
+        QUdpSocket peer;
+        QVERIFY(peer.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0,
+                          QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+        const quint16 port = peer.localPort();
+        link::QtUdpTransport udp;
+        udp.bind(port);
+        QVERIFY(udp.isBound());
+        QSignalSpy got(&udp, &link::UdpTransport::datagramReceived);
+
+        udp.send(bytes("FE0118070020FF"), QHostAddress(QStringLiteral("127.0.0.2")), port);
+        QTRY_VERIFY_WITH_TIMEOUT(peer.hasPendingDatagrams(), 2000);
+        QByteArray in(int(peer.pendingDatagramSize()), '\0');
+        QHostAddress from;
+        quint16 fromPort = 0;
+        peer.readDatagram(in.data(), in.size(), &from, &fromPort);
+        QCOMPARE(in, bytes("FE0118070020FF"));
+        QCOMPARE(fromPort, port);
+
+        QByteArray big(2500, '\x11');
+        peer.writeDatagram(bytes("FE180107010203"), from, fromPort);
+        peer.writeDatagram(big, from, fromPort);
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 2000);
+        QCOMPARE(got.at(0).at(0).toByteArray(), bytes("FE180107010203"));
+        QCOMPARE(got.at(0).at(1).value<QHostAddress>(), QHostAddress(QStringLiteral("127.0.0.2")));
+        QCOMPARE(got.at(1).at(0).toByteArray().size(), 2500);  // the link cuts it, not the socket
+    }
+
+    void udpPortInUseIsAnError()
+    {
+        QUdpSocket other;
+        QVERIFY(other.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+        link::QtUdpTransport udp;
+        QVERIFY_THROWS_EXCEPTION(tavenra::Error, udp.bind(other.localPort()));
+        QVERIFY(!udp.isBound());
+    }
+
+    void searchListFromEnvironmentOrMachine()
+    {
+        QCOMPARE(link::serialSearchList(QStringLiteral(" /dev/a , /dev/b,,"), {QStringLiteral("/dev/x")}),
+                 (QStringList{QStringLiteral("/dev/a"), QStringLiteral("/dev/b")}));
+        QCOMPARE(link::serialSearchList(QString(), {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyS0")}),
+                 (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")}));
+        QStringList many;
+        for (int i = 0; i < 30; ++i)
+            many << QStringLiteral("/dev/p%1").arg(i, 2, 10, QLatin1Char('0'));
+        QCOMPARE(link::serialSearchList(many.join(QLatin1Char(',')), {}).size(), 24);
+    }
+
+    // A silent port is probed for 2.4 s and left; the answering port is found in 1.4 s and
+    // the search stops there; the port after it is never opened.
+    void searchSkipsASilentPortAndStopsAtTheAnsweringOne()
+    {
+        test::Pty silent;
+        test::SimProcess sim;
+        QVERIFY(sim.start({QStringLiteral("--pty")}));
+        SharedState state;
+        link::QtSerialTransport serial;
+        test::FakeUdpTransport udp;
+        test::RecordingNotifier notifier;
+        test::RecordingHandler handler;
+        link::Dispatcher dispatcher(state, handler, notifier);
+        link::Link linkUnderTest(state, serial, udp, dispatcher, notifier);
+        QSignalSpy status(&dispatcher, &link::Dispatcher::linkStatus);
+
+        link::PortSearch search(state, serial, linkUnderTest,
+                                {silent.slavePath(), sim.ptyPath(), QStringLiteral("/dev/never-opened")});
+        QElapsedTimer clock;
+        clock.start();
+        search.test_comport(1);
+        const qint64 silentMs = clock.elapsed();
+        QCOMPARE(state.DeviceConnected, 0);
+        // Three probes went to the silent port.
+        QCOMPARE(silent.read(21, 500), bytes("FE0118070020FF").repeated(3));
+
+        clock.restart();
+        search.check_Connect_comport();
+        const qint64 searchMs = clock.elapsed();
+        QCOMPARE(state.DeviceConnected, -1);
+        QCOMPARE(serial.device(), sim.ptyPath());
+        QVERIFY(serial.isOpen());
+        QCOMPARE(status.size(), 1);
+        // The search re-probed port 1 (2.4 s) and found port 2 (1.4 s).
+        qInfo("silent probe %lld ms; search over silent + answering port %lld ms", silentMs, searchMs);
+        QVERIFY2(silentMs >= 2400 && silentMs < 2700, qPrintable(QString::number(silentMs)));
+        QVERIFY2(searchMs >= 3800 && searchMs < 4300, qPrintable(QString::number(searchMs)));
+        QCOMPARE(sim.count(QRegularExpression(QStringLiteral("^FRAME 18 07 00"))), 1);
+    }
+
+    void portNumbersPastTheListCannotBeOpened()
+    {
+        SharedState state;
+        test::FakeSerialTransport serial;
+        test::FakeUdpTransport udp;
+        test::RecordingNotifier notifier;
+        test::RecordingHandler handler;
+        link::Dispatcher dispatcher(state, handler, notifier);
+        link::Link linkUnderTest(state, serial, udp, dispatcher, notifier);
+        link::PortSearch search(state, serial, linkUnderTest, {QStringLiteral("/dev/one")});
+        QElapsedTimer clock;
+        clock.start();
+        search.test_comport(2);
+        QVERIFY(clock.elapsed() >= 250);  // the close and name pauses still run
+        QCOMPARE(state.DeviceConnected, 0);
+        QVERIFY(serial.opened.isEmpty());
+        QVERIFY(serial.writtenData().isEmpty());
+    }
+};
+
+TAVENRA_TEST(TransportTest)
+#include "tst_transports.moc"

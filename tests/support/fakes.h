@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/notifier.h"
+#include "link/dispatcher.h"
+#include "link/transport.h"
+
+#include <QStringList>
+
+namespace tavenra::test {
+
+class RecordingNotifier : public Notifier {
+public:
+    void information(const QString &text) override { infos << text; }
+    void error(const QString &text) override { errors << text; }
+    void clear() { infos.clear(); errors.clear(); }
+    QStringList infos;
+    QStringList errors;
+};
+
+// Records every write; received bytes are fed by the test.
+class FakeSerialTransport : public link::SerialTransport {
+public:
+    void open(const QString &device) override;
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    QString device() const override { return device_; }
+    void disableSoftwareFlowControl() override {}
+    void write(const QByteArray &bytes) override
+    {
+        if (open_)
+            written_.append(bytes);
+    }
+
+    QByteArray writtenData() const { return written_; }
+    void clearWritten() { written_.clear(); }
+    void feedReceived(const QByteArray &block) { emit blockReceived(block); }
+    void setOpenResult(bool ok) { openResult_ = ok; }
+    void injectError() { open_ = false; emit portLost(device_); }
+
+    QStringList opened;  // every device open() was asked for
+
+private:
+    bool open_ = false;
+    bool openResult_ = true;
+    QString device_;
+    QByteArray written_;
+};
+
+class FakeUdpTransport : public link::UdpTransport {
+public:
+    void bind(quint16 port) override;
+    bool isBound() const override { return port_ != 0; }
+    quint16 boundPort() const override { return port_; }
+    void send(const QByteArray &datagram, const QHostAddress &host, quint16 port) override
+    {
+        sent.append({datagram, host, port});
+    }
+    void feedReceived(const QByteArray &datagram, const QHostAddress &sender)
+    {
+        emit datagramReceived(datagram, sender);
+    }
+    void setBindResult(bool ok) { bindResult_ = ok; }
+
+    struct Sent {
+        QByteArray datagram;
+        QHostAddress host;
+        quint16 port;
+    };
+    QList<Sent> sent;
+
+private:
+    quint16 port_ = 0;
+    bool bindResult_ = true;
+};
+
+// Remembers what the dispatcher routed to the subsystems.
+class RecordingHandler : public link::ReceiveHandler {
+public:
+    void micStatusChanged(quint8 unit) override { calls << QStringLiteral("mic %1").arg(unit); }
+    void voteKey(quint8 unit, quint8 key) override
+    {
+        calls << QStringLiteral("vote %1 %2").arg(unit).arg(key);
+    }
+    void signIn(quint8 unit) override { calls << QStringLiteral("signin %1").arg(unit); }
+    void discoveryReply(quint8 unit, quint8 status, quint8 kind) override
+    {
+        calls << QStringLiteral("discovery %1 %2 %3").arg(unit).arg(status).arg(kind);
+    }
+    void speechModeReply(const QByteArray &block) override
+    {
+        calls << QStringLiteral("speech %1").arg(QString::fromLatin1(block.left(10).toHex(' ')));
+        lastBlock = block;
+    }
+    void matrixStatus(quint8 on, quint8 a, quint8 b, quint8 c, quint8 d) override
+    {
+        calls << QStringLiteral("matrix %1 %2 %3 %4 %5").arg(on).arg(a).arg(b).arg(c).arg(d);
+    }
+    void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d) override
+    {
+        calls << QStringLiteral("address %1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);
+    }
+    QStringList calls;
+    QByteArray lastBlock;
+};
+
+}  // namespace tavenra::test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QUdpSocket>
+
+class QSocketNotifier;
+
+// The central unit's serial side: a pseudo-terminal whose slave the console opens as its
+// serial port.
+class PtyEndpoint : public QObject {
+    Q_OBJECT
+public:
+    explicit PtyEndpoint(QObject *parent = nullptr);
+    ~PtyEndpoint() override;
+    bool open(QString *error);
+    QString devicePath() const { return path_; }
+    void write(const QByteArray &bytes);
+    // Close the master: to the console this is a pulled adapter.
+    void hangUp();
+
+signals:
+    void received(const QByteArray &bytes);
+
+private:
+    void onReadable();
+
+    int master_ = -1;
+    int slaveKeep_ = -1;
+    QString path_;
+    QSocketNotifier *notifier_ = nullptr;
+};
+
+// The central unit's network side: a UDP socket on a loopback address of its own.
+class UdpEndpoint : public QObject {
+    Q_OBJECT
+public:
+    explicit UdpEndpoint(QObject *parent = nullptr);
+    bool open(const QHostAddress &host, quint16 port, QString *error);
+    void write(const QByteArray &bytes);  // to whoever sent last
+
+signals:
+    void received(const QByteArray &datagram);
+
+private:
+    QUdpSocket socket_;
+    QHostAddress peer_;
+    quint16 peerPort_ = 0;
+};

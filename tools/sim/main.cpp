@@ -1,0 +1,118 @@
+// tavenra-sim: a central unit of the conference system, on a pseudo-terminal or on UDP,
+// for trying the console without hardware and for its end-to-end tests.
+#include "centralunit.h"
+#include "endpoints.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+void say(const QString &text)
+{
+    static QTextStream out(stdout);
+    out << text << Qt::endl;
+}
+
+bool parseVersion(const QString &text, quint8 out[3])
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const uint v = parts[i].toUInt(&ok);
+        if (!ok || v > 255)
+            return false;
+        out[i] = quint8(v);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavenra-sim"));
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Central unit simulator for the Tavenra console."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("pty"), QStringLiteral("Serve on a new pseudo-terminal; prints its path.")});
+    parser.addOption({QStringLiteral("udp"), QStringLiteral("Serve UDP on this port."), QStringLiteral("port")});
+    parser.addOption({QStringLiteral("host"), QStringLiteral("Loopback address for UDP (default 127.0.0.2)."),
+                      QStringLiteral("address"), QStringLiteral("127.0.0.2")});
+    parser.addOption({QStringLiteral("version"), QStringLiteral("Program version to report (default 1.0.12)."),
+                      QStringLiteral("x.y.z"), QStringLiteral("1.0.12")});
+    parser.addOption({QStringLiteral("silent"), QStringLiteral("Print what arrives but never answer.")});
+    parser.process(app);
+
+    CentralUnit::Options options;
+    if (!parseVersion(parser.value(QStringLiteral("version")), options.version)) {
+        std::fprintf(stderr, "tavenra-sim: --version takes x.y.z with parts 0..255\n");
+        return 2;
+    }
+    options.silent = parser.isSet(QStringLiteral("silent"));
+    CentralUnit unit(options);
+    QObject::connect(&unit, &CentralUnit::line, &say);
+
+    PtyEndpoint pty;
+    UdpEndpoint udp;
+    // Answers go back the way the message came.
+    bool answerOnUdp = false;
+    QObject::connect(&unit, &CentralUnit::reply, &unit, [&](const QByteArray &bytes) {
+        if (answerOnUdp)
+            udp.write(bytes);
+        else
+            pty.write(bytes);
+    });
+    bool serving = false;
+    QString error;
+    if (parser.isSet(QStringLiteral("pty"))) {
+        if (!pty.open(&error)) {
+            std::fprintf(stderr, "tavenra-sim: pseudo-terminal: %s\n", qPrintable(error));
+            return 1;
+        }
+        QObject::connect(&pty, &PtyEndpoint::received, &unit, [&](const QByteArray &bytes) {
+            answerOnUdp = false;
+            unit.receiveStream(bytes);
+        });
+        say(QStringLiteral("PTY %1").arg(pty.devicePath()));
+        serving = true;
+    }
+    if (parser.isSet(QStringLiteral("udp"))) {
+        bool ok = false;
+        const uint port = parser.value(QStringLiteral("udp")).toUInt(&ok);
+        const QHostAddress host(parser.value(QStringLiteral("host")));
+        if (!ok || port == 0 || port > 65535 || host.isNull()) {
+            std::fprintf(stderr, "tavenra-sim: --udp needs a port 1..65535 and --host an address\n");
+            return 2;
+        }
+        if (!host.isLoopback()) {
+            std::fprintf(stderr, "tavenra-sim: --host must be a loopback address (127.0.0.0/8)\n");
+            return 2;
+        }
+        if (!udp.open(host, quint16(port), &error)) {
+            std::fprintf(stderr, "tavenra-sim: UDP %s:%u: %s\n", qPrintable(host.toString()), port,
+                         qPrintable(error));
+            return 1;
+        }
+        QObject::connect(&udp, &UdpEndpoint::received, &unit, [&](const QByteArray &datagram) {
+            answerOnUdp = true;
+            unit.receiveDatagram(datagram);
+        });
+        say(QStringLiteral("UDP %1:%2").arg(host.toString()).arg(port));
+        serving = true;
+    }
+    if (!serving) {
+        std::fprintf(stderr, "tavenra-sim: give --pty, --udp PORT or both\n");
+        return 2;
+    }
+    return app.exec();
+}
