@@ -10,7 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-PtyEndpoint::PtyEndpoint(QObject *parent) : QObject(parent) {}
+PtyEndpoint::PtyEndpoint(QObject *parent) : QObject(parent)
+{
+    pacer_.setSingleShot(true);
+    pacer_.setTimerType(Qt::PreciseTimer);
+    connect(&pacer_, &QTimer::timeout, this, &PtyEndpoint::drain);
+}
 
 PtyEndpoint::~PtyEndpoint() { hangUp(); }
 
@@ -47,6 +52,28 @@ void PtyEndpoint::onReadable()
 }
 
 void PtyEndpoint::write(const QByteArray &bytes)
+{
+    queue_.append(bytes);
+    if (!pacer_.isActive())
+        drain();
+}
+
+void PtyEndpoint::drain()
+{
+    if (queue_.isEmpty())
+        return;
+    const qint64 waited = sinceLast_.isValid() ? sinceLast_.elapsed() : GapMs;
+    if (waited < GapMs) {
+        pacer_.start(int(GapMs - waited));
+        return;
+    }
+    writeNow(queue_.takeFirst());
+    sinceLast_.start();
+    if (!queue_.isEmpty())
+        pacer_.start(GapMs);
+}
+
+void PtyEndpoint::writeNow(const QByteArray &bytes)
 {
     if (master_ < 0)
         return;

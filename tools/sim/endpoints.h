@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QList>
+#include <QTimer>
 #include <QObject>
 #include <QString>
 #include <QUdpSocket>
@@ -17,6 +20,9 @@ public:
     ~PtyEndpoint() override;
     bool open(QString *error);
     QString devicePath() const { return path_; }
+    // Replies go out at least GapMs apart, so the console's reader (which ends a block after
+    // 100 ms of silence) sees each as a block of its own, as with the real unit.
+    static constexpr int GapMs = 150;
     void write(const QByteArray &bytes);
     // Close the master: to the console this is a pulled adapter.
     void hangUp();
@@ -26,7 +32,12 @@ signals:
 
 private:
     void onReadable();
+    void writeNow(const QByteArray &bytes);
+    void drain();
 
+    QList<QByteArray> queue_;
+    QTimer pacer_;
+    QElapsedTimer sinceLast_;
     int master_ = -1;
     int slaveKeep_ = -1;
     QString path_;

@@ -51,6 +51,17 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("version"), QStringLiteral("Program version to report (default 1.0.12)."),
                       QStringLiteral("x.y.z"), QStringLiteral("1.0.12")});
     parser.addOption({QStringLiteral("silent"), QStringLiteral("Print what arrives but never answer.")});
+    parser.addOption({QStringLiteral("units"),
+                      QStringLiteral("The units on the chain: address or range, role (C0 delegate, C1 "
+                                     "chairman, C2 vice-chairman), optional check status byte; "
+                                     "default %1.").arg(CentralUnit::defaultUnits()),
+                      QStringLiteral("list")});
+    parser.addOption({QStringLiteral("address"),
+                      QStringLiteral("Network address the unit reports (default: the --host of "
+                                     "--udp, else 192.168.1.100)."),
+                      QStringLiteral("a.b.c.d")});
+    CentralUnit::addVotingOptions(parser);
+    CentralUnit::addCameraOptions(parser);
     parser.process(app);
 
     CentralUnit::Options options;
@@ -59,7 +70,29 @@ int main(int argc, char *argv[])
         return 2;
     }
     options.silent = parser.isSet(QStringLiteral("silent"));
+    QString addressText = parser.value(QStringLiteral("address"));
+    if (addressText.isEmpty() && parser.isSet(QStringLiteral("udp")))
+        addressText = parser.value(QStringLiteral("host"));
+    if (!addressText.isEmpty()) {
+        const QHostAddress a(addressText);
+        bool ok = false;
+        const quint32 v = a.toIPv4Address(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "tavenra-sim: --address takes an IPv4 address\n");
+            return 2;
+        }
+        for (int i = 0; i < 4; ++i)
+            options.address[i] = quint8(v >> (24 - 8 * i));
+    }
     CentralUnit unit(options);
+    QString optionError;
+    if ((parser.isSet(QStringLiteral("units")) &&
+         !unit.setUnits(parser.value(QStringLiteral("units")), &optionError)) ||
+        !unit.applyVotingOptions(parser, &optionError) ||
+        !unit.applyCameraOptions(parser, &optionError)) {
+        std::fprintf(stderr, "tavenra-sim: %s\n", qPrintable(optionError));
+        return 2;
+    }
     QObject::connect(&unit, &CentralUnit::line, &say);
 
     PtyEndpoint pty;
