@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tavenra::ui {
 
@@ -66,6 +67,16 @@ TfrmMain::TfrmMain(SharedState &state, QWidget *parent) : QMainWindow(parent), s
     Timer4->setSingleShot(true);
 
     centreOnScreen();
+}
+
+void TfrmMain::setPageContent(int index, QWidget *content)
+{
+    QWidget *sheet = PageControl1->widget(index);
+    if (!sheet || !content)
+        return;
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
 }
 
 void TfrmMain::setPanel0(const QString &text) { panel0_->setText(text); }

@@ -27,6 +27,9 @@ public:
 
     void centreOnScreen();
 
+    // Puts a page's content into TabSheet1..4 (index 0..3), filling the sheet.
+    void setPageContent(int index, QWidget *content);
+
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
     QWidget *TabSheet2 = nullptr;
