@@ -6,6 +6,10 @@
 #include "link/messages.h"
 #include "link/portlist.h"
 #include "link/portsearch.h"
+#include "participants/login.h"
+#include "settings/datetime.h"
+#include "settings/language.h"
+#include "ui/conferencepage.h"
 #include "ui/messageboxnotifier.h"
 #include "ui/tform13.h"
 #include "ui/tform16.h"
@@ -20,6 +24,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace tavenra::app {
@@ -46,6 +52,9 @@ Console::Console(ConsoleOptions options, QObject *parent)
     }
     dispatcher_ = std::make_unique<link::Dispatcher>(state_, *this, *notifier_);
     link_ = std::make_unique<link::Link>(state_, serial_, udp_, *dispatcher_, *notifier_);
+    micPanel_ = std::make_unique<conference::MicPanel>(state_, *link_);
+    speechMode_ = std::make_unique<conference::SpeechMode>(state_, *link_);
+    numbering_ = std::make_unique<conference::Numbering>(*link_);
 }
 
 Console::~Console() = default;
@@ -56,30 +65,68 @@ void Console::start()
     main_ = std::make_unique<ui::TfrmMain>(state_);
     connect(main_.get(), &ui::TfrmMain::FormClose, this, &Console::FormClose);
     connect(main_->Timer4, &QTimer::timeout, this, &Console::Timer4Timer);
+    connect(main_->Timer1, &QTimer::timeout, speechMode_.get(),
+            [this] { speechMode_->Timer1Timer(); });
     connect(link_.get(), &link::Link::frameSent, main_.get(),
             [this](const QString &text) { main_->setPanel1(text); });
     connect(dispatcher_.get(), &link::Dispatcher::linkStatus, main_.get(), &ui::TfrmMain::setPanel0);
+    connect(speechMode_.get(), &conference::SpeechMode::statusText, main_.get(),
+            [this](const QString &text) { main_->setPanel1(text, true); });
+    connect(main_.get(), &ui::TfrmMain::languageChosen, this, [this](bool english) {
+        guarded(*notifier_, [&] { settings::chooseLanguage(state_, *sysIni_, *notifier_, english); });
+    });
     FormCreate();
 
     // 2..9. The other windows, each once.
-    modelSet_ = std::make_unique<ui::TfrnModelSet>(state_);
-    fenPeiAddr_ = std::make_unique<ui::TfrmFenPeiAddr>(state_);
-    form13_ = std::make_unique<ui::TForm13>(state_);
-    udpConect_ = std::make_unique<ui::TfrmUDPconect>(state_);
+    modelSet_ = std::make_unique<ui::TfrnModelSet>(state_, *speechMode_, *notifier_);
+    fenPeiAddr_ = std::make_unique<ui::TfrmFenPeiAddr>(state_, *numbering_, *notifier_);
+    form13_ = std::make_unique<ui::TForm13>(state_, *notifier_);
+    connect(form13_.get(), &ui::TForm13::loggedIn, main_.get(), [this] {
+        main_->PageControl1->setVisible(true);
+        main_->PageControl1->setCurrentIndex(0);
+    });
+    network_ = std::make_unique<link::NetworkConnect>(state_, *sysIni_, *link_);
+    udpConect_ = std::make_unique<ui::TfrmUDPconect>(state_, *sysIni_, *network_, *notifier_);
     shenfenset_ = std::make_unique<ui::Tfrmshenfenset>(state_);
     form16_ = std::make_unique<ui::TForm16>(state_);
     // The projection window's creation arms the login: it opens once the loop runs.
     main_->Timer4->start();
-    form17_ = std::make_unique<ui::TForm17>(state_);
+    form17_ = std::make_unique<ui::TForm17>(state_, *sysIni_, *notifier_);
     qianDao_ = std::make_unique<ui::TfrmQianDao>(state_);
 
+    wireConferencePage();
     main_->show();
+}
+
+void Console::wireConferencePage()
+{
+    auto *page = conferencePage_;
+    connect(page, &ui::ConferencePage::Button5Click, this,
+            [this] { guarded(*notifier_, [&] { numbering_->autoNumber(); }); });
+    connect(page, &ui::ConferencePage::Button6Click, this, [this] {
+        fenPeiAddr_->show();
+        fenPeiAddr_->raise();
+    });
+    connect(page, &ui::ConferencePage::Button9Click, this, [this] {
+        modelSet_->show();
+        modelSet_->raise();
+    });
+    connect(page, &ui::ConferencePage::Button18Click, this, [this] { udpConect_->open(); });
+    connect(page, &ui::ConferencePage::Button19Click, this, [this] {
+        form17_->show();
+        form17_->raise();
+    });
+    connect(page, &ui::ConferencePage::Button25Click, this, [this] {
+        const QWidget *b = conferencePage_->Button25;
+        main_->popUpLanguageMenu(b->pos());
+    });
 }
 
 void Console::FormCreate()
 {
     state_.LinkageEnabled = 1;
     main_->PageControl1->setCurrentIndex(0);
+    settings::SetDateFormat();
     state_.CheckMode = 0;
     state_.NetMode = 0;
     state_.MatrixInput = 0;
@@ -88,11 +135,14 @@ void Console::FormCreate()
     state_.AppDir = programFolder(options_.appDir);
     sysIni_ = std::make_unique<settings::SysIni>(state_.AppDir, state_);
     state_.UseEnglish = quint8(sysIni_->language() & 0xFF);
-    state_.StoredPassword = sysIni_->password().trimmed();
+    state_.StoredPassword = participants::loadStoredPassword(*sysIni_, state_.AppDir);
 
     state_.DeviceConnected = 0;
     state_.FirstConnectPending = -1;
     serial_.disableSoftwareFlowControl();
+    main_->SelectLanguage();
+    conferencePage_ = new ui::ConferencePage(state_, *micPanel_, *notifier_);
+    main_->setPageContent(0, conferencePage_);
     state_.UnitState.fill(0);
 
     {
@@ -112,16 +162,32 @@ void Console::FormCreate()
         notifier_->information(failure);
     }
 
+    restorePanel();
+    state_.MicOLSaved = state_.MicOLList;
+    if (state_.UseEnglish == 1)
+        main_->englishPopupItems();
+
     main_->Timer1->start();
+}
+
+void Console::restorePanel()
+{
+    const QString stored = sysIni_->micOL();
+    if (stored == QLatin1String("0"))
+        return;
+    state_.MicCount = 0;
+    for (quint8 address : micOLAddresses(stored)) {
+        micPanel_->MicOL_Creatbt(address);
+        state_.UnitState[address] = 1;
+        state_.MicOLList += QString::number(address) + QLatin1Char(',');
+        ++state_.MicCount;
+    }
 }
 
 void Console::Timer4Timer()
 {
     main_->Timer4->stop();
-    form13_->setWindowModality(Qt::ApplicationModal);
-    form13_->show();
-    form13_->raise();
-    form13_->activateWindow();
+    form13_->showLogin();
 }
 
 void Console::FormClose()
@@ -143,6 +209,16 @@ void Console::sofrware_Q()
     link_->sendFrame(link::msg::quitRelease());
     link::plainPause(300);
     link_->sendFrame(link::msg::quitRelease());
+}
+
+void Console::micStatusChanged(quint8 unit) { micPanel_->statusReport(unit); }
+
+void Console::speechModeReply(const QByteArray &block) { speechMode_->answer(block); }
+
+void Console::networkAddress(quint8 a, quint8 b, quint8 c, quint8 d)
+{
+    if (udpConect_)
+        udpConect_->showAddress(a, b, c, d);
 }
 
 }  // namespace tavenra::app

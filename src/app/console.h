@@ -2,8 +2,12 @@
 
 #include "app/notifier.h"
 #include "app/state.h"
+#include "conference/micpanel.h"
+#include "conference/numbering.h"
+#include "conference/speechmode.h"
 #include "link/dispatcher.h"
 #include "link/link.h"
+#include "link/networkconnect.h"
 #include "link/qtserialtransport.h"
 #include "link/qtudptransport.h"
 #include "settings/sysini.h"
@@ -14,6 +18,8 @@
 #include <memory>
 
 namespace tavenra::ui {
+class ConferencePage;
+class MessageBoxNotifier;
 class TfrmMain;
 class TfrnModelSet;
 class TfrmFenPeiAddr;
@@ -23,7 +29,6 @@ class Tfrmshenfenset;
 class TForm16;
 class TForm17;
 class TfrmQianDao;
-class MessageBoxNotifier;
 }  // namespace tavenra::ui
 
 namespace tavenra::app {
@@ -35,8 +40,9 @@ struct ConsoleOptions {
     Notifier *notifier = nullptr;     // null: message boxes
 };
 
-// The composition root: creates the state, the link and every window once, in order, runs
-// the start-up sequence and, when the main window closes, the shutdown sequence.
+// The composition root: creates the state, the link, the subsystems and every window once,
+// in order, runs the start-up sequence and, when the main window closes, the shutdown
+// sequence. Received blocks reach the subsystems through its ReceiveHandler side.
 class Console : public QObject, public link::ReceiveHandler {
     Q_OBJECT
 public:
@@ -53,8 +59,21 @@ public:
     link::SerialTransport &serial() { return serial_; }
     link::UdpTransport &udp() { return udp_; }
     Notifier &notifier() { return *notifier_; }
+    conference::MicPanel &micPanel() { return *micPanel_; }
+    conference::SpeechMode &speechMode() { return *speechMode_; }
+
     ui::TfrmMain *mainWindow() { return main_.get(); }
+    ui::ConferencePage *conferencePage() { return conferencePage_; }
+    ui::TfrnModelSet *speechModeDialog() { return modelSet_.get(); }
+    ui::TfrmFenPeiAddr *numberingDialog() { return fenPeiAddr_.get(); }
     ui::TForm13 *loginDialog() { return form13_.get(); }
+    ui::TfrmUDPconect *networkDialog() { return udpConect_.get(); }
+    ui::TForm17 *passwordDialog() { return form17_.get(); }
+
+    // ReceiveHandler: what the dispatcher routes to the subsystems.
+    void micStatusChanged(quint8 unit) override;
+    void speechModeReply(const QByteArray &block) override;
+    void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d) override;
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -62,9 +81,11 @@ signals:
 
 private:
     void FormCreate();
+    void restorePanel();
     void FormClose();
     void sofrware_Q();
     void Timer4Timer();
+    void wireConferencePage();
 
     ConsoleOptions options_;
     SharedState state_;
@@ -75,8 +96,13 @@ private:
     link::QtUdpTransport udp_;
     std::unique_ptr<link::Dispatcher> dispatcher_;
     std::unique_ptr<link::Link> link_;
+    std::unique_ptr<link::NetworkConnect> network_;
+    std::unique_ptr<conference::MicPanel> micPanel_;
+    std::unique_ptr<conference::SpeechMode> speechMode_;
+    std::unique_ptr<conference::Numbering> numbering_;
 
     std::unique_ptr<ui::TfrmMain> main_;
+    ui::ConferencePage *conferencePage_ = nullptr;  // owned by the main window
     std::unique_ptr<ui::TfrnModelSet> modelSet_;
     std::unique_ptr<ui::TfrmFenPeiAddr> fenPeiAddr_;
     std::unique_ptr<ui::TForm13> form13_;

@@ -1,19 +1,40 @@
 #pragma once
 
+#include "app/notifier.h"
 #include "app/state.h"
 
 #include <QDialog>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace tavenra::ui {
 
-// The login password window, created once at start and only shown and hidden afterwards.
+// The login: the main window's pages appear only after the right password.
 class TForm13 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm13(SharedState &state, QWidget *parent = nullptr);
+    TForm13(SharedState &state, Notifier &notifier, QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    // Says how to configure a password when none is.
+    QLabel *Label2 = nullptr;
+
+    // Sets the texts for the current language and shows the dialog modally.
+    void showLogin();
+    void Button1Click();
+    void Button2Click();
+
+signals:
+    void loggedIn();
 
 private:
     SharedState &state_;
+    Notifier &notifier_;
 };
 
 }  // namespace tavenra::ui

@@ -1,19 +1,39 @@
 #pragma once
 
+#include "app/notifier.h"
 #include "app/state.h"
+#include "settings/sysini.h"
 
 #include <QDialog>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace tavenra::ui {
 
-// The password change window, created once at start and only shown and hidden afterwards.
+// The password change: works on the settings file only; the running console keeps the
+// password it started with.
 class TForm17 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm17(SharedState &state, QWidget *parent = nullptr);
+    TForm17(SharedState &state, settings::SysIni &sysIni, Notifier &notifier,
+            QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+
+    void Button1Click();
+    void Button2Click();
 
 private:
     SharedState &state_;
+    settings::SysIni &sysIni_;
+    Notifier &notifier_;
 };
 
 }  // namespace tavenra::ui

@@ -1,19 +1,37 @@
 #pragma once
 
+#include "app/notifier.h"
 #include "app/state.h"
+#include "conference/numbering.h"
 
 #include <QDialog>
 
+class QGroupBox;
+class QPushButton;
+class QSpinBox;
+
 namespace tavenra::ui {
 
-// The address allocation window, created once at start and only shown and hidden afterwards.
+// Manual address allocation: every button always enabled, no order enforced.
 class TfrmFenPeiAddr : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmFenPeiAddr(SharedState &state, QWidget *parent = nullptr);
+    TfrmFenPeiAddr(SharedState &state, conference::Numbering &numbering, Notifier &notifier,
+                   QWidget *parent = nullptr);
+
+    QPushButton *Button1 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QSpinBox *SpinEdit3 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
 
 private:
-    SharedState &state_;
+    conference::Numbering &numbering_;
+    Notifier &notifier_;
 };
 
 }  // namespace tavenra::ui

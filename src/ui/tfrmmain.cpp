@@ -1,6 +1,9 @@
 #include "ui/tfrmmain.h"
 
+#include "ui/captions.h"
+
 #include <QCloseEvent>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -12,6 +15,14 @@
 namespace tavenra::ui {
 
 namespace {
+
+const std::initializer_list<Caption> captions = {
+    {"", "Tavenra", "Tavenra"},
+    {"TabSheet1", "会议控制", "Control of conference"},
+    {"TabSheet2", "人员管理", "Management of participant"},
+    {"TabSheet3", "摄像头与视频控制", "Control of camera & video"},
+    {"TabSheet4", "会议表决", "Voting of conference"},
+};
 
 QWidget *page(QTabWidget *tabs, const char *name, const char *caption)
 {
@@ -66,7 +77,34 @@ TfrmMain::TfrmMain(SharedState &state, QWidget *parent) : QMainWindow(parent), s
     Timer4->setInterval(100);
     Timer4->setSingleShot(true);
 
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    N35 = PopupMenu3->addAction(QStringLiteral("简体中文"));
+    N35->setObjectName(QStringLiteral("N35"));
+    N36 = PopupMenu3->addAction(QStringLiteral("英语"));
+    N36->setObjectName(QStringLiteral("N36"));
+    connect(N35, &QAction::triggered, this, [this] { emit languageChosen(false); });
+    connect(N36, &QAction::triggered, this, [this] { emit languageChosen(true); });
+
     centreOnScreen();
+}
+
+void TfrmMain::SelectLanguage()
+{
+    if (state_.UseEnglish == 1)
+        applyCaptions(this, captions, true);
+}
+
+void TfrmMain::englishPopupItems()
+{
+    N35->setText(QStringLiteral("Simplified Chinese"));
+    N36->setText(QStringLiteral("English"));
+}
+
+void TfrmMain::popUpLanguageMenu(const QPoint &buttonOffset)
+{
+    PopupMenu3->popup(QPoint(geometry().left() + buttonOffset.x() + 12,
+                             geometry().top() + buttonOffset.y() + 20));
 }
 
 void TfrmMain::setPageContent(int index, QWidget *content)

@@ -4,7 +4,9 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QTimer;
 
@@ -27,6 +29,13 @@ public:
 
     void centreOnScreen();
 
+    // The English captions of the window itself (its pages put in their own).
+    void SelectLanguage();
+    // Start-up: the language popup's items in English.
+    void englishPopupItems();
+    // Button25: the language popup, placed relative to the window and the button.
+    void popUpLanguageMenu(const QPoint &buttonOffset);
+
     // Puts a page's content into TabSheet1..4 (index 0..3), filling the sheet.
     void setPageContent(int index, QWidget *content);
 
@@ -37,10 +46,15 @@ public:
     QWidget *TabSheet4 = nullptr;
     QTimer *Timer1 = nullptr;  // one second, read indicator
     QTimer *Timer4 = nullptr;  // one shot, opens the login
+    QMenu *PopupMenu3 = nullptr;
+    QAction *N35 = nullptr;  // Simplified Chinese
+    QAction *N36 = nullptr;  // English
 
 signals:
     // The window is closing: the shutdown sequence runs in the slot, before the window goes.
     void FormClose();
+    // A language was chosen in the popup.
+    void languageChosen(bool english);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

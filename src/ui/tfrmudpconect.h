@@ -1,19 +1,47 @@
 #pragma once
 
+#include "app/notifier.h"
 #include "app/state.h"
+#include "link/networkconnect.h"
+#include "settings/sysini.h"
 
 #include <QDialog>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace tavenra::ui {
 
-// The network connection window, created once at start and only shown and hidden afterwards.
+// The network connection dialog: choose the UDP or the serial link, set the central
+// unit's address, and see the address it reports.
 class TfrmUDPconect : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmUDPconect(SharedState &state, QWidget *parent = nullptr);
+    TfrmUDPconect(SharedState &state, settings::SysIni &sysIni, link::NetworkConnect &network,
+                  Notifier &notifier, QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+
+    // Button18 of the conference page: clear Label3, ask for the address, show.
+    void open();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    // The central unit reported its address.
+    void showAddress(quint8 a, quint8 b, quint8 c, quint8 d);
 
 private:
     SharedState &state_;
+    link::NetworkConnect &network_;
+    Notifier &notifier_;
 };
 
 }  // namespace tavenra::ui

@@ -1,19 +1,49 @@
 #pragma once
 
+#include "app/notifier.h"
 #include "app/state.h"
+#include "conference/speechmode.h"
 
 #include <QDialog>
 
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
 namespace tavenra::ui {
 
-// The speech mode window, created once at start and only shown and hidden afterwards.
+// The speech mode dialog: shows and edits what conference::SpeechMode holds.
 class TfrnModelSet : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrnModelSet(SharedState &state, QWidget *parent = nullptr);
+    TfrnModelSet(SharedState &state, conference::SpeechMode &mode, Notifier &notifier,
+                 QWidget *parent = nullptr);
+
+    QGroupBox *GroupBox1 = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QRadioButton *RadioButton3 = nullptr;
+    QLabel *Label1 = nullptr;
+    QSpinBox *SpinEdit3 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QCheckBox *CheckBox3 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+
+    void Button1Click();
+    void Button2Click();
 
 private:
+    void showMode();
+
     SharedState &state_;
+    conference::SpeechMode &mode_;
+    Notifier &notifier_;
+    bool showing_ = false;
 };
 
 }  // namespace tavenra::ui

@@ -1,5 +1,6 @@
 #include "app/console.h"
 #include "app/micol.h"
+#include "conference/micpanel.h"
 #include "settings/inifile.h"
 #include "support/fakes.h"
 #include "support/registry.h"
@@ -115,9 +116,15 @@ private slots:
         QCOMPARE(notifier.infos, QStringList{QStringLiteral("Connect failure！")});
         QTRY_VERIFY_WITH_TIMEOUT(console.loginDialog()->isVisible(), 2000);
         console.loginDialog()->hide();
+        // The stored online units came back as buttons, in order.
+        QCOMPARE(console.state().MicCount, 2);
+        QCOMPARE(console.state().MicOLList, QStringLiteral("5,9,"));
+        QCOMPARE(console.state().MicOLSaved, QStringLiteral("5,9,"));
+        QCOMPARE(int(console.state().UnitState[5]), 1);
+        QCOMPARE(int(console.state().UnitState[9]), 1);
+        QCOMPARE(console.micPanel().addresses(), (std::vector<quint8>{5, 9}));
         console.mainWindow()->close();
-        // The units present now are what is saved: none were restored or found in this run.
-        QCOMPARE(readIni(dir.path(), "Online", "MicOL"), QStringLiteral("0"));
+        QCOMPARE(readIni(dir.path(), "Online", "MicOL"), QStringLiteral("0,5,9"));
         QVERIFY(notifier.errors.isEmpty());
     }
 

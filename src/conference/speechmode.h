@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/state.h"
+#include "link/link.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace tavenra::conference {
+
+// The central unit's speech mode as the speech mode dialog holds it, its read and set
+// commands, and the read indicator that gives up after six seconds.
+class SpeechMode : public QObject {
+    Q_OBJECT
+public:
+    enum Mode { Free = 0, FirstInFirstOut = 1, Limited = 2 };
+
+    static constexpr int MinSpeakers = 1;
+    static constexpr int CountedMaxSpeakers = 19;
+    static constexpr int InitialMaxSpeakers = 63;
+
+    SpeechMode(SharedState &state, link::Link &link, QObject *parent = nullptr);
+
+    Mode mode() const { return mode_; }
+    int number() const { return number_; }
+    int maxNumber() const { return maxNumber_; }
+    bool numberVisible() const { return mode_ != Free; }
+    QString prompt() const { return prompt_; }
+    bool chairmanPriority() const { return chairmanPriority_; }
+    bool chairmanTone() const { return chairmanTone_; }
+    bool silentMode() const { return silentMode_; }
+
+    // A mode becomes the chosen one: its selection action runs. Choosing the mode already
+    // chosen changes nothing.
+    void choose(Mode mode);
+    // The operator's number, kept within the current bounds.
+    void setNumber(int number);
+
+    // The set command's payload as things stand: 18 0B mm tt ss pp ff ll.
+    QByteArray setPayload() const;
+
+    // Button1 of the dialog: clear the flags, start the read indicator, send 18 0A 00.
+    void read();
+    // Button2 of the dialog.
+    void set();
+    // The answer FE 18 xx 0A …, whenever it arrives (at least ten bytes).
+    void answer(const QByteArray &block);
+    // Every tick of the main window's one-second timer.
+    void Timer1Timer();
+
+signals:
+    void changed();
+    // The prompt of a counted mode, for the projection window's Label1.
+    void projectionPrompt(const QString &text);
+    // Status panel 1 of the main window; repaint at once.
+    void statusText(const QString &text);
+    // The read indicator gave up: the camera page's Save button is enabled.
+    void readTimedOut();
+
+private:
+    SharedState &state_;
+    link::Link &link_;
+    Mode mode_ = Free;
+    int number_ = 1;
+    int maxNumber_ = InitialMaxSpeakers;
+    QString prompt_;
+    bool chairmanPriority_ = true;
+    bool chairmanTone_ = true;
+    bool silentMode_ = true;
+};
+
+}  // namespace tavenra::conference

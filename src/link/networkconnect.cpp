@@ -1,0 +1,66 @@
+#include "link/networkconnect.h"
+
+#include "link/delay.h"
+#include "link/messages.h"
+
+#include <QStringList>
+
+namespace tavenra::link {
+
+NetworkConnect::NetworkConnect(SharedState &state, settings::SysIni &sysIni, Link &link)
+    : state_(state), sysIni_(sysIni), link_(link)
+{
+}
+
+void NetworkConnect::queryAddress() { link_.sendRaw(QByteArray::fromHex("FE002301")); }
+
+void NetworkConnect::connectNetwork(const QString &ip, const QString &port)
+{
+    // A port that cannot work must not leave the console on a link where every send fails.
+    const quint16 portNumber = parsePort(port, state_);
+
+    sysIni_.setCostIP(ip);
+    sysIni_.setCostPort(port);
+    state_.RemoteHost = ip;
+    state_.RemotePort = port;
+    state_.NetMode = 1;
+
+    link_.udp().bind(portNumber);
+    Delay(100);
+    link_.sendFrame(msg::connectProbe());
+}
+
+bool NetworkConnect::setDeviceAddress(const QString &ip)
+{
+    const QStringList parts = ip.split(QLatin1Char('.'));
+    if (parts.size() < 4)
+        return false;
+    QByteArray m = QByteArray::fromHex("FE002401");
+    for (int i = 0; i < 4; ++i) {
+        const QString part = parts.at(i).trimmed();
+        bool ok = !part.isEmpty() && part.size() <= 3;
+        for (QChar c : part)
+            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const int value = ok ? part.toInt() : -1;
+        if (value < 0 || value > 255)
+            return false;
+        m.append(char(value));
+    }
+    link_.sendRaw(m);
+    return true;
+}
+
+void NetworkConnect::useSerial() { state_.NetMode = 0; }
+
+QString NetworkConnect::addressText(const SharedState &state, quint8 a, quint8 b, quint8 c, quint8 d)
+{
+    return state.text("本机IP地址  ", "Dev IP  ") +
+           QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);
+}
+
+QString NetworkConnect::addressErrorText(const SharedState &state)
+{
+    return state.text("IP地址格式不符", "IP address Error");
+}
+
+}  // namespace tavenra::link

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/state.h"
+#include "link/link.h"
+#include "settings/sysini.h"
+
+#include <QString>
+
+namespace tavenra::link {
+
+// The network connection commands: switch to the UDP link, set the central unit's own
+// address, go back to the serial link.
+class NetworkConnect {
+public:
+    NetworkConnect(SharedState &state, settings::SysIni &sysIni, Link &link);
+
+    // FE 00 23 01: asks the central unit for its address.
+    void queryAddress();
+
+    // Validates the port before anything else (nothing written, switched or sent on bad
+    // input), stores both settings, switches to the network link, opens the socket (kept
+    // with its first port if already open), waits 100 ms and sends the connect probe.
+    // Throws tavenra::Error; settings already written stay written.
+    void connectNetwork(const QString &ip, const QString &port);
+
+    // FE 00 24 01 aa bb cc dd. Returns false (nothing sent) when the text is not four
+    // numbers 0..255 separated by dots; parts after the fourth are ignored.
+    bool setDeviceAddress(const QString &ip);
+
+    void useSerial();
+
+    // "本机IP地址  10.0.0.7" / "Dev IP  10.0.0.7".
+    static QString addressText(const SharedState &state, quint8 a, quint8 b, quint8 c, quint8 d);
+    static QString addressErrorText(const SharedState &state);
+
+private:
+    SharedState &state_;
+    settings::SysIni &sysIni_;
+    Link &link_;
+};
+
+}  // namespace tavenra::link

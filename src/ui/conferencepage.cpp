@@ -1,0 +1,212 @@
+#include "ui/conferencepage.h"
+
+#include "app/guard.h"
+#include "ui/captions.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
+
+namespace tavenra::ui {
+
+namespace {
+
+const std::initializer_list<Caption> captions = {
+    {"Button4", "话筒检测", "Checking of microphone"},
+    {"Button5", "自动编号", "Automatic numbering"},
+    {"Button6", "手动编号", "Manual numbering"},
+    {"Button9", "工作模式", "Speech mode"},
+    {"Button10", "关全部话筒", "All microphone off"},
+    {"Button11", "身份设定", "Identification setting"},
+    {"Button18", "网络连接主机", "Internet connecting with controller"},
+    {"Button19", "软件修改密码", "Changing passport by software"},
+    {"Button25", "语言选择", "Language Setup"},
+};
+
+// The active-caption colour of the desktop the console was designed on.
+const char *const PanelColour = "#99B4D1";
+
+// A closed microphone looks like the panel; an open one stands out, so the operator sees
+// at a glance who may speak.
+const char *const MicStyle =
+    "QToolButton { background: #99B4D1; border: 1px solid #6F8FB5; border-radius: 4px;"
+    "  font-weight: bold; color: #10243E; }"
+    "QToolButton:hover { border-color: #2F5F9A; }"
+    "QToolButton:pressed { background: #7F9FC4; }"
+    "QToolButton[open=\"true\"] { background: #3FA34D; border: 3px solid #1E6B2A;"
+    "  color: white; }";
+
+QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+
+}  // namespace
+
+QString ConferencePage::captionOf(const char *control, bool english)
+{
+    return ui::captionOf(captions, control, english);
+}
+
+ConferencePage::ConferencePage(SharedState &state, conference::MicPanel &panel,
+                               Notifier &notifier, QWidget *parent)
+    : QWidget(parent), state_(state), panel_(panel), notifier_(notifier)
+{
+    setObjectName(QStringLiteral("ConferencePage"));
+
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("Panel1"));
+    frame->setGeometry(0, -8, 1057, 617);
+
+    ScrollBox1 = new QScrollArea(frame);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setGeometry(0, 8, 1049, 513);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(QLatin1String(PanelColour)));
+    canvas_ = new QWidget;
+    canvas_->setObjectName(QStringLiteral("ScrollBox1Canvas"));
+    canvas_->setStyleSheet(QStringLiteral("#ScrollBox1Canvas { background: %1; }").arg(QLatin1String(PanelColour)) +
+                           QLatin1String(MicStyle));
+    canvas_->resize(1030, 500);
+    ScrollBox1->setWidget(canvas_);
+
+    Button4 = commandButton(frame, "Button4", 32, 528, 97, 33);
+    Button5 = commandButton(frame, "Button5", 144, 528, 81, 33);
+    Button6 = commandButton(frame, "Button6", 240, 528, 97, 33);
+    Button9 = commandButton(frame, "Button9", 347, 528, 97, 33);
+    Button25 = commandButton(frame, "Button25", 459, 528, 137, 33);
+    Button10 = commandButton(frame, "Button10", 32, 576, 97, 33);
+    Button11 = commandButton(frame, "Button11", 144, 576, 81, 33);
+    Button18 = commandButton(frame, "Button18", 240, 576, 205, 33);
+    Button19 = commandButton(frame, "Button19", 459, 576, 137, 33);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(0, 608, 1057, 17);
+    ProgressBar1->setRange(0, 256);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    applyCaptions(this, captions, state_.UseEnglish == 1);
+    // English captions are longer than the buttons the page was designed with.
+    if (state_.UseEnglish == 1) {
+        for (QPushButton *b : findChildren<QPushButton *>())
+            b->setStyleSheet(QStringLiteral("font-size: 8pt;"));
+    }
+
+    connect(Button4, &QPushButton::clicked, this, &ConferencePage::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &ConferencePage::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &ConferencePage::Button6Click);
+    connect(Button9, &QPushButton::clicked, this, &ConferencePage::Button9Click);
+    connect(Button25, &QPushButton::clicked, this, &ConferencePage::Button25Click);
+    connect(Button10, &QPushButton::clicked, this, &ConferencePage::Button10Click);
+    connect(Button11, &QPushButton::clicked, this, &ConferencePage::Button11Click);
+    connect(Button18, &QPushButton::clicked, this, &ConferencePage::Button18Click);
+    connect(Button19, &QPushButton::clicked, this, &ConferencePage::Button19Click);
+
+    connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
+    connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);
+    connect(&panel_, &conference::MicPanel::micChanged, this, &ConferencePage::showOpenState);
+    connect(&panel_, &conference::MicPanel::allMicsChanged, this, &ConferencePage::showAllOpenStates);
+}
+
+void ConferencePage::Button10Click()
+{
+    guarded(notifier_, [&] { panel_.CloseAllMic(); });
+}
+
+void ConferencePage::createButton(quint8 address, int slot)
+{
+    auto *b = new QToolButton(canvas_);
+    b->setObjectName(QStringLiteral("Mic%1").arg(slot));
+    b->setGeometry(conference::MicPanel::slotGeometry(slot));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setText(QString::number(address));
+    b->setProperty("open", false);
+
+    // The picture is read for every button, so one replaced on disk shows on the next.
+    const QString path = state_.AppDir + QStringLiteral("BMP/1.bmp");
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (!picture.isNull()) {
+        b->setIcon(QIcon(QPixmap::fromImage(picture)));
+        b->setIconSize(QSize(56, 56));
+    } else if (!pictureErrorShown_) {
+        pictureErrorShown_ = true;
+        notifier_.error(state_.text("无法读取话筒图片 %1：%2", "Cannot read the microphone picture %1: %2")
+                            .arg(path, reader.errorString()));
+    }
+
+    b->installEventFilter(this);
+    connect(b, &QToolButton::clicked, this, [this, b] { NewButtonClick(b); });
+    b->show();
+    micButtons_.push_back(b);
+
+    const QRect r = conference::MicPanel::slotGeometry(slot);
+    if (r.bottom() + 12 > canvas_->height())
+        canvas_->resize(canvas_->width(), r.bottom() + 12);
+}
+
+void ConferencePage::removeButtons()
+{
+    for (QToolButton *b : micButtons_)
+        b->deleteLater();
+    micButtons_.clear();
+    canvas_->resize(1030, 500);
+}
+
+void ConferencePage::showOpenState(quint8 address)
+{
+    const bool open = state_.MicOpen[address] != 0;
+    for (QToolButton *b : micButtons_) {
+        if (b->text().toInt() != address || b->property("open").toBool() == open)
+            continue;
+        b->setProperty("open", open);
+        b->style()->unpolish(b);
+        b->style()->polish(b);
+    }
+}
+
+void ConferencePage::showAllOpenStates()
+{
+    for (QToolButton *b : micButtons_)
+        showOpenState(quint8(b->text().toInt()));
+}
+
+void ConferencePage::NewButtonClick(QToolButton *button)
+{
+    bool ok = false;
+    const int a = button->text().toInt(&ok, 10);
+    if (!ok || a < 0 || a > 255)
+        return;
+    guarded(notifier_, [&] { panel_.NewButtonClick(quint8(a)); });
+}
+
+void ConferencePage::Pop2MouseDown(QToolButton *button)
+{
+    bool ok = false;
+    const int a = button->text().toInt(&ok, 10);
+    if (ok && a >= 0 && a <= 255)
+        panel_.Pop2MouseDown(quint8(a));
+}
+
+bool ConferencePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto *b = qobject_cast<QToolButton *>(watched))
+            Pop2MouseDown(b);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tavenra::ui
