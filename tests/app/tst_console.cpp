@@ -123,9 +123,12 @@ private slots:
         QCOMPARE(int(console.state().UnitState[5]), 1);
         QCOMPARE(int(console.state().UnitState[9]), 1);
         QCOMPARE(console.micPanel().addresses(), (std::vector<quint8>{5, 9}));
+        // This program folder has no BMP/1.bmp: one message for the run, not one per button.
+        QCOMPARE(notifier.errors.size(), 1);
+        QVERIFY(notifier.errors.at(0).contains(QStringLiteral("BMP/1.bmp")));
         console.mainWindow()->close();
         QCOMPARE(readIni(dir.path(), "Online", "MicOL"), QStringLiteral("0,5,9"));
-        QVERIFY(notifier.errors.isEmpty());
+        QCOMPARE(notifier.errors.size(), 1);
     }
 
     void unwritableSettingsStillSendTheQuitSequence()
