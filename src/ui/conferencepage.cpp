@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tavenra::ui {
@@ -151,10 +152,11 @@ void ConferencePage::createButton(quint8 address, int slot)
     connect(b, &QToolButton::clicked, this, [this, b] { NewButtonClick(b); });
     b->show();
     micButtons_.push_back(b);
+    byAddress_.emplace(address, b);
 
     const QRect r = conference::MicPanel::slotGeometry(slot);
-    if (r.bottom() + 12 > canvas_->height())
-        canvas_->resize(canvas_->width(), r.bottom() + 12);
+    if (r.y() + r.height() + 12 > canvas_->height())
+        canvas_->resize(canvas_->width(), r.y() + r.height() + 12);
 }
 
 void ConferencePage::removeButtons()
@@ -162,25 +164,44 @@ void ConferencePage::removeButtons()
     for (QToolButton *b : micButtons_)
         b->deleteLater();
     micButtons_.clear();
+    byAddress_.clear();
+    stale_.clear();
     canvas_->resize(1030, 500);
 }
 
 void ConferencePage::showOpenState(quint8 address)
 {
-    const bool open = state_.MicOpen[address] != 0;
-    for (QToolButton *b : micButtons_) {
-        if (b->text().toInt() != address || b->property("open").toBool() == open)
-            continue;
-        b->setProperty("open", open);
-        b->style()->unpolish(b);
-        b->style()->polish(b);
+    if (byAddress_.count(address) == 0)
+        return;
+    stale_.insert(address);
+    if (!refreshQueued_) {
+        refreshQueued_ = true;
+        QTimer::singleShot(0, this, &ConferencePage::refreshOpenStates);
     }
 }
 
 void ConferencePage::showAllOpenStates()
 {
-    for (QToolButton *b : micButtons_)
-        showOpenState(quint8(b->text().toInt()));
+    for (const auto &entry : byAddress_)
+        showOpenState(quint8(entry.first));
+}
+
+void ConferencePage::refreshOpenStates()
+{
+    refreshQueued_ = false;
+    for (int address : stale_) {
+        const bool open = state_.MicOpen[size_t(address)] != 0;
+        const auto range = byAddress_.equal_range(address);
+        for (auto it = range.first; it != range.second; ++it) {
+            QToolButton *b = it->second;
+            if (b->property("open").toBool() == open)
+                continue;
+            b->setProperty("open", open);
+            b->style()->unpolish(b);
+            b->style()->polish(b);
+        }
+    }
+    stale_.clear();
 }
 
 void ConferencePage::NewButtonClick(QToolButton *button)

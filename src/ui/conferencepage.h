@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <map>
+#include <set>
 #include <vector>
 
 class QProgressBar;
@@ -57,6 +59,7 @@ private:
     void removeButtons();
     void showOpenState(quint8 address);
     void showAllOpenStates();
+    void refreshOpenStates();
     void NewButtonClick(QToolButton *button);
     void Pop2MouseDown(QToolButton *button);
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,6 +69,11 @@ private:
     Notifier &notifier_;
     QWidget *canvas_ = nullptr;
     std::vector<QToolButton *> micButtons_;
+    // Buttons by address (a unit may have more than one), and the addresses whose look must
+    // follow MicOpen at the next turn of the loop: a burst of reports repaints each once.
+    std::multimap<int, QToolButton *> byAddress_;
+    std::set<int> stale_;
+    bool refreshQueued_ = false;
     bool pictureErrorShown_ = false;
 };
 

@@ -47,7 +47,7 @@ TForm13::TForm13(SharedState &state, Notifier &notifier, QWidget *parent)
     Label2->setVisible(false);
 
     connect(Button1, &QPushButton::clicked, this, &TForm13::Button1Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TForm13::Button1Click);
+    // Enter in the entry reaches the default button, Button1.
     connect(Button2, &QPushButton::clicked, this, &TForm13::Button2Click);
     // Escape is the same as Cancel.
     connect(this, &QDialog::rejected, this, [this] { hide(); });
