@@ -21,18 +21,21 @@ void setCaption(QWidget *root, const QString &name, const QString &text)
     QWidget *w = root->objectName() == name ? root : root->findChild<QWidget *>(name);
     if (!w)
         return;
+    // Buttons, group boxes and tabs take '&' as a shortcut marker; captions mean it literally.
+    QString literal = text;
+    literal.replace(QLatin1Char('&'), QLatin1String("&&"));
     if (auto *b = qobject_cast<QAbstractButton *>(w))
-        b->setText(text);
+        b->setText(literal);
     else if (auto *l = qobject_cast<QLabel *>(w))
         l->setText(text);
     else if (auto *g = qobject_cast<QGroupBox *>(w))
-        g->setTitle(text);
+        g->setTitle(literal);
     // A page of a tab widget: its caption is the tab's text.
     for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
         if (auto *tabs = qobject_cast<QTabWidget *>(p)) {
             const int i = tabs->indexOf(w);
             if (i >= 0)
-                tabs->setTabText(i, text);
+                tabs->setTabText(i, literal);
             break;
         }
     }

@@ -1,12 +1,14 @@
 #include "ui/conferencepage.h"
 
 #include "app/guard.h"
+#include "ui/captionbutton.h"
 #include "ui/captions.h"
 
 #include <QEvent>
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QBitmap>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -46,7 +48,7 @@ const char *const MicStyle =
 
 QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
-    auto *b = new QPushButton(parent);
+    auto *b = new CaptionButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(x, y, w, h);
     return b;
@@ -99,11 +101,6 @@ ConferencePage::ConferencePage(SharedState &state, conference::MicPanel &panel,
     ProgressBar1->setTextVisible(false);
 
     applyCaptions(this, captions, state_.UseEnglish == 1);
-    // English captions are longer than the buttons the page was designed with.
-    if (state_.UseEnglish == 1) {
-        for (QPushButton *b : findChildren<QPushButton *>())
-            b->setStyleSheet(QStringLiteral("font-size: 8pt;"));
-    }
 
     connect(Button4, &QPushButton::clicked, this, &ConferencePage::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &ConferencePage::Button5Click);
@@ -140,7 +137,11 @@ void ConferencePage::createButton(quint8 address, int slot)
     QImageReader reader(path);
     const QImage picture = reader.read();
     if (!picture.isNull()) {
-        b->setIcon(QIcon(QPixmap::fromImage(picture)));
+        // As with the classic bitmap buttons, the colour of the lower-left pixel is the
+        // picture's background and lets the button's own colour through.
+        QPixmap pixmap = QPixmap::fromImage(picture);
+        pixmap.setMask(pixmap.createMaskFromColor(picture.pixelColor(0, picture.height() - 1)));
+        b->setIcon(QIcon(pixmap));
         b->setIconSize(QSize(56, 56));
     } else if (!pictureErrorShown_) {
         pictureErrorShown_ = true;

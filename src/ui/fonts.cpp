@@ -4,13 +4,13 @@
 
 namespace tavenra::ui {
 
-QFont kaiFont(int pointSize, bool bold)
+QFont kaiFont(int pixelSize, bool bold)
 {
     QFont font;
     font.setFamilies({QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN"),
                       QStringLiteral("AR PL UKai TW"), QStringLiteral("AR PL UKai"),
                       QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
 }

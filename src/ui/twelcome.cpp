@@ -20,6 +20,8 @@ TWelCome::TWelCome(const SharedState &state, QWidget *parent)
     Label1->setGeometry((517 - 465) / 2, (84 - 41) / 2, 465, 41);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(kaiFont(24, true));
+    // The text must fit the label in either language.
+    Label1->setWordWrap(false);
     Label1->setText(state.text("正在连接设备，请稍候......", "System is connecting,waiting..."));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(517 / 2, 84 / 2));
