@@ -70,6 +70,10 @@ void Console::start()
     connect(link_.get(), &link::Link::frameSent, main_.get(),
             [this](const QString &text) { main_->setPanel1(text); });
     connect(dispatcher_.get(), &link::Dispatcher::linkStatus, main_.get(), &ui::TfrmMain::setPanel0);
+    // A pulled adapter: say so where the link status is shown; sends are dropped from here on.
+    connect(&serial_, &link::SerialTransport::portLost, main_.get(), [this](const QString &device) {
+        main_->setPanel0(state_.text("串口连接已断开：%1", "Serial link lost: %1").arg(device));
+    });
     connect(speechMode_.get(), &conference::SpeechMode::statusText, main_.get(),
             [this](const QString &text) { main_->setPanel1(text, true); });
     connect(main_.get(), &ui::TfrmMain::languageChosen, this, [this](bool english) {
