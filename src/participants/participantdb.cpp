@@ -15,6 +15,9 @@ namespace tavenra::participants {
 
 namespace {
 
+// An empty identity is written as empty text: a null QString would bind as NULL.
+QVariant text(const QString &value) { return value.isNull() ? QStringLiteral("") : value; }
+
 const QLatin1String connectionName(ParticipantDb::ConnectionName);
 
 // The first 16 bytes of every SQLite 3 database file.
@@ -132,7 +135,7 @@ QString ParticipantDb::roleText(quint8 kind, bool english)
     case 0xC2:
         return english ? QStringLiteral("VIP") : QStringLiteral("副主席");
     default:
-        return QString();
+        return QStringLiteral("");
     }
 }
 
@@ -155,7 +158,7 @@ void ParticipantDb::writeIdentity(int address, const QString &identity)
     QSqlQuery update(database());
     update.prepare(QStringLiteral("update %1 Set %2=? where %3=?")
                        .arg(table(), identityColumn(), addressColumn()));
-    update.addBindValue(identity);
+    update.addBindValue(text(identity));
     update.addBindValue(address);
     if (!update.exec())
         throw failure(update.lastError().text());
@@ -174,7 +177,7 @@ void ParticipantDb::EditDate(int address, const QString &identity)
     first.finish();
     QSqlQuery update(database());
     update.prepare(QStringLiteral("update mt2 Set Identity = ? where rowid = ?"));
-    update.addBindValue(identity);
+    update.addBindValue(text(identity));
     update.addBindValue(rowId);
     update.exec();
 }
