@@ -2,11 +2,11 @@
 
 #include "app/guard.h"
 
-namespace tavenra::conference {
+namespace tavenra::conference
+{
 
 UnitCheck::UnitCheck(SharedState &state, link::Link &link, MicPanel &panel,
-                     participants::ParticipantDb &database, Notifier &notifier,
-                     QObject *parent)
+                     participants::ParticipantDb &database, Notifier &notifier, QObject *parent)
     : QObject(parent), state_(state), link_(link), panel_(panel), database_(database),
       notifier_(notifier), timer_(this)
 {
@@ -129,4 +129,4 @@ bool UnitCheck::restoreAtStartUp()
     });
 }
 
-}  // namespace tavenra::conference
+} // namespace tavenra::conference

@@ -1,6 +1,7 @@
 #include "participants/identity.h"
 
-namespace tavenra::participants {
+namespace tavenra::participants
+{
 
 QByteArray identityMessage(quint8 address, bool chairman)
 {
@@ -13,4 +14,4 @@ QByteArray identityMessage(quint8 address, bool chairman)
     return m;
 }
 
-}  // namespace tavenra::participants
+} // namespace tavenra::participants

@@ -11,25 +11,30 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-namespace tavenra::participants {
+namespace tavenra::participants
+{
 
-namespace {
+namespace
+{
 
 // An empty identity is written as empty text: a null QString would bind as NULL.
-QVariant text(const QString &value) { return value.isNull() ? QStringLiteral("") : value; }
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
 
 const QLatin1String connectionName(ParticipantDb::ConnectionName);
 
 // The first 16 bytes of every SQLite 3 database file.
 const QByteArray sqliteHeader("SQLite format 3\0", 16);
 
-}  // namespace
+} // namespace
 
 std::vector<int> onlineAddresses(const QString &list)
 {
     std::vector<int> addresses;
     QStringList pieces = list.split(QLatin1Char(','));
-    pieces.removeLast();  // the empty piece after the final comma
+    pieces.removeLast(); // the empty piece after the final comma
     for (const QString &piece : pieces) {
         bool ok = false;
         const int a = piece.toInt(&ok);
@@ -54,7 +59,10 @@ ParticipantDb::~ParticipantDb()
     }
 }
 
-QString ParticipantDb::fileName() const { return state_.AppDir + QStringLiteral("mt.mdb"); }
+QString ParticipantDb::fileName() const
+{
+    return state_.AppDir + QStringLiteral("mt.mdb");
+}
 
 QSqlDatabase ParticipantDb::database() const
 {
@@ -74,18 +82,21 @@ void ParticipantDb::open()
     // The SQLite driver would create a missing file, and would write to a file it does not
     // understand; neither may happen to the operator's database.
     if (!QFileInfo::exists(file))
-        throw Error(state_.text("找不到人员数据库 %1。", "The participant database %1 does not exist.")
-                        .arg(shown));
+        throw Error(
+            state_.text("找不到人员数据库 %1。", "The participant database %1 does not exist.")
+                .arg(shown));
     QFile probe(file);
     if (!probe.open(QIODevice::ReadOnly))
-        throw Error(state_.text("无法读取人员数据库 %1：%2",
-                                "The participant database %1 cannot be read: %2")
-                        .arg(shown, probe.errorString()));
+        throw Error(
+            state_
+                .text("无法读取人员数据库 %1：%2", "The participant database %1 cannot be read: %2")
+                .arg(shown, probe.errorString()));
     if (probe.read(sqliteHeader.size()) != sqliteHeader)
-        throw Error(state_.text("%1 不是 SQLite 数据库（可能是旧版控制台的 Access 文件）。"
-                                "文件未作任何改动。",
-                                "%1 is not an SQLite database (it may be an Access file of an "
-                                "earlier console). The file was left unchanged.")
+        throw Error(state_
+                        .text("%1 不是 SQLite 数据库（可能是旧版控制台的 Access 文件）。"
+                              "文件未作任何改动。",
+                              "%1 is not an SQLite database (it may be an Access file of an "
+                              "earlier console). The file was left unchanged.")
                         .arg(shown));
     probe.close();
 
@@ -144,7 +155,8 @@ int ParticipantDb::countParticipants(int address)
     if (!isOpen())
         throw failure(state_.text("数据库未打开", "the database is not open"));
     QSqlQuery count(database());
-    count.prepare(QStringLiteral("select Count(*) from %1 where(%2=?)").arg(table(), addressColumn()));
+    count.prepare(
+        QStringLiteral("select Count(*) from %1 where(%2=?)").arg(table(), addressColumn()));
     count.addBindValue(address);
     if (!count.exec() || !count.next())
         throw failure(count.lastError().text());
@@ -169,7 +181,8 @@ void ParticipantDb::EditDate(int address, const QString &identity)
     if (!isOpen())
         return;
     QSqlQuery first(database());
-    first.prepare(QStringLiteral("Select rowid From mt2 where MICaddress = :A order by rowid limit 1"));
+    first.prepare(
+        QStringLiteral("Select rowid From mt2 where MICaddress = :A order by rowid limit 1"));
     first.bindValue(QStringLiteral(":A"), address);
     if (!first.exec() || !first.next())
         return;
@@ -203,11 +216,14 @@ void ParticipantDb::showUnits(const std::vector<int> &addresses)
     if (model_.lastError().isValid())
         throw failure(model_.lastError().text());
     if (model_.columnCount() < 6)
-        throw failure(state_.text("表 %1 少于六列", "table %1 has fewer than six columns")
-                          .arg(table()));
+        throw failure(
+            state_.text("表 %1 少于六列", "table %1 has fewer than six columns").arg(table()));
 }
 
-void ParticipantDb::closeGrid() { model_.closeRows(); }
+void ParticipantDb::closeGrid()
+{
+    model_.closeRows();
+}
 
 void ParticipantDb::HTCheckList()
 {
@@ -245,4 +261,4 @@ void ParticipantDb::HTCheckList()
         showUnits(online);
 }
 
-}  // namespace tavenra::participants
+} // namespace tavenra::participants

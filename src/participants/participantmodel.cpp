@@ -7,7 +7,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-namespace tavenra::participants {
+namespace tavenra::participants
+{
 
 ParticipantModel::ParticipantModel(const SharedState &state, QObject *parent)
     : QSqlQueryModel(parent), state_(state)
@@ -98,8 +99,9 @@ void ParticipantModel::submitRow()
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     const auto failed = [&](const QString &reason) {
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        return Error(state_.text("人员数据库 %1 的修改未能保存：%2",
-                                 "The change to the participant database %1 was not saved: %2")
+        return Error(state_
+                         .text("人员数据库 %1 的修改未能保存：%2",
+                               "The change to the participant database %1 was not saved: %2")
                          .arg(fileName_, reason));
     };
     if (!db.isOpen() || table_.isEmpty() || !rowId.isValid())
@@ -108,8 +110,8 @@ void ParticipantModel::submitRow()
     QSqlDriver *driver = db.driver();
     QStringList assignments;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        assignments << driver->escapeIdentifier(fields.fieldName(it.key()), QSqlDriver::FieldName)
-                           + QStringLiteral(" = ?");
+        assignments << driver->escapeIdentifier(fields.fieldName(it.key()), QSqlDriver::FieldName) +
+                           QStringLiteral(" = ?");
     QSqlQuery update(db);
     if (!update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                             .arg(driver->escapeIdentifier(table_, QSqlDriver::TableName),
@@ -126,4 +128,4 @@ void ParticipantModel::submitRow()
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-}  // namespace tavenra::participants
+} // namespace tavenra::participants

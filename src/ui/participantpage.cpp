@@ -7,7 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace tavenra::ui {
+namespace tavenra::ui
+{
 
 ParticipantPage::ParticipantPage(participants::ParticipantDb &database, Notifier &notifier,
                                  QWidget *parent)
@@ -18,8 +19,8 @@ ParticipantPage::ParticipantPage(participants::ParticipantDb &database, Notifier
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(database_.model());
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed);
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
 
     auto *layout = new QVBoxLayout(this);
@@ -48,4 +49,4 @@ void ParticipantPage::DBGrid1RowChanged(const QModelIndex &current, const QModel
         guarded(notifier_, [&] { model->submitRow(); });
 }
 
-}  // namespace tavenra::ui
+} // namespace tavenra::ui

@@ -16,9 +16,13 @@
 
 using namespace tavenra;
 
-namespace {
+namespace
+{
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+QByteArray bytes(const char *hex)
+{
+    return QByteArray::fromHex(hex);
+}
 
 QByteArray queries(int first, int count)
 {
@@ -32,8 +36,7 @@ QByteArray queries(int first, int count)
 
 // The check on a fake serial port, with replies going through the dispatcher as they do in
 // the console, and the delivered database in a program folder of its own.
-template <typename Serial>
-struct Fixture : link::ReceiveHandler {
+template <typename Serial> struct Fixture : link::ReceiveHandler {
     QTemporaryDir dir;
     SharedState state;
     Serial serial;
@@ -59,7 +62,10 @@ struct Fixture : link::ReceiveHandler {
         check.discoveryReply(unit, status, kind);
     }
     QString sql(const QString &statements) { return test::sqlite(dir.path(), statements); }
-    QString lastCaption() const { return captions.isEmpty() ? QString() : captions.last().at(0).toString(); }
+    QString lastCaption() const
+    {
+        return captions.isEmpty() ? QString() : captions.last().at(0).toString();
+    }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -84,9 +90,10 @@ std::vector<quint8> units(std::initializer_list<int> list)
     return v;
 }
 
-}  // namespace
+} // namespace
 
-class UnitCheckTest : public QObject {
+class UnitCheckTest : public QObject
+{
     Q_OBJECT
 private slots:
     void checkAsksEveryAddressAndTakesTheAnswers_data()
@@ -94,7 +101,7 @@ private slots:
         QTest::addColumn<quint8>("english");
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QString>("idle");
-        QTest::addColumn<QString>("identities");  // address|identity of the rows of 3 and 5
+        QTest::addColumn<QString>("identities"); // address|identity of the rows of 3 and 5
         QTest::newRow("Chinese: every row of a unit")
             << quint8(0) << QStringLiteral("停止检测") << QStringLiteral("话筒检测")
             << QStringLiteral("3|主席 5|代表 3|主席");
@@ -112,7 +119,8 @@ private slots:
         const QString table = english ? QStringLiteral("mt2") : QStringLiteral("mt1");
         const QString address = english ? QStringLiteral("MICaddress") : QStringLiteral("话筒地址");
         const QString identity = english ? QStringLiteral("Identity") : QStringLiteral("身份");
-        QCOMPARE(f.sql(QStringLiteral("insert into %1(%2, %3) values(3, 'old');").arg(table, address, identity)),
+        QCOMPARE(f.sql(QStringLiteral("insert into %1(%2, %3) values(3, 'old');")
+                           .arg(table, address, identity)),
                  QString());
 
         f.check.startOrStop();
@@ -124,7 +132,7 @@ private slots:
         QCOMPARE(f.check.CheckIndex(), 0);
 
         f.ticks(4);
-        f.reply("B2030E01C1");  // status 1: UnitState 2
+        f.reply("B2030E01C1"); // status 1: UnitState 2
         f.ticks(2);
         f.reply("B2050E00C0");
         f.ticks(250);
@@ -147,11 +155,12 @@ private slots:
         QCOMPARE(f.state.UnitState[3], quint8(2));
         QCOMPARE(f.state.UnitKind[3], quint8(0xC1));
         QCOMPARE(app::micOLText(f.state.UnitState), QStringLiteral("0,3,5"));
-        QCOMPARE(f.sql(QStringLiteral("select %2 || '|' || %3 from %1 where %2 in (3,5) order by rowid;")
-                           .arg(table, address, identity))
-                     .split(QLatin1Char('\n'))
-                     .join(QLatin1Char(' ')),
-                 identities);
+        QCOMPARE(
+            f.sql(QStringLiteral("select %2 || '|' || %3 from %1 where %2 in (3,5) order by rowid;")
+                      .arg(table, address, identity))
+                .split(QLatin1Char('\n'))
+                .join(QLatin1Char(' ')),
+            identities);
         QCOMPARE(f.db.model()->rowCount(), 3);
         QVERIFY(f.notifier.errors.isEmpty());
     }
@@ -191,7 +200,8 @@ private slots:
         QCOMPARE(f.check.progress(), 10);
         QCOMPARE(f.panel.addresses(), units({4}));
         QCOMPARE(f.state.MicOLSaved, QStringLiteral("4,"));
-        QCOMPARE(f.sql(QStringLiteral("select 身份 from mt1 where 话筒地址=4;")), QStringLiteral("副主席"));
+        QCOMPARE(f.sql(QStringLiteral("select 身份 from mt1 where 话筒地址=4;")),
+                 QStringLiteral("副主席"));
         QCOMPARE(f.db.model()->rowCount(), 1);
 
         // Late answers are not taken.
@@ -214,7 +224,8 @@ private slots:
         QCOMPARE(f.state.UnitKind[7], quint8(0xC1));
         f.check.startOrStop();
         QCOMPARE(f.state.MicCount, 2);
-        QCOMPARE(f.sql(QStringLiteral("select 身份 from mt1 where 话筒地址=7;")), QStringLiteral("主席"));
+        QCOMPARE(f.sql(QStringLiteral("select 身份 from mt1 where 话筒地址=7;")),
+                 QStringLiteral("主席"));
     }
 
     void unknownRoleClearsTheIdentity()
@@ -248,7 +259,8 @@ private slots:
         f.reply("B2020E00C0");
         f.ticks(257);
         QCOMPARE(f.notifier.errors.size(), 1);
-        QVERIFY2(f.notifier.errors.at(0).contains(f.db.fileName()), qPrintable(f.notifier.errors.at(0)));
+        QVERIFY2(f.notifier.errors.at(0).contains(f.db.fileName()),
+                 qPrintable(f.notifier.errors.at(0)));
         QCOMPARE(f.state.CheckMode, 3);
         QCOMPARE(f.lastCaption(), QStringLiteral("停止检测"));
         QCOMPARE(f.check.button4Caption(), QStringLiteral("停止检测"));
@@ -292,8 +304,9 @@ private slots:
         QCOMPARE(f.notifier.errors.size(), opened ? 0 : 1);
         if (!opened)
             QVERIFY(f.notifier.errors.at(0).contains(f.db.fileName()));
-        else  // nothing was processed: the restored units keep their rows as they are
-            QCOMPARE(f.sql(QStringLiteral("select count(*) from mt1 where 身份<>'';")), QStringLiteral("0"));
+        else // nothing was processed: the restored units keep their rows as they are
+            QCOMPARE(f.sql(QStringLiteral("select count(*) from mt1 where 身份<>'';")),
+                     QStringLiteral("0"));
     }
 
     // The whole check in real time against the simulated central unit (about 39 s).
@@ -311,8 +324,9 @@ private slots:
         QCOMPARE(f.panel.addresses(), units({1, 2, 3, 4, 6}));
         QCOMPARE(f.state.MicOLList, QStringLiteral("1,2,3,4,6,"));
         QCOMPARE(app::micOLText(f.state.UnitState), QStringLiteral("0,1,2,3,4"));
-        QCOMPARE(f.sql(QStringLiteral("select group_concat(身份, ',') from mt1 where 话筒地址 between 0 and 7 "
-                                      "order by rowid;")),
+        QCOMPARE(f.sql(QStringLiteral(
+                     "select group_concat(身份, ',') from mt1 where 话筒地址 between 0 and 7 "
+                     "order by rowid;")),
                  QStringLiteral(",主席,副主席,代表,代表,,代表,"));
         QCOMPARE(f.db.model()->rowCount(), 5);
         QCOMPARE(f.check.progress(), 256);

@@ -12,7 +12,8 @@
 
 using namespace tavenra;
 
-namespace {
+namespace
+{
 
 // A program folder with the delivered database and the console's view of it.
 struct DbFixture {
@@ -51,9 +52,10 @@ QByteArray accessFile()
     return b;
 }
 
-}  // namespace
+} // namespace
 
-class ParticipantDbTest : public QObject {
+class ParticipantDbTest : public QObject
+{
     Q_OBJECT
 private slots:
     void deliveredDatabaseHasEveryAddressInBothTables()
@@ -63,13 +65,16 @@ private slots:
         QCOMPARE(f.sql(QStringLiteral("select count(*), count(distinct 话筒地址), min(话筒地址), "
                                       "max(话筒地址), max(length(姓名)) from mt1;")),
                  QStringLiteral("256|256|0|255|0"));
-        QCOMPARE(f.sql(QStringLiteral("select count(*), count(distinct MICaddress), min(MICaddress), "
-                                      "max(MICaddress), max(length(Name)) from mt2;")),
-                 QStringLiteral("256|256|0|255|0"));
-        QCOMPARE(f.sql(QStringLiteral("select group_concat(name, ',') from pragma_table_info('mt1');")),
-                 QStringLiteral("话筒地址,姓名,身份,单位,职务,备注"));
-        QCOMPARE(f.sql(QStringLiteral("select group_concat(name, ',') from pragma_table_info('mt2');")),
-                 QStringLiteral("MICaddress,Name,Identity,Organization,Title,Remarks"));
+        QCOMPARE(
+            f.sql(QStringLiteral("select count(*), count(distinct MICaddress), min(MICaddress), "
+                                 "max(MICaddress), max(length(Name)) from mt2;")),
+            QStringLiteral("256|256|0|255|0"));
+        QCOMPARE(
+            f.sql(QStringLiteral("select group_concat(name, ',') from pragma_table_info('mt1');")),
+            QStringLiteral("话筒地址,姓名,身份,单位,职务,备注"));
+        QCOMPARE(
+            f.sql(QStringLiteral("select group_concat(name, ',') from pragma_table_info('mt2');")),
+            QStringLiteral("MICaddress,Name,Identity,Organization,Title,Remarks"));
     }
 
     void buildStepLeavesAnExistingDatabaseAlone()
@@ -87,14 +92,14 @@ private slots:
 
     void openRefusesWhatIsNotAParticipantDatabase_data()
     {
-        QTest::addColumn<QByteArray>("content");  // empty: no file at all
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
         QTest::addColumn<quint8>("english");
         QTest::addColumn<QString>("says");
         QTest::newRow("missing") << QByteArray() << quint8(0) << QStringLiteral("找不到人员数据库");
         QTest::newRow("missing, English")
             << QByteArray() << quint8(1) << QStringLiteral("does not exist");
-        QTest::newRow("Access file") << accessFile() << quint8(0)
-                                     << QStringLiteral("不是 SQLite 数据库");
+        QTest::newRow("Access file")
+            << accessFile() << quint8(0) << QStringLiteral("不是 SQLite 数据库");
         QTest::newRow("Access file, English")
             << accessFile() << quint8(1) << QStringLiteral("is not an SQLite database");
         QTest::newRow("text file") << QByteArray("name,address\n") << quint8(1)
@@ -136,7 +141,7 @@ private slots:
     void identitiesAreWrittenForEveryOnlineUnit_data()
     {
         QTest::addColumn<quint8>("english");
-        QTest::addColumn<QString>("rows");  // address|identity of the rows of 3, 5, 7, 9
+        QTest::addColumn<QString>("rows"); // address|identity of the rows of 3, 5, 7, 9
         // Unit 5 has two rows, unit 7 none (it stays without), 9 reported an unknown type.
         QTest::newRow("Chinese: every row of the unit")
             << quint8(0) << QStringLiteral("3|主席 5|副主席 9| 5|副主席");
@@ -174,8 +179,9 @@ private slots:
                      .split(QLatin1Char('\n'))
                      .join(QLatin1Char(' ')),
                  rows);
-        QCOMPARE(f.sql(QStringLiteral("select count(*) from %1 where %2='old';").arg(table, identity)),
-                 QString::number(english ? 253 : 252));
+        QCOMPARE(
+            f.sql(QStringLiteral("select count(*) from %1 where %2='old';").arg(table, identity)),
+            QString::number(english ? 253 : 252));
         // The grid shows the rows of the online units.
         auto *model = f.db.model();
         QCOMPARE(model->rowCount(), 4);
@@ -226,11 +232,12 @@ private slots:
     void englishIdentityErrorsAreDropped()
     {
         DbFixture f(1);
-        QCOMPARE(f.sql(QStringLiteral(
-                     "create table mt1(a,b,c,d,e,f);"
-                     "create table mt2(MICaddress integer, Name, Ident, Organization, Title, Remarks);"
-                     "insert into mt2(MICaddress, Name) values(6, 'Ann');")),
-                 QString());
+        QCOMPARE(
+            f.sql(QStringLiteral(
+                "create table mt1(a,b,c,d,e,f);"
+                "create table mt2(MICaddress integer, Name, Ident, Organization, Title, Remarks);"
+                "insert into mt2(MICaddress, Name) values(6, 'Ann');")),
+            QString());
         f.db.open();
         f.state.UnitKind[6] = 0xC0;
         f.state.MicOLList = QStringLiteral("6,");

@@ -19,7 +19,8 @@
 
 using namespace tavenra;
 
-namespace {
+namespace
+{
 
 struct PageFixture {
     QTemporaryDir dir;
@@ -51,9 +52,10 @@ struct LinkFixture {
     LinkFixture() { serial.open(QStringLiteral("/dev/fake")); }
 };
 
-}  // namespace
+} // namespace
 
-class ParticipantPageTest : public QObject {
+class ParticipantPageTest : public QObject
+{
     Q_OBJECT
 private slots:
     void gridShowsTheTableWithItsTitlesAndLayout_data()
@@ -62,9 +64,8 @@ private slots:
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("Chinese") << quint8(0)
                                  << QStringList{"话筒地址", "姓名", "身份", "单位", "职务", "备注"};
-        QTest::newRow("English") << quint8(1)
-                                 << QStringList{"MICaddress", "Name", "Identity", "Organization",
-                                                "Title", "Remarks"};
+        QTest::newRow("English") << quint8(1) << QStringList{"MICaddress",   "Name",  "Identity",
+                                                             "Organization", "Title", "Remarks"};
     }
     void gridShowsTheTableWithItsTitlesAndLayout()
     {
@@ -133,13 +134,16 @@ private slots:
     void identityWindowTexts_data()
     {
         QTest::addColumn<quint8>("english");
-        QTest::addColumn<QStringList>("texts");  // caption, Label1, Label2, radios, Button1
+        QTest::addColumn<QStringList>("texts"); // caption, Label1, Label2, radios, Button1
         QTest::newRow("Chinese") << quint8(0)
-                                 << QStringList{"frmshenfenset", "话筒编号：", "身份：", "主席",
-                                                "代表", "设置"};
-        QTest::newRow("English") << quint8(1)
-                                 << QStringList{"Identification setting", "Mic Addr(No)",
-                                                "Identification", "VIP", "Normal", "Setup"};
+                                 << QStringList{"frmshenfenset", "话筒编号：", "身份：",
+                                                "主席",          "代表",       "设置"};
+        QTest::newRow("English") << quint8(1) << QStringList{"Identification setting",
+                                                             "Mic Addr(No)",
+                                                             "Identification",
+                                                             "VIP",
+                                                             "Normal",
+                                                             "Setup"};
     }
     void identityWindowTexts()
     {
@@ -164,13 +168,14 @@ private slots:
         QTest::addColumn<bool>("delegate");
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("chairman 0") << QString() << false << QByteArray::fromHex("EE00110000");
-        QTest::newRow("delegate 7") << QStringLiteral("7") << true << QByteArray::fromHex("EE07100000");
-        QTest::newRow("chairman 255") << QStringLiteral("255") << false
-                                      << QByteArray::fromHex("EEFF110000");
+        QTest::newRow("delegate 7")
+            << QStringLiteral("7") << true << QByteArray::fromHex("EE07100000");
+        QTest::newRow("chairman 255")
+            << QStringLiteral("255") << false << QByteArray::fromHex("EEFF110000");
         // One byte of address: the field refuses the digit that would make 300, which
         // would otherwise go out as unit 44 (2C).
-        QTest::newRow("300 refused") << QStringLiteral("300") << true
-                                     << QByteArray::fromHex("EE1E100000");
+        QTest::newRow("300 refused")
+            << QStringLiteral("300") << true << QByteArray::fromHex("EE1E100000");
     }
     void identityMessage()
     {

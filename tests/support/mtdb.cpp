@@ -2,7 +2,8 @@
 
 #include <QProcess>
 
-namespace tavenra::test {
+namespace tavenra::test
+{
 
 bool createDeliveredDatabase(const QString &dir)
 {
@@ -10,8 +11,8 @@ bool createDeliveredDatabase(const QString &dir)
     p.start(QStringLiteral(TAVENRA_CMAKE_COMMAND),
             {QStringLiteral("-DMTDB=%1/mt.mdb").arg(dir),
              QStringLiteral("-DSCHEMA=" TAVENRA_RESOURCES_DIR "/mt.sql"),
-             QStringLiteral("-DSQLITE3=" TAVENRA_SQLITE3),
-             QStringLiteral("-P"), QStringLiteral(TAVENRA_RESOURCES_DIR "/mtdb.cmake")});
+             QStringLiteral("-DSQLITE3=" TAVENRA_SQLITE3), QStringLiteral("-P"),
+             QStringLiteral(TAVENRA_RESOURCES_DIR "/mtdb.cmake")});
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -26,4 +27,4 @@ QString sqlite(const QString &dir, const QString &statements)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-}  // namespace tavenra::test
+} // namespace tavenra::test
