@@ -1,19 +1,51 @@
 #pragma once
 
+#include "app/notifier.h"
 #include "app/state.h"
+#include "link/link.h"
 
 #include <QDialog>
 
-namespace tavenra::ui {
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
 
-// The unit identity window, created once at start and only shown and hidden afterwards.
-class Tfrmshenfenset : public QDialog {
+namespace tavenra::ui
+{
+
+// The unit identity window, created once at start and only shown and hidden afterwards. It
+// tells the central unit whether a unit is a chairman's or a delegate's; the database is
+// not touched here.
+class Tfrmshenfenset : public QDialog
+{
     Q_OBJECT
 public:
+    Tfrmshenfenset(SharedState &state, link::Link &link, Notifier &notifier,
+                   QWidget *parent = nullptr);
+    // Until the composition root hands the link over: the window shows, but Button1 sends
+    // nothing.
     explicit Tfrmshenfenset(SharedState &state, QWidget *parent = nullptr);
 
+    // Button11 of the conference page: shows the window without blocking the console.
+    void showIdentity();
+
+    // Sends EE aa ii 00 00 for the address and identity chosen; the window stays open.
+    void Button1Click();
+
+    QLabel *Label1 = nullptr;
+    QSpinBox *SpinEdit1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QPushButton *Button1 = nullptr;
+
 private:
+    void build();
+
     SharedState &state_;
+    link::Link *link_ = nullptr;
+    Notifier *notifier_ = nullptr;
 };
 
-}  // namespace tavenra::ui
+} // namespace tavenra::ui

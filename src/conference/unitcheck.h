@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/notifier.h"
+#include "app/state.h"
+#include "conference/micpanel.h"
+#include "link/link.h"
+#include "participants/participantdb.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <bitset>
+
+namespace tavenra::conference
+{
+
+// The microphone check: asks every address 0..255 in turn, 150 ms apart, whether a unit is
+// there, rebuilds the panel from the answers and, at the end, has the participant database
+// take the new online list. Tells the conference page what to show through signals; every
+// entry point reports its own failures through the notifier.
+class UnitCheck : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int Interval = 150;
+    static constexpr int Addresses = 256; // also the range of the progress bar
+
+    UnitCheck(SharedState &state, link::Link &link, MicPanel &panel,
+              participants::ParticipantDb &database, Notifier &notifier, QObject *parent = nullptr);
+
+    // Button4: starts a check, or stops the running one (CheckMode 3).
+    void startOrStop();
+    void start();
+    void stop();
+
+    // The check timer's handler.
+    void tick();
+    // B1 aa 0E 00 C2.
+    void readModelConMicTo(quint8 address);
+    // B2 aa 0E ss rr while CheckMode is 3 (the dispatcher only routes it then).
+    void discoveryReply(quint8 unit, quint8 status, quint8 kind);
+
+    // Start-up, after the panel has been restored from the stored online list: takes the
+    // list as processed, lets HTCheckList find it unchanged, opens mt.mdb and narrows the
+    // grid to the restored units. False (the error shown) when the database cannot be
+    // opened: the caller skips the rest of its start-up sequence.
+    bool restoreAtStartUp();
+
+    int CheckIndex() const { return checkIndex_; }
+    int progress() const { return progress_; }
+    QTimer &checkTimer() { return timer_; }
+    // What Button4 shows now, in the operator's language.
+    QString button4Caption() const;
+
+signals:
+    void button4CaptionChanged(const QString &caption);
+    // ProgressBar1's position, 0..256.
+    void progressChanged(int position);
+
+private:
+    void setProgress(int position);
+    void setRunningCaption(bool running);
+    bool processList();
+
+    SharedState &state_;
+    link::Link &link_;
+    MicPanel &panel_;
+    participants::ParticipantDb &database_;
+    Notifier &notifier_;
+    QTimer timer_;
+    int checkIndex_ = 0;
+    int progress_ = 0;
+    bool stopCaption_ = false;  // Button4 reads "停止检测"
+    std::bitset<256> answered_; // units that have answered in this check
+};
+
+} // namespace tavenra::conference

@@ -1,0 +1,264 @@
+#include "participants/participantdb.h"
+
+#include "app/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace tavenra::participants
+{
+
+namespace
+{
+
+// An empty identity is written as empty text: a null QString would bind as NULL.
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+const QLatin1String connectionName(ParticipantDb::ConnectionName);
+
+// The first 16 bytes of every SQLite 3 database file.
+const QByteArray sqliteHeader("SQLite format 3\0", 16);
+
+} // namespace
+
+std::vector<int> onlineAddresses(const QString &list)
+{
+    std::vector<int> addresses;
+    QStringList pieces = list.split(QLatin1Char(','));
+    pieces.removeLast(); // the empty piece after the final comma
+    for (const QString &piece : pieces) {
+        bool ok = false;
+        const int a = piece.toInt(&ok);
+        if (ok && a >= 0 && a <= 255)
+            addresses.push_back(a);
+    }
+    return addresses;
+}
+
+ParticipantDb::ParticipantDb(SharedState &state, QObject *parent)
+    : QObject(parent), state_(state), model_(state, this)
+{
+    model_.setDatabaseFile(connectionName, QString());
+}
+
+ParticipantDb::~ParticipantDb()
+{
+    model_.clear();
+    if (QSqlDatabase::contains(connectionName)) {
+        database().close();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+}
+
+QString ParticipantDb::fileName() const
+{
+    return state_.AppDir + QStringLiteral("mt.mdb");
+}
+
+QSqlDatabase ParticipantDb::database() const
+{
+    return QSqlDatabase::database(connectionName, false);
+}
+
+Error ParticipantDb::failure(const QString &reason) const
+{
+    return Error(state_.text("人员数据库 %1 出错：%2", "Participant database %1: %2")
+                     .arg(QDir::toNativeSeparators(fileName()), reason));
+}
+
+void ParticipantDb::open()
+{
+    const QString file = fileName();
+    const QString shown = QDir::toNativeSeparators(file);
+    // The SQLite driver would create a missing file, and would write to a file it does not
+    // understand; neither may happen to the operator's database.
+    if (!QFileInfo::exists(file))
+        throw Error(
+            state_.text("找不到人员数据库 %1。", "The participant database %1 does not exist.")
+                .arg(shown));
+    QFile probe(file);
+    if (!probe.open(QIODevice::ReadOnly))
+        throw Error(
+            state_
+                .text("无法读取人员数据库 %1：%2", "The participant database %1 cannot be read: %2")
+                .arg(shown, probe.errorString()));
+    if (probe.read(sqliteHeader.size()) != sqliteHeader)
+        throw Error(state_
+                        .text("%1 不是 SQLite 数据库（可能是旧版控制台的 Access 文件）。"
+                              "文件未作任何改动。",
+                              "%1 is not an SQLite database (it may be an Access file of an "
+                              "earlier console). The file was left unchanged.")
+                        .arg(shown));
+    probe.close();
+
+    model_.clear();
+    if (QSqlDatabase::contains(connectionName)) {
+        database().close();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(file);
+    if (!db.open())
+        throw failure(db.lastError().text());
+    model_.setDatabaseFile(connectionName, shown);
+
+    QSqlQuery design(db);
+    if (!design.exec(QStringLiteral("Select *\nFrom mt1;")))
+        throw failure(design.lastError().text());
+}
+
+bool ParticipantDb::isOpen() const
+{
+    return QSqlDatabase::contains(connectionName) && database().isOpen();
+}
+
+QString ParticipantDb::table() const
+{
+    return state_.UseEnglish == 1 ? QStringLiteral("mt2") : QStringLiteral("mt1");
+}
+
+QString ParticipantDb::addressColumn() const
+{
+    return state_.UseEnglish == 1 ? QStringLiteral("MICaddress") : QStringLiteral("话筒地址");
+}
+
+QString ParticipantDb::identityColumn() const
+{
+    return state_.UseEnglish == 1 ? QStringLiteral("Identity") : QStringLiteral("身份");
+}
+
+QString ParticipantDb::roleText(quint8 kind, bool english)
+{
+    switch (kind) {
+    case 0xC0:
+        return english ? QStringLiteral("Delegate") : QStringLiteral("代表");
+    case 0xC1:
+        return english ? QStringLiteral("Chairman") : QStringLiteral("主席");
+    case 0xC2:
+        return english ? QStringLiteral("VIP") : QStringLiteral("副主席");
+    default:
+        return QStringLiteral("");
+    }
+}
+
+int ParticipantDb::countParticipants(int address)
+{
+    if (!isOpen())
+        throw failure(state_.text("数据库未打开", "the database is not open"));
+    QSqlQuery count(database());
+    count.prepare(
+        QStringLiteral("select Count(*) from %1 where(%2=?)").arg(table(), addressColumn()));
+    count.addBindValue(address);
+    if (!count.exec() || !count.next())
+        throw failure(count.lastError().text());
+    return count.value(0).toInt();
+}
+
+void ParticipantDb::writeIdentity(int address, const QString &identity)
+{
+    if (!isOpen())
+        throw failure(state_.text("数据库未打开", "the database is not open"));
+    QSqlQuery update(database());
+    update.prepare(QStringLiteral("update %1 Set %2=? where %3=?")
+                       .arg(table(), identityColumn(), addressColumn()));
+    update.addBindValue(text(identity));
+    update.addBindValue(address);
+    if (!update.exec())
+        throw failure(update.lastError().text());
+}
+
+void ParticipantDb::EditDate(int address, const QString &identity)
+{
+    if (!isOpen())
+        return;
+    QSqlQuery first(database());
+    first.prepare(
+        QStringLiteral("Select rowid From mt2 where MICaddress = :A order by rowid limit 1"));
+    first.bindValue(QStringLiteral(":A"), address);
+    if (!first.exec() || !first.next())
+        return;
+    const QVariant rowId = first.value(0);
+    first.finish();
+    QSqlQuery update(database());
+    update.prepare(QStringLiteral("update mt2 Set Identity = ? where rowid = ?"));
+    update.addBindValue(text(identity));
+    update.addBindValue(rowId);
+    update.exec();
+}
+
+void ParticipantDb::showUnits(const std::vector<int> &addresses)
+{
+    if (!isOpen())
+        throw failure(state_.text("数据库未打开", "the database is not open"));
+    model_.submitRow();
+    QStringList marks;
+    for (size_t i = 0; i < addresses.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery grid(database());
+    grid.setForwardOnly(false);
+    if (!grid.prepare(QStringLiteral("Select *, rowid From %1 where %2 in (%3)")
+                          .arg(table(), addressColumn(), marks.join(QLatin1Char(',')))))
+        throw failure(grid.lastError().text());
+    for (int a : addresses)
+        grid.addBindValue(a);
+    if (!grid.exec())
+        throw failure(grid.lastError().text());
+    model_.showRows(std::move(grid), table());
+    if (model_.lastError().isValid())
+        throw failure(model_.lastError().text());
+    if (model_.columnCount() < 6)
+        throw failure(
+            state_.text("表 %1 少于六列", "table %1 has fewer than six columns").arg(table()));
+}
+
+void ParticipantDb::closeGrid()
+{
+    model_.closeRows();
+}
+
+void ParticipantDb::HTCheckList()
+{
+    if (state_.MicOLList == state_.MicOLSaved)
+        return;
+    state_.MicOLSaved = state_.MicOLList;
+    state_.MicCount = 0;
+
+    const bool english = state_.UseEnglish == 1;
+    const std::vector<int> online = onlineAddresses(state_.MicOLSaved);
+    // One transaction for the whole list: a check that found every unit would otherwise cost
+    // two disk syncs per unit.
+    const bool inTransaction = isOpen() && database().transaction();
+    try {
+        for (int a : online) {
+            const int n = countParticipants(a);
+            const QString role = roleText(state_.UnitKind[size_t(a)], english);
+            if (n != 0) {
+                if (english)
+                    EditDate(a, role);
+                else
+                    writeIdentity(a, role);
+            }
+            ++state_.MicCount;
+        }
+    } catch (...) {
+        if (inTransaction)
+            database().commit();
+        throw;
+    }
+    if (inTransaction && !database().commit())
+        throw failure(database().lastError().text());
+
+    if (!online.empty())
+        showUnits(online);
+}
+
+} // namespace tavenra::participants

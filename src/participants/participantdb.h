@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/error.h"
+#include "app/state.h"
+#include "participants/participantmodel.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <vector>
+
+namespace tavenra::participants
+{
+
+// The participant database mt.mdb beside the program: table mt1 with Chinese column names,
+// mt2 with English ones, the one of the interface language in use. Every statement binds its
+// values; addresses go in as integers.
+//
+// Failures throw tavenra::Error in the operator's language, naming the file.
+class ParticipantDb : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *ConnectionName = "tavenra-participants";
+
+    explicit ParticipantDb(SharedState &state, QObject *parent = nullptr);
+    ~ParticipantDb() override;
+
+    QString fileName() const; // AppDir + "mt.mdb"
+
+    // Opens the file and runs the query of the whole of mt1, so a file without it fails here.
+    // A missing file is not created, and a file that is not an SQLite database (an Access
+    // file of an earlier console) is refused before the database layer touches it.
+    void open();
+    bool isOpen() const;
+
+    // The table, and its address and identity columns, of the interface language.
+    QString table() const;
+    QString addressColumn() const;
+    QString identityColumn() const;
+
+    // Number of rows of the unit.
+    int countParticipants(int address);
+    // Chinese: every row of the unit gets the identity.
+    void writeIdentity(int address, const QString &identity);
+    // English: the first row of the unit gets the identity. Its errors are dropped: the row
+    // keeps its old identity.
+    void EditDate(int address, const QString &identity);
+
+    // Points the grid at the rows of these units (fewer than six columns is an error: the
+    // grid lays out six). An edited row of the old rows is written first.
+    void showUnits(const std::vector<int> &addresses);
+    // The grid's query closed: the grid is empty.
+    void closeGrid();
+    ParticipantModel *model() { return &model_; }
+
+    // Processes the online list if it differs from the one processed last: the identity of
+    // every online unit with a row, then the grid narrowed to the online units. The identity
+    // writes share one transaction. A failure ends the processing; what was written before
+    // it stays, and MicOLSaved already holds the new list.
+    void HTCheckList();
+
+    // The identity text of a unit type (C0, C1, C2; anything else: empty).
+    static QString roleText(quint8 kind, bool english);
+
+private:
+    Error failure(const QString &reason) const;
+    QSqlDatabase database() const;
+
+    SharedState &state_;
+    ParticipantModel model_;
+};
+
+// The pieces of an online list text ("3,5,12,") as addresses, in order.
+std::vector<int> onlineAddresses(const QString &list);
+
+} // namespace tavenra::participants

@@ -1,0 +1,30 @@
+#include "support/mtdb.h"
+
+#include <QProcess>
+
+namespace tavenra::test
+{
+
+bool createDeliveredDatabase(const QString &dir)
+{
+    QProcess p;
+    p.start(QStringLiteral(TAVENRA_CMAKE_COMMAND),
+            {QStringLiteral("-DMTDB=%1/mt.mdb").arg(dir),
+             QStringLiteral("-DSCHEMA=" TAVENRA_RESOURCES_DIR "/mt.sql"),
+             QStringLiteral("-DSQLITE3=" TAVENRA_SQLITE3), QStringLiteral("-P"),
+             QStringLiteral(TAVENRA_RESOURCES_DIR "/mtdb.cmake")});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QString sqlite(const QString &dir, const QString &statements)
+{
+    QProcess p;
+    p.start(QStringLiteral(TAVENRA_SQLITE3), {dir + QStringLiteral("/mt.mdb")});
+    p.write(statements.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("ERROR: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace tavenra::test
