@@ -11,6 +11,7 @@
 #include "settings/language.h"
 #include "ui/conferencepage.h"
 #include "ui/messageboxnotifier.h"
+#include "ui/participantpage.h"
 #include "ui/tform13.h"
 #include "ui/tform16.h"
 #include "ui/tform17.h"
@@ -24,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -55,6 +57,8 @@ Console::Console(ConsoleOptions options, QObject *parent)
     micPanel_ = std::make_unique<conference::MicPanel>(state_, *link_);
     speechMode_ = std::make_unique<conference::SpeechMode>(state_, *link_);
     numbering_ = std::make_unique<conference::Numbering>(*link_);
+    db_ = std::make_unique<participants::ParticipantDb>(state_);
+    unitCheck_ = std::make_unique<conference::UnitCheck>(state_, *link_, *micPanel_, *db_, *notifier_);
 }
 
 Console::~Console() = default;
@@ -91,7 +95,7 @@ void Console::start()
     });
     network_ = std::make_unique<link::NetworkConnect>(state_, *sysIni_, *link_);
     udpConect_ = std::make_unique<ui::TfrmUDPconect>(state_, *sysIni_, *network_, *notifier_);
-    shenfenset_ = std::make_unique<ui::Tfrmshenfenset>(state_);
+    shenfenset_ = std::make_unique<ui::Tfrmshenfenset>(state_, *link_, *notifier_);
     form16_ = std::make_unique<ui::TForm16>(state_);
     // The projection window's creation arms the login: it opens once the loop runs.
     main_->Timer4->start();
@@ -105,6 +109,12 @@ void Console::start()
 void Console::wireConferencePage()
 {
     auto *page = conferencePage_;
+    connect(page, &ui::ConferencePage::Button4Click, this, [this] { unitCheck_->startOrStop(); });
+    connect(unitCheck_.get(), &conference::UnitCheck::button4CaptionChanged, page->Button4,
+            &QPushButton::setText);
+    connect(unitCheck_.get(), &conference::UnitCheck::progressChanged, page->ProgressBar1,
+            &QProgressBar::setValue);
+    connect(page, &ui::ConferencePage::Button11Click, this, [this] { shenfenset_->showIdentity(); });
     connect(page, &ui::ConferencePage::Button5Click, this,
             [this] { guarded(*notifier_, [&] { numbering_->autoNumber(); }); });
     connect(page, &ui::ConferencePage::Button6Click, this, [this] {
@@ -147,6 +157,7 @@ void Console::FormCreate()
     main_->SelectLanguage();
     conferencePage_ = new ui::ConferencePage(state_, *micPanel_, *notifier_);
     main_->setPageContent(0, conferencePage_);
+    main_->setPageContent(1, new ui::ParticipantPage(*db_, *notifier_));
     state_.UnitState.fill(0);
 
     {
@@ -167,7 +178,12 @@ void Console::FormCreate()
     }
 
     restorePanel();
-    state_.MicOLSaved = state_.MicOLList;
+    // A database that cannot be opened has been reported; the vote texts and the language
+    // popup are then left as they are.
+    if (!unitCheck_->restoreAtStartUp()) {
+        main_->Timer1->start();
+        return;
+    }
     if (state_.UseEnglish == 1)
         main_->englishPopupItems();
 
@@ -198,6 +214,8 @@ void Console::FormClose()
 {
     // A settings file that cannot be written must not keep the central unit in session mode:
     // the failure is shown, and the quit sequence still goes out.
+    // A participant row still being edited is kept, not lost with the window.
+    guarded(*notifier_, [&] { db_->model()->submitRow(); });
     guarded(*notifier_, [&] { sysIni_->setMicOL(micOLText(state_.UnitState)); });
     guarded(*notifier_, [&] { sofrware_Q(); });
     serial_.close();
@@ -216,6 +234,11 @@ void Console::sofrware_Q()
 }
 
 void Console::micStatusChanged(quint8 unit) { micPanel_->statusReport(unit); }
+
+void Console::discoveryReply(quint8 unit, quint8 status, quint8 kind)
+{
+    unitCheck_->discoveryReply(unit, status, kind);
+}
 
 void Console::speechModeReply(const QByteArray &block) { speechMode_->answer(block); }
 

@@ -5,11 +5,13 @@
 #include "conference/micpanel.h"
 #include "conference/numbering.h"
 #include "conference/speechmode.h"
+#include "conference/unitcheck.h"
 #include "link/dispatcher.h"
 #include "link/link.h"
 #include "link/networkconnect.h"
 #include "link/qtserialtransport.h"
 #include "link/qtudptransport.h"
+#include "participants/participantdb.h"
 #include "settings/sysini.h"
 
 #include <QObject>
@@ -61,6 +63,8 @@ public:
     Notifier &notifier() { return *notifier_; }
     conference::MicPanel &micPanel() { return *micPanel_; }
     conference::SpeechMode &speechMode() { return *speechMode_; }
+    conference::UnitCheck &unitCheck() { return *unitCheck_; }
+    participants::ParticipantDb &participantDb() { return *db_; }
 
     ui::TfrmMain *mainWindow() { return main_.get(); }
     ui::ConferencePage *conferencePage() { return conferencePage_; }
@@ -69,9 +73,11 @@ public:
     ui::TForm13 *loginDialog() { return form13_.get(); }
     ui::TfrmUDPconect *networkDialog() { return udpConect_.get(); }
     ui::TForm17 *passwordDialog() { return form17_.get(); }
+    ui::Tfrmshenfenset *identityDialog() { return shenfenset_.get(); }
 
     // ReceiveHandler: what the dispatcher routes to the subsystems.
     void micStatusChanged(quint8 unit) override;
+    void discoveryReply(quint8 unit, quint8 status, quint8 kind) override;
     void speechModeReply(const QByteArray &block) override;
     void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d) override;
 
@@ -100,6 +106,8 @@ private:
     std::unique_ptr<conference::MicPanel> micPanel_;
     std::unique_ptr<conference::SpeechMode> speechMode_;
     std::unique_ptr<conference::Numbering> numbering_;
+    std::unique_ptr<participants::ParticipantDb> db_;
+    std::unique_ptr<conference::UnitCheck> unitCheck_;
 
     std::unique_ptr<ui::TfrmMain> main_;
     ui::ConferencePage *conferencePage_ = nullptr;  // owned by the main window

@@ -28,15 +28,11 @@ const std::initializer_list<Caption> captions = {
 
 Tfrmshenfenset::Tfrmshenfenset(SharedState &state, link::Link &link, Notifier &notifier,
                                QWidget *parent)
-    : QDialog(parent), state_(state), link_(&link), notifier_(&notifier)
+    : QDialog(parent), state_(state), link_(link), notifier_(notifier)
 {
     build();
 }
 
-Tfrmshenfenset::Tfrmshenfenset(SharedState &state, QWidget *parent) : QDialog(parent), state_(state)
-{
-    build();
-}
 
 void Tfrmshenfenset::build()
 {
@@ -86,11 +82,9 @@ void Tfrmshenfenset::showIdentity()
 
 void Tfrmshenfenset::Button1Click()
 {
-    if (!link_ || !notifier_)
-        return;
     const auto address = quint8(SpinEdit1->value() & 0xFF);
     const bool chairman = RadioButton1->isChecked();
-    guarded(*notifier_, [&] { link_->sendRaw(participants::identityMessage(address, chairman)); });
+    guarded(notifier_, [&] { link_.sendRaw(participants::identityMessage(address, chairman)); });
 }
 
 } // namespace tavenra::ui

@@ -23,9 +23,6 @@ class Tfrmshenfenset : public QDialog
 public:
     Tfrmshenfenset(SharedState &state, link::Link &link, Notifier &notifier,
                    QWidget *parent = nullptr);
-    // Until the composition root hands the link over: the window shows, but Button1 sends
-    // nothing.
-    explicit Tfrmshenfenset(SharedState &state, QWidget *parent = nullptr);
 
     // Button11 of the conference page: shows the window without blocking the console.
     void showIdentity();
@@ -44,8 +41,8 @@ private:
     void build();
 
     SharedState &state_;
-    link::Link *link_ = nullptr;
-    Notifier *notifier_ = nullptr;
+    link::Link &link_;
+    Notifier &notifier_;
 };
 
 } // namespace tavenra::ui
