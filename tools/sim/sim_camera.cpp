@@ -208,10 +208,10 @@ void CentralUnit::handleVideo(const QByteArray &m)
                           .arg(track_.size()));
             return;
         }
-        const QString what = QStringLiteral("camera %1, %2, %3")
-                                 .arg(entry.camera, 2, 16, QLatin1Char('0'))
-                                 .arg(videoPath(entry.video), typeName(entry.type))
-                                 .toUpper();
+        const QString what =
+            QStringLiteral("camera %1, %2, %3")
+                .arg(QStringLiteral("%1").arg(entry.camera, 2, 16, QLatin1Char('0')).toUpper(),
+                     videoPath(entry.video), typeName(entry.type));
         if (mic == 0x00 && entry.storage == 0x00) {
             panorama_ = entry;
             panoramaStored_ = true;
