@@ -81,7 +81,10 @@ QByteArray TrackingStore::clearRecord(int cameraNumber, int mic)
     return record(DigitsAsHex(cameraNumber).value_or(0), mic, 0xFF, 0x00);
 }
 
-void TrackingStore::sendStartPositionSetting(int mic) { link_.sendFrame(startPositionSetting(mic)); }
+void TrackingStore::sendStartPositionSetting(int mic)
+{
+    link_.sendFrame(startPositionSetting(mic));
+}
 
 void TrackingStore::sendStopPositionSetting(int mic) { link_.sendFrame(stopPositionSetting(mic)); }
 

@@ -122,7 +122,8 @@ CameraPage::CameraPage(SharedState &state, link::Link &link, Notifier &notifier,
     // The camera number field sits under the second phrase of the label above it.
     const QString head = Label11->text().section(QStringLiteral("  "), 0, 0);
     const int gap = Label11->text().indexOf(QRegularExpression(QStringLiteral("\\S")), head.size());
-    const int x = Label11->x() + QFontMetrics(Label11->font()).horizontalAdvance(Label11->text().left(gap));
+    const int x = Label11->x() +
+                  QFontMetrics(Label11->font()).horizontalAdvance(Label11->text().left(gap));
     SpinEdit1->move(qMin(x, GroupBox1->width() - SpinEdit1->width() - 8), SpinEdit1->y());
 
     connect(matrix_, &camera::VideoMatrix::statusReceived, this, &CameraPage::showModeStatus);

@@ -25,6 +25,15 @@ void release(QWidget *w, Qt::MouseButton button = Qt::LeftButton)
     QTest::mouseRelease(w, button, Qt::NoModifier, w->rect().center());
 }
 
+// 18 EB mm (start) or 18 EC mm (stop) in its envelope.
+QByteArray positionFrame(quint8 command, int mic)
+{
+    QByteArray payload(1, char(0x18));
+    payload.append(char(command));
+    payload.append(char(mic));
+    return link::envelope(payload);
+}
+
 // On the left edge, where a check box has its indicator.
 void click(QWidget *w)
 {
@@ -41,9 +50,9 @@ private slots:
         test::CameraRig rig;
         ui::CameraPage &p = *rig.page;
         for (const char *name :
-             {"GroupBox1", "Label11", "ComboBox1", "SpinEdit1", "CheckBox1", "Label13", "SpinEdit2",
-              "Label19", "SpinEdit7", "Label16", "SpinEdit5", "Label17", "SpinEdit6", "SpeedButton1",
-              "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5", "SpeedButton6",
+             {"GroupBox1", "Label11", "ComboBox1", "SpinEdit1", "CheckBox1", "Label13",
+              "SpinEdit2", "Label19", "SpinEdit7", "Label16", "SpinEdit5", "Label17", "SpinEdit6",
+              "SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5", "SpeedButton6",
               "Label12", "Button26", "Button13", "Button16", "Button23", "GroupBox2", "GroupBox3",
               "GroupBox4", "RadioButton3", "RadioButton6", "RadioButton7", "RadioButton10",
               "CheckBox2", "Button12", "Label25", "CheckBox3", "Label21", "Label24", "Edit5",
@@ -248,8 +257,8 @@ private slots:
         rig.clear();
 
         click(p.Button13);
-        const QByteArray stop = framed(QByteArray("18EC" + QByteArray::number(mic, 16).rightJustified(2, '0')).constData());
-        const QByteArray start = framed(QByteArray("18EB" + QByteArray::number(nextMic, 16).rightJustified(2, '0')).constData());
+        const QByteArray stop = positionFrame(0xEC, mic);
+        const QByteArray start = positionFrame(0xEB, nextMic);
         QCOMPARE(rig.written().toHex(' '), (stop + record + start).toHex(' '));
         // Stop, wait, record and message, move, wait, start.
         QCOMPARE(rig.waits.size(), 2);

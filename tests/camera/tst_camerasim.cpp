@@ -52,7 +52,9 @@ private slots:
         page.SpinEdit2->setValue(7);
         page.SpinEdit7->setValue(7);
         click(page.Button26);
-        QVERIFY(!sim.waitForLine(line("^FRAME 18 EB 07 \\| start position setting, microphone 7"), 3000).isEmpty());
+        QVERIFY(!sim.waitForLine(line("^FRAME 18 EB 07 \\| start position setting, microphone 7"),
+                                 3000)
+                     .isEmpty());
 
         // Steer: press and release pan right.
         QTest::mousePress(page.SpeedButton4, Qt::LeftButton);
@@ -92,14 +94,16 @@ private slots:
         click(page.RadioButton5);
         click(page.RadioButton10);
         click(page.Button12);
-        QVERIFY(!sim.waitForLine(line("^VIDEO BE 01 19 51 32 00 0D \\| switch input 3 to output 4"), 3000)
+        QVERIFY(!sim.waitForLine(line("^VIDEO BE 01 19 51 32 00 0D \\| switch input 3 to output 4"),
+                                 3000)
                      .isEmpty());
         page.CheckBox3->setChecked(true);
         page.Edit5->setText(QStringLiteral("12"));
         page.Edit7->setText(QStringLiteral("a"));
         page.Edit8->setText(QStringLiteral("FF"));
         click(page.Button22);
-        QVERIFY(!sim.waitForLine(line("^VIDEO BE 03 01 01 12 00 0A FF FF \\| mode on"), 3000).isEmpty());
+        QVERIFY(
+            !sim.waitForLine(line("^VIDEO BE 03 01 01 12 00 0A FF FF \\| mode on"), 3000).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(page.Edit7->text(), QStringLiteral("0A"), 3000);
         QCOMPARE((QStringList{page.Edit5->text(), page.Edit6->text(), page.Edit8->text()}),
                  (QStringList{QStringLiteral("12"), QStringLiteral("00"), QStringLiteral("FF")}));

@@ -42,8 +42,8 @@ private slots:
                                          << bytes("1825060B06 8201040703FF");
         QTest::newRow("visca 82 zoom stop") << S << 9 << 82 << 10 << 10
                                             << bytes("1825060B06 8201040700FF");
-        QTest::newRow("visca broadcast stop ignores speeds") << S << 8 << 88 << 3 << 4
-                                                             << bytes("1825060B09 8801060118180303FF");
+        QTest::newRow("visca broadcast stop ignores speeds")
+            << S << 8 << 88 << 3 << 4 << bytes("1825060B09 8801060118180303FF");
         QTest::newRow("pelco-p 1 tilt up") << P << 0 << 1 << 10 << 10
                                            << bytes("1825060B08 A000000800 20AF27");
         QTest::newRow("pelco-p 2 tilt down") << P << 1 << 2 << 10 << 10

@@ -78,10 +78,13 @@ QString decodeCamera(const QByteArray &m)
         }
         if (n == 6 && u(m, 1) == 0x01 && u(m, 2) == 0x04 && u(m, 3) == 0x07 && u(m, 5) == 0xFF) {
             const quint8 p = u(m, 4);
-            const QString what = p == 0x00   ? QStringLiteral("zoom stop")
-                                 : p == 0x02 ? QStringLiteral("zoom tele")
-                                 : p == 0x03 ? QStringLiteral("zoom wide")
-                                             : QStringLiteral("zoom %1").arg(p, 2, 16, QLatin1Char('0'));
+            QString what = QStringLiteral("zoom %1").arg(p, 2, 16, QLatin1Char('0'));
+            if (p == 0x00)
+                what = QStringLiteral("zoom stop");
+            else if (p == 0x02)
+                what = QStringLiteral("zoom tele");
+            else if (p == 0x03)
+                what = QStringLiteral("zoom wide");
             return QStringLiteral("VISCA %1: %2").arg(viscaCamera(first), what);
         }
         return QStringLiteral("VISCA %1: unknown command").arg(viscaCamera(first));
@@ -202,7 +205,7 @@ void CentralUnit::handleVideo(const QByteArray &m)
             }
             emit line(QStringLiteral("TRACK %1 | clear presets of camera %2 (microphone %3): %4 "
                                      "removed, %5 stored")
-                          .arg(hex(m), QStringLiteral("%1").arg(entry.camera, 2, 16, QLatin1Char('0')).toUpper())
+                          .arg(hex(m), hex(QByteArray(1, char(entry.camera))))
                           .arg(mic)
                           .arg(removed)
                           .arg(track_.size()));
@@ -210,8 +213,8 @@ void CentralUnit::handleVideo(const QByteArray &m)
         }
         const QString what =
             QStringLiteral("camera %1, %2, %3")
-                .arg(QStringLiteral("%1").arg(entry.camera, 2, 16, QLatin1Char('0')).toUpper(),
-                     videoPath(entry.video), typeName(entry.type));
+                .arg(hex(QByteArray(1, char(entry.camera))), videoPath(entry.video),
+                     typeName(entry.type));
         if (mic == 0x00 && entry.storage == 0x00) {
             panorama_ = entry;
             panoramaStored_ = true;
@@ -240,9 +243,9 @@ void CentralUnit::handleVideo(const QByteArray &m)
             modeOn_ = u(m, 3);
             for (int i = 0; i < 4; ++i)
                 modeValues_[i] = u(m, 4 + i);
+            const QString state = modeOn_ == 0x01 ? QStringLiteral("on") : QStringLiteral("off");
             emit line(QStringLiteral("VIDEO %1 | mode %2, values %3")
-                          .arg(hex(m), modeOn_ == 0x01 ? QStringLiteral("on") : QStringLiteral("off"),
-                               hex(m.mid(4, 4))));
+                          .arg(hex(m), state, hex(m.mid(4, 4))));
             QByteArray status("\xBE\x03\x02", 3);
             status.append(char(modeOn_));
             for (quint8 v : modeValues_)
