@@ -96,4 +96,18 @@ private:
     bool signInOpen_ = false;
 
     // --- camera and video state (sim_camera.cpp) ---
+    // One tracking store entry as the console sent it.
+    struct TrackEntry {
+        quint8 camera = 0;
+        quint8 storage = 0;
+        quint8 video = 0;
+        quint8 type = 0;
+    };
+    std::map<quint8, TrackEntry> track_;   // by microphone address
+    bool panoramaStored_ = false;
+    TrackEntry panorama_;
+    bool storeAck_ = true;                 // answer store records with BE b1 b2 b1 b2 0D
+    quint8 matrixRoute_[4] = {0, 1, 2, 3}; // input index shown on each output
+    quint8 modeOn_ = 0;
+    quint8 modeValues_[4] = {0, 0, 0, 0};
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "camera/protocols.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tavenra::camera {
+
+// What the camera logic reads from and shows on the camera control group. Values are read
+// at the moment they are needed, because the save sequence lets the operator change the
+// fields while it waits.
+class CameraView {
+public:
+    virtual ~CameraView() = default;
+
+    virtual CameraType cameraType() const = 0;
+    virtual int cameraNumber() const = 0;
+    virtual void setCameraNumberRange(int minimum, int maximum, int value) = 0;
+    virtual int panSpeed() const = 0;
+    virtual int tiltSpeed() const = 0;
+    virtual bool panorama() const = 0;
+    virtual int micAddress() const = 0;
+    virtual void setMicAddress(int address) = 0;
+    virtual int storageAddress() const = 0;
+    virtual void setStorageAddress(int address) = 0;
+    // The microphone and storage address fields with their labels.
+    virtual void setAddressFieldsVisible(bool visible) = 0;
+    // The start/stop button: its caption is the position-setting state.
+    virtual QString startCaption() const = 0;
+    virtual void setStartCaption(const QString &caption) = 0;
+    virtual void setSaveEnabled(bool enabled) = 0;
+    virtual QString linkageCaption() const = 0;
+    virtual void setLinkageCaption(const QString &caption) = 0;
+};
+
+// The two kinds of wait of the camera page: one that keeps the event loop going and a plain
+// one that blocks it. Passed in so that tests can watch the waits instead of sitting through
+// them.
+struct Waits {
+    std::function<void(int)> delay;  // default link::Delay
+    std::function<void(int)> pause;  // default link::plainPause
+};
+
+}  // namespace tavenra::camera

@@ -1,0 +1,144 @@
+#include "camera/trackingstore.h"
+
+#include "app/error.h"
+#include "link/delay.h"
+
+namespace tavenra::camera {
+
+namespace {
+
+// Only these two values count as a unit that is there.
+bool present(quint8 unitState) { return unitState == 1 || unitState == 2; }
+
+QByteArray record(quint8 camera, int mic, int storage, quint8 type)
+{
+    QByteArray r;
+    r.append(char(0xBE));
+    r.append(char(0x02));
+    r.append(char(camera));
+    r.append(char(quint8(mic)));
+    r.append(char(quint8(storage)));
+    r.append(char(0x00));  // video: output 1, input 1
+    r.append(char(type));
+    r.append(char(0x0D));
+    return r;
+}
+
+QByteArray frame(quint8 command, int operand)
+{
+    QByteArray p;
+    p.append(char(0x18));
+    p.append(char(command));
+    p.append(char(quint8(operand)));
+    return p;
+}
+
+}  // namespace
+
+TrackingStore::TrackingStore(SharedState &state, link::Link &link, Notifier &notifier,
+                             std::function<void(int)> delay)
+    : state_(state), link_(link), notifier_(notifier),
+      delay_(delay ? std::move(delay) : std::function<void(int)>(&link::Delay))
+{
+}
+
+QByteArray TrackingStore::startPositionSetting(int mic) { return frame(0xEB, mic); }
+
+QByteArray TrackingStore::stopPositionSetting(int mic) { return frame(0xEC, mic); }
+
+QByteArray TrackingStore::linkageSwitch(bool on) { return frame(0x0F, on ? 1 : 0); }
+
+std::optional<quint8> TrackingStore::recordCameraByte(CameraType type, int cameraNumber)
+{
+    return DigitsAsHex(type == CameraType::PelcoP ? cameraNumber - 1 : cameraNumber);
+}
+
+quint8 TrackingStore::cameraByteOrThrow(CameraType type, int cameraNumber) const
+{
+    const auto b = recordCameraByte(type, cameraNumber);
+    if (!b) {
+        const int n = type == CameraType::PelcoP ? cameraNumber - 1 : cameraNumber;
+        throw Error(state_.text("“%1”不是有效的摄像机地址", "'%1' is not a valid camera address")
+                        .arg(n));
+    }
+    return *b;
+}
+
+QByteArray TrackingStore::storeRecord(CameraType type, int cameraNumber, int mic,
+                                      int storage) const
+{
+    return record(cameraByteOrThrow(type, cameraNumber), mic, storage, quint8(int(type)));
+}
+
+QByteArray TrackingStore::panoramaRecord(CameraType type, int cameraNumber) const
+{
+    return record(cameraByteOrThrow(type, cameraNumber), 0, 0, quint8(int(type)));
+}
+
+QByteArray TrackingStore::clearRecord(int cameraNumber, int mic)
+{
+    // Every type is addressed by its plain camera number here, and the type byte is 00.
+    return record(DigitsAsHex(cameraNumber).value_or(0), mic, 0xFF, 0x00);
+}
+
+void TrackingStore::sendStartPositionSetting(int mic)
+{
+    link_.sendFrame(startPositionSetting(mic));
+}
+
+void TrackingStore::sendStopPositionSetting(int mic) { link_.sendFrame(stopPositionSetting(mic)); }
+
+void TrackingStore::toggleLinkage()
+{
+    state_.LinkageEnabled = quint8(1 - state_.LinkageEnabled);
+    link_.sendFrame(linkageSwitch(state_.LinkageEnabled == 1));
+}
+
+void TrackingStore::clearPresets(const CameraView &view)
+{
+    link_.sendRaw(clearRecord(view.cameraNumber(), view.micAddress()));
+    notifier_.information(state_.text("清空完成", "Clear OK"));
+}
+
+std::optional<int> TrackingStore::nextOnlineMic(int after) const
+{
+    for (int a = after + 1; a <= 255; ++a) {
+        if (present(state_.UnitState[size_t(a)]))
+            return a;
+    }
+    for (int a = 0; a <= 255; ++a) {
+        if (present(state_.UnitState[size_t(a)]))
+            return a;
+    }
+    return std::nullopt;
+}
+
+void TrackingStore::Save(CameraView &view)
+{
+    if (view.panorama()) {
+        link_.sendRaw(panoramaRecord(view.cameraType(), view.cameraNumber()));
+        notifier_.information(state_.text("保存设置完成", "Save OK"));
+        return;
+    }
+    saveStoreRecord(view);
+}
+
+void TrackingStore::saveStoreRecord(CameraView &view)
+{
+    sendStopPositionSetting(view.micAddress());
+    delay_(SaveWaitMs);
+    // The fields are read again: the operator may have changed them during the wait.
+    link_.sendRaw(storeRecord(view.cameraType(), view.cameraNumber(), view.micAddress(),
+                              view.storageAddress()));
+    notifier_.information(state_.text("保存设置完成", "Save OK"));
+    if (!view.panorama()) {
+        if (const auto next = nextOnlineMic(view.micAddress())) {
+            view.setMicAddress(*next);
+            view.setStorageAddress(*next);
+        }
+    }
+    delay_(SaveWaitMs);
+    sendStartPositionSetting(view.micAddress());
+}
+
+}  // namespace tavenra::camera
