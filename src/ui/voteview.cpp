@@ -45,6 +45,28 @@ QValueAxis *valueAxis(QBarSeries *series)
     return nullptr;
 }
 
+// The smallest of 1, 2, 5, 10, 20, 50, ... at or above n.
+int roundTop(int n)
+{
+    for (int step = 1;; step *= 10) {
+        for (int m : {1, 2, 5}) {
+            if (m * step >= n || m * step > 1000000000 / 10)
+                return m * step;
+        }
+    }
+}
+
+// Whole-number ticks from 0 to a round top.
+int ticksUnder(int top)
+{
+    int leading = top;
+    while (leading >= 10)
+        leading /= 10;
+    if (top <= 2)
+        return top + 1;
+    return leading == 2 ? 5 : 6;  // 2·10^k in quarters, 1·10^k and 5·10^k in fifths
+}
+
 }  // namespace
 
 QChartView *makePieChart(QWidget *parent, const char *chartName, const char *seriesName,
@@ -96,6 +118,19 @@ QString pieMark(const voting::Point &point)
 
 void fillPie(QPieSeries *series, const voting::Points &points)
 {
+    // Refilled on every answer: the slices are kept and given the new points when their
+    // number stays, which is much cheaper than new slices and looks the same.
+    const QList<QPieSlice *> slices = series->slices();
+    if (slices.size() == points.size()) {
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const QString mark = pieMark(points[i]);
+            if (slices[i]->label() != mark)
+                slices[i]->setLabel(mark);
+            if (slices[i]->value() != qMax(0, points[i].value))
+                slices[i]->setValue(qMax(0, points[i].value));
+        }
+        return;
+    }
     series->clear();
     for (const voting::Point &p : points) {
         // A slice cannot be negative; its mark still tells the number.
@@ -107,23 +142,39 @@ void fillPie(QPieSeries *series, const voting::Points &points)
 
 void fillBar(QBarSeries *series, const voting::Points &points)
 {
-    series->clear();
     qint32 low = 0;
     qint32 high = 0;
-    QList<QBarSet *> sets;
     for (const voting::Point &p : points) {
-        auto *set = new QBarSet(p.label);
-        set->append(p.value);
-        sets << set;
         low = std::min(low, p.value);
         high = std::max(high, p.value);
     }
-    series->append(sets);
+    const QList<QBarSet *> existing = series->barSets();
+    if (existing.size() == points.size()) {
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            if (existing[i]->label() != points[i].label)
+                existing[i]->setLabel(points[i].label);
+            if (existing[i]->at(0) != points[i].value)
+                existing[i]->replace(0, points[i].value);
+        }
+    } else {
+        series->clear();
+        QList<QBarSet *> sets;
+        for (const voting::Point &p : points) {
+            auto *set = new QBarSet(p.label);
+            set->append(p.value);
+            sets << set;
+        }
+        series->append(sets);
+    }
     if (QValueAxis *y = valueAxis(series)) {
-        // Room above the highest bar for its value.
-        const qint32 top = std::max(1, high + std::max(1, high / 8));
-        y->setRange(low, top);
-        y->setTickCount(std::min(top - low, 10) + 1);
+        // The axis moves in round steps only, so most answers leave it alone; a changed axis
+        // lays out the whole chart again.
+        const int top = roundTop(high + std::max(1, high / 8));
+        const int bottom = low < 0 ? -roundTop(-low) : 0;
+        if (int(y->max()) != top || int(y->min()) != bottom) {
+            y->setRange(bottom, top);
+            y->setTickCount(bottom < 0 ? 3 : ticksUnder(top));
+        }
     }
 }
 
