@@ -120,6 +120,8 @@ TForm16::TForm16(SharedState &state, QWidget *parent) : QDialog(parent), state_(
     view_.Label5 = Label5;
     view_.Chart1 = chart1;
     view_.Chart2 = chart2;
+    view_.markFont = bandFont(22, true);
+    chart2->chart()->legend()->setFont(bandFont(20, false));
 
     Label1->clear();
     Label2->clear();

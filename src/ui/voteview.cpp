@@ -116,7 +116,7 @@ QString pieMark(const voting::Point &point)
     return point.label.isEmpty() ? value : point.label + QStringLiteral(": ") + value;
 }
 
-void fillPie(QPieSeries *series, const voting::Points &points)
+void fillPie(QPieSeries *series, const voting::Points &points, const QFont &markFont)
 {
     // Refilled on every answer: the slices are kept and given the new points when their
     // number stays, which is much cheaper than new slices and looks the same.
@@ -137,10 +137,11 @@ void fillPie(QPieSeries *series, const voting::Points &points)
         QPieSlice *slice = series->append(pieMark(p), qMax(0, p.value));
         slice->setLabelVisible(true);
         slice->setLabelPosition(QPieSlice::LabelOutside);
+        slice->setLabelFont(markFont);
     }
 }
 
-void fillBar(QBarSeries *series, const voting::Points &points)
+void fillBar(QBarSeries *series, const voting::Points &points, const QFont &markFont)
 {
     qint32 low = 0;
     qint32 high = 0;
@@ -162,9 +163,14 @@ void fillBar(QBarSeries *series, const voting::Points &points)
         for (const voting::Point &p : points) {
             auto *set = new QBarSet(p.label);
             set->append(p.value);
+            set->setLabelFont(markFont);
+            set->setLabelColor(Qt::black);
             sets << set;
         }
         series->append(sets);
+        // New sets only get their marks when the series' marks are switched on again.
+        series->setLabelsVisible(false);
+        series->setLabelsVisible(true);
     }
     if (QValueAxis *y = valueAxis(series)) {
         // The axis moves in round steps only, so most answers leave it alone; a changed axis
@@ -198,9 +204,9 @@ void bindVoteView(voting::VoteProcedure &vote, const VoteView &view, QObject *co
     QObject::connect(&vote, &voting::VoteProcedure::seriesFilled, context,
                      [view](Chart chart, const voting::Points &points) {
                          if (chart == Chart::Pie)
-                             fillPie(view.Series1, points);
+                             fillPie(view.Series1, points, view.markFont);
                          else
-                             fillBar(view.Series2, points);
+                             fillBar(view.Series2, points, view.markFont);
                      });
     QObject::connect(&vote, &voting::VoteProcedure::chartShown, context, [view](Chart chart) {
         view.Chart1->setVisible(chart == Chart::Pie);

@@ -2,6 +2,7 @@
 
 #include "voting/vote.h"
 
+#include <QFont>
 #include <QString>
 
 class QLabel;
@@ -27,6 +28,7 @@ struct VoteView {
     QPieSeries *Series1 = nullptr;
     QChartView *Chart2 = nullptr;
     QBarSeries *Series2 = nullptr;
+    QFont markFont;  // the marks beside slices and above bars
 };
 
 // A pie chart without axes, a mark beside each slice.
@@ -37,8 +39,8 @@ QChartView *makeBarChart(QWidget *parent, const char *chartName, const char *ser
                          QBarSeries **series);
 
 // The series emptied and given exactly these points.
-void fillPie(QPieSeries *series, const voting::Points &points);
-void fillBar(QBarSeries *series, const voting::Points &points);
+void fillPie(QPieSeries *series, const voting::Points &points, const QFont &markFont = QFont());
+void fillBar(QBarSeries *series, const voting::Points &points, const QFont &markFont = QFont());
 // A pie slice's mark: the label and the value.
 QString pieMark(const voting::Point &point);
 
