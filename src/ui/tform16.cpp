@@ -1,10 +1,200 @@
 #include "ui/tform16.h"
 
+#include "ui/fonts.h"
+#include "ui/votingpage.h"
+#include "voting/results.h"
+#include "voting/vote.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
 namespace tavenra::ui {
+
+namespace {
+
+QFont bandFont(int pixels, bool bold)
+{
+    QFont f = kaiFont(12, bold);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+QLabel *bandLabel(QWidget *parent, const char *name, int pixels, bool bold)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(false);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setFont(bandFont(pixels, bold));
+    return l;
+}
+
+QWidget *band(QWidget *parent, const char *name, int height)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QLatin1String(name));
+    w->setFixedHeight(height);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("#%1 { background: #0b3d91; } QLabel { color: white; }")
+                         .arg(QLatin1String(name)));
+    return w;
+}
+
+}  // namespace
 
 TForm16::TForm16(SharedState &state, QWidget *parent) : QDialog(parent), state_(state)
 {
     setObjectName(QStringLiteral("Form16"));
+    setWindowTitle(QStringLiteral("表决内容"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    resize(DesignWidth, DesignHeight);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    QWidget *upper = band(this, "Panel1", UpperBand);
+    auto *upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(8, 0, 8, 0);
+    upperLayout->setSpacing(0);
+    Label5 = bandLabel(upper, "Label5", 29, true);
+    Label5->setText(QStringLiteral("表决大会"));
+    Label5->setWordWrap(true);
+    Label2 = bandLabel(upper, "Label2", 29, true);
+    Label2->setFixedHeight(33);
+    upperLayout->addWidget(Label5, 1);
+    upperLayout->addWidget(Label2);
+    layout->addWidget(upper);
+
+    // The middle: the pie fills it; the bar chart, in the same place, keeps its design
+    // proportions in the centre. Only one of the two is shown at a time.
+    auto *middle = new QWidget(this);
+    middle->setObjectName(QStringLiteral("Panel2"));
+    auto *middleLayout = new QGridLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    QChartView *chart1 = makePieChart(middle, "Chart1", "Series1", &view_.Series1);
+    auto *barPlace = new QWidget(middle);
+    auto *barLayout = new QHBoxLayout(barPlace);
+    barLayout->setContentsMargins(0, 31, 0, 0);
+    barLayout->setSpacing(0);
+    QChartView *chart2 = makeBarChart(barPlace, "Chart2", "Series2", &view_.Series2);
+    barLayout->addStretch(152);
+    barLayout->addWidget(chart2, 961);
+    barLayout->addStretch(86);
+    chart2->hide();
+    middleLayout->addWidget(chart1, 0, 0);
+    middleLayout->addWidget(barPlace, 0, 0);
+    for (QChartView *v : {chart1, chart2})
+        v->chart()->setTitleFont(bandFont(26, true));
+    layout->addWidget(middle, 1);
+
+    QWidget *lower = band(this, "Panel3", LowerBand);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(8, 0, 8, 0);
+    lowerLayout->setSpacing(0);
+    Label1 = bandLabel(lower, "Label1", 29, true);
+    Label1->setFixedHeight(29);
+    Label4 = bandLabel(lower, "Label4", 24, false);
+    lowerLayout->addWidget(Label1);
+    lowerLayout->addWidget(Label4, 1);
+    layout->addWidget(lower);
+
+    view_.Label1 = Label1;
+    view_.Label2 = Label2;
+    view_.Label4 = Label4;
+    view_.Label5 = Label5;
+    view_.Chart1 = chart1;
+    view_.Chart2 = chart2;
+    view_.markFont = bandFont(22, true);
+    chart2->chart()->legend()->setFont(bandFont(20, false));
+
+    Label1->clear();
+    Label2->clear();
+
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1000);
+    connect(Timer3, &QTimer::timeout, this, &TForm16::Timer3Timer);
+    Timer3->start();
+}
+
+void TForm16::attach(voting::VoteProcedure &vote, VotingPage &page)
+{
+    bindVoteView(vote, view_, this);
+    page.setProjection(this);
+    pageClock_ = page.view().Label4;
+    vote.pieMode();
+}
+
+void TForm16::setLabel1Text(const QString &text) { Label1->setText(text); }
+
+void TForm16::setTitleSize(int points)
+{
+    QFont f = Label5->font();
+    f.setPointSize(qMax(1, points));
+    Label5->setFont(f);
+}
+
+QScreen *TForm16::projectionScreen()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (!primary)
+        return screens.isEmpty() ? nullptr : screens.first();
+    QScreen *other = nullptr;
+    for (QScreen *s : screens) {
+        if (s == primary)
+            continue;
+        // The screen to the right of the main one first, any other one otherwise.
+        if (s->geometry().left() > primary->geometry().right())
+            return s;
+        if (!other)
+            other = s;
+    }
+    return other ? other : primary;
+}
+
+void TForm16::Button20Click()
+{
+    if (ProjectionShown == 1) {
+        ProjectionShown = 0;
+        hide();
+        return;
+    }
+    ProjectionShown = 1;
+    if (QScreen *screen = projectionScreen()) {
+        // Placed on its screen before it is mapped, so it maximises there.
+        if (!windowHandle())
+            create();
+        if (QWindow *w = windowHandle())
+            w->setScreen(screen);
+        move(screen->geometry().topLeft());
+    }
+    showMaximized();
+    raise();
+}
+
+void TForm16::Timer3Timer()
+{
+    const QString now = voting::clockText(QDateTime::currentDateTime());
+    Label4->setText(now);
+    if (pageClock_)
+        pageClock_->setText(now);
 }
 
 }  // namespace tavenra::ui

@@ -1,19 +1,63 @@
 #pragma once
 
 #include "app/state.h"
+#include "ui/voteview.h"
 
 #include <QDialog>
 
+class QLabel;
+class QScreen;
+class QTimer;
+
+namespace tavenra::voting {
+class VoteProcedure;
+}
+
 namespace tavenra::ui {
 
-// The vote projection window window, created once at start and only shown and hidden afterwards.
+class VotingPage;
+
+// The vote projection window: the vote's title, result, status and charts in large type for
+// a projector, borderless and maximised on the second screen. Created once at start and only
+// shown and hidden afterwards.
 class TForm16 : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int DesignWidth = 1199;
+    static constexpr int DesignHeight = 725;
+    static constexpr int UpperBand = 137;
+    static constexpr int LowerBand = 93;
+
+    // Empties the status and result lines and starts the clock (Timer3).
     explicit TForm16(SharedState &state, QWidget *parent = nullptr);
+
+    // Draws the vote here as well as on the page, lets the page's buttons reach this window,
+    // runs the clock into both views and applies pie mode once.
+    void attach(voting::VoteProcedure &vote, VotingPage &page);
+
+    // Label1 from the speech-mode dialog.
+    void setLabel1Text(const QString &text);
+    // TrackBar1: the title line's size in points.
+    void setTitleSize(int points);
+    // Button20: shows the window maximised on the second screen, or hides it.
+    void Button20Click();
+    void Timer3Timer();
+    // Where the window opens: the screen right of the main one when there is one.
+    static QScreen *projectionScreen();
+
+    const VoteView &view() const { return view_; }
+
+    qint32 ProjectionShown = 0;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QTimer *Timer3 = nullptr;
 
 private:
     SharedState &state_;
+    VoteView view_;
+    QLabel *pageClock_ = nullptr;
 };
 
 }  // namespace tavenra::ui

@@ -1,10 +1,127 @@
 #include "ui/tfrmqiandao.h"
 
+#include "app/guard.h"
+#include "ui/captions.h"
+#include "ui/voteview.h"
+#include "voting/signin.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
 namespace tavenra::ui {
+
+namespace {
+
+const std::initializer_list<Caption> captions = {
+    {"", "签到界面", "Signing"},
+    {"Label5", "签到统计", "Signing statistics"},
+    {"Button1", "开始签到", "Signing begin"},
+    {"Button2", "停止签到", "Signing stop"},
+};
+
+}  // namespace
 
 TfrmQianDao::TfrmQianDao(SharedState &state, QWidget *parent) : QDialog(parent), state_(state)
 {
     setObjectName(QStringLiteral("frmQianDao"));
+    setModal(false);
+    resize(760, 520);
+
+    Label5 = new QLabel(this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    QFont heading = Label5->font();
+    heading.setPointSize(16);
+    heading.setBold(true);
+    Label5->setFont(heading);
+    Label5->setAlignment(Qt::AlignCenter);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->setAlignment(Qt::AlignCenter);
+
+    Chart1 = makePieChart(this, "Chart1", "Series1", &Series1);
+    Chart1->setMinimumSize(360, 320);
+    Chart1->chart()->setTitle(state_.text("签到结果统计", "Signing statistics"));
+    fillPie(Chart1->chart()->title(), {{state_.text("已签到", "Signed result"), 0},
+                                       {state_.text("未签到", "Not sign"), 0}});
+
+    Button1 = new QPushButton(this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    connect(Button1, &QPushButton::clicked, this, &TfrmQianDao::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TfrmQianDao::Button2Click);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setMinimumWidth(230);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch(1);
+    auto *left = new QVBoxLayout;
+    left->addWidget(Label5);
+    left->addWidget(Label2);
+    left->addWidget(Chart1, 1);
+    left->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 3);
+    layout->addWidget(DBGrid1, 2);
+
+    applyCaptions(this, captions, false);
+    if (state_.UseEnglish == 1)
+        applyCaptions(this, captions, true);
+}
+
+void TfrmQianDao::attach(voting::SignIn &signIn, Notifier &notifier)
+{
+    signIn_ = &signIn;
+    notifier_ = &notifier;
+    DBGrid1->setModel(&signIn.model());
+    connect(&signIn, &voting::SignIn::heading, this,
+            [this](const QString &text) { Label5->setText(text); });
+    connect(&signIn, &voting::SignIn::countLine, this,
+            [this](const QString &text) { Label2->setText(text); });
+    connect(&signIn, &voting::SignIn::pieFilled, this,
+            [this](const QString &title, const voting::Points &points) { fillPie(title, points); });
+    connect(&signIn, &voting::SignIn::gridRefreshed, this, &TfrmQianDao::sizeColumns);
+}
+
+void TfrmQianDao::fillPie(const QString &title, const voting::Points &points)
+{
+    Chart1->chart()->setTitle(title);
+    ui::fillPie(Series1, points);
+}
+
+void TfrmQianDao::sizeColumns()
+{
+    static const int widths[] = {50, 70, 70};
+    for (int i = 0; i < 3; ++i)
+        DBGrid1->setColumnWidth(i, widths[i]);
+}
+
+void TfrmQianDao::Button1Click()
+{
+    if (signIn_)
+        guarded(*notifier_, [this] { signIn_->Button1Click(); });
+}
+
+void TfrmQianDao::Button2Click()
+{
+    if (signIn_)
+        guarded(*notifier_, [this] { signIn_->Button2Click(); });
 }
 
 }  // namespace tavenra::ui

@@ -1,19 +1,52 @@
 #pragma once
 
+#include "app/notifier.h"
 #include "app/state.h"
+#include "voting/vote.h"
 
 #include <QDialog>
 
+class QChartView;
+class QLabel;
+class QPieSeries;
+class QPushButton;
+class QTableView;
+
+namespace tavenra::voting {
+class SignIn;
+}
+
 namespace tavenra::ui {
 
-// The sign-in window, created once at start and only shown and hidden afterwards.
+// The sign-in window: start and stop, the count line, a pie of signed-in against not
+// signed-in, and the grid of the signed-in participants. Shown without blocking the main
+// window; created once at start and only shown and hidden afterwards.
 class TfrmQianDao : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmQianDao(SharedState &state, QWidget *parent = nullptr);
 
+    // The sign-in this window runs; failures of its buttons go to notifier.
+    void attach(voting::SignIn &signIn, Notifier &notifier);
+
+    void Button1Click();
+    void Button2Click();
+
+    QLabel *Label5 = nullptr;
+    QLabel *Label2 = nullptr;
+    QChartView *Chart1 = nullptr;
+    QPieSeries *Series1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QTableView *DBGrid1 = nullptr;
+
 private:
+    void fillPie(const QString &title, const voting::Points &points);
+    void sizeColumns();
+
     SharedState &state_;
+    voting::SignIn *signIn_ = nullptr;
+    Notifier *notifier_ = nullptr;
 };
 
 }  // namespace tavenra::ui

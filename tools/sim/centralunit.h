@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <map>
@@ -94,6 +95,10 @@ private:
     // --- voting and sign-in state (sim_voting.cpp) ---
     bool voteOpen_ = false;
     bool signInOpen_ = false;
+    std::map<quint8, quint8> scriptedKeys_;  // --keys: the key a unit holds in every vote
+    bool randomKeys_ = false;                // --vote-seed: the others draw a key per vote
+    QRandomGenerator keyDice_;
+    std::map<quint8, bool> signedIn_;  // units that signed in since sign-in last opened
 
     // --- camera and video state (sim_camera.cpp) ---
     // One tracking store entry as the console sent it.

@@ -1,17 +1,179 @@
 // Voting and sign-in messages of the simulated central unit.
 #include "centralunit.h"
 
-void CentralUnit::addVotingOptions(QCommandLineParser &parser) { Q_UNUSED(parser); }
+#include "hex.h"
 
-bool CentralUnit::applyVotingOptions(const QCommandLineParser &parser, QString *error)
+#include <QStringList>
+
+namespace {
+
+quint8 at(const QByteArray &b, int i) { return quint8(b.at(i)); }
+
+// "3,5-9": addresses and ranges.
+bool parseAddresses(const QString &text, QList<quint8> *out, QString *error)
 {
-    Q_UNUSED(parser);
-    Q_UNUSED(error);
+    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList range = item.trimmed().split(QLatin1Char('-'));
+        bool ok1 = false, ok2 = false;
+        const uint first = range.value(0).toUInt(&ok1);
+        const uint last = range.size() > 1 ? range.value(1).toUInt(&ok2) : first;
+        if (range.size() == 1)
+            ok2 = ok1;
+        if (!ok1 || !ok2 || range.size() > 2 || last < first || last > 255) {
+            *error = QStringLiteral("address item '%1' is not valid").arg(item);
+            return false;
+        }
+        for (uint a = first; a <= last; ++a)
+            out->append(quint8(a));
+    }
     return true;
 }
 
-bool CentralUnit::handleVoting(const QByteArray &message)
+}  // namespace
+
+void CentralUnit::addVotingOptions(QCommandLineParser &parser)
 {
-    Q_UNUSED(message);
+    parser.addOption({QStringLiteral("keys"),
+                      QStringLiteral("Keys the units hold in every vote, address:key, e.g. "
+                                     "3:1,5:2,7:3 (0 = no key). Units not listed hold no key "
+                                     "unless --vote-seed is given."),
+                      QStringLiteral("list")});
+    parser.addOption({QStringLiteral("vote-seed"),
+                      QStringLiteral("Units without a --keys entry draw a key 0..3 at every "
+                                     "vote opening, from this seed."),
+                      QStringLiteral("seed")});
+    parser.addOption({QStringLiteral("present"),
+                      QStringLiteral("The units that sign in when sign-in opens, addresses and "
+                                     "ranges (default: every unit)."),
+                      QStringLiteral("list")});
+}
+
+bool CentralUnit::applyVotingOptions(const QCommandLineParser &parser, QString *error)
+{
+    if (parser.isSet(QStringLiteral("keys"))) {
+        const QString text = parser.value(QStringLiteral("keys"));
+        for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList parts = item.trimmed().split(QLatin1Char(':'));
+            bool ok1 = false, ok2 = false;
+            const uint address = parts.value(0).toUInt(&ok1);
+            const uint key = parts.value(1).toUInt(&ok2);
+            if (parts.size() != 2 || !ok1 || !ok2 || address > 255 || key > 255) {
+                *error = QStringLiteral("key item '%1': address:key").arg(item);
+                return false;
+            }
+            if (units_.find(quint8(address)) == units_.end()) {
+                *error = QStringLiteral("key item '%1': no unit %2 on the chain").arg(item).arg(address);
+                return false;
+            }
+            scriptedKeys_[quint8(address)] = quint8(key);
+            units_[quint8(address)].key = quint8(key);
+        }
+    }
+    if (parser.isSet(QStringLiteral("vote-seed"))) {
+        bool ok = false;
+        const uint seed = parser.value(QStringLiteral("vote-seed")).toUInt(&ok);
+        if (!ok) {
+            *error = QStringLiteral("--vote-seed takes a number");
+            return false;
+        }
+        randomKeys_ = true;
+        keyDice_.seed(seed);
+    }
+    if (parser.isSet(QStringLiteral("present"))) {
+        QList<quint8> present;
+        if (!parseAddresses(parser.value(QStringLiteral("present")), &present, error))
+            return false;
+        for (auto &[address, unit] : units_)
+            unit.present = present.contains(address);
+    }
+    return true;
+}
+
+bool CentralUnit::handleVoting(const QByteArray &m)
+{
+    const quint8 address = at(m, 1);
+    const quint8 command = at(m, 2);
+    const quint8 operand = at(m, 3);
+    const QString bytes = hex(m);
+
+    if (command == 0x09 && address == 0xFF) {
+        switch (operand) {
+        case 0x00:
+            voteOpen_ = true;
+            if (randomKeys_) {
+                for (auto &[a, unit] : units_) {
+                    if (scriptedKeys_.find(a) == scriptedKeys_.end())
+                        unit.key = quint8(keyDice_.bounded(4));
+                }
+            }
+            emit line(QStringLiteral("DIRECT %1 | open vote").arg(bytes));
+            return true;
+        case 0x01:
+            voteOpen_ = false;
+            emit line(QStringLiteral("DIRECT %1 | close vote").arg(bytes));
+            return true;
+        case 0x02:
+            if (m.size() < 9)
+                return false;
+            emit line(QStringLiteral("DIRECT %1 | announce result %2 %3 %4 not %5")
+                          .arg(bytes)
+                          .arg(at(m, 4))
+                          .arg(at(m, 5))
+                          .arg(at(m, 6))
+                          .arg(at(m, 7)));
+            return true;
+        case 0x03:
+            emit line(QStringLiteral("DIRECT %1 | stop announcing").arg(bytes));
+            return true;
+        case 0x04: {
+            signInOpen_ = true;
+            signedIn_.clear();
+            int count = 0;
+            for (const auto &[a, unit] : units_) {
+                if (unit.present) {
+                    signedIn_[a] = true;
+                    ++count;
+                }
+            }
+            emit line(QStringLiteral("DIRECT %1 | open sign-in, %2 units sign in").arg(bytes).arg(count));
+            return true;
+        }
+        case 0x05:
+            signInOpen_ = false;
+            emit line(QStringLiteral("DIRECT %1 | close sign-in").arg(bytes));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    if (command == 0x0A && at(m, m.size() - 1) == 0xC3 && (operand == 0x00 || operand == 0x10)) {
+        const bool signIn = operand == 0x10;
+        emit line(QStringLiteral("DIRECT %1 | read %2 unit %3")
+                      .arg(bytes, signIn ? QStringLiteral("sign-in") : QStringLiteral("key"))
+                      .arg(address));
+        const auto it = units_.find(address);
+        if (it == units_.end())
+            return true;
+        quint8 answer = 0;
+        if (signIn) {
+            // Only a unit that signed in answers; the others keep quiet.
+            if (signInOpen_ || signedIn_.find(address) == signedIn_.end())
+                return true;
+            answer = 0x01;
+        } else {
+            // Keys are read once the vote is closed.
+            if (voteOpen_)
+                return true;
+            answer = it->second.key;
+        }
+        QByteArray r;
+        r.append(char(0xB2));
+        r.append(char(address));
+        r.append(char(0x0A));
+        r.append(char(answer));
+        send(r);
+        return true;
+    }
     return false;
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "voting/vote.h"
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QObject;
+class QWidget;
+
+QT_BEGIN_NAMESPACE
+class QChartView;
+class QPieSeries;
+class QBarSeries;
+QT_END_NAMESPACE
+
+namespace tavenra::ui {
+
+// The six elements a vote is drawn into; the voting page and the projection window each
+// have one set, under the same names.
+struct VoteView {
+    QLabel *Label5 = nullptr;  // title line
+    QLabel *Label2 = nullptr;  // result line
+    QLabel *Label1 = nullptr;  // status line
+    QLabel *Label4 = nullptr;  // clock line
+    QChartView *Chart1 = nullptr;
+    QPieSeries *Series1 = nullptr;
+    QChartView *Chart2 = nullptr;
+    QBarSeries *Series2 = nullptr;
+    QFont markFont;  // the marks beside slices and above bars
+};
+
+// A pie chart without axes, a mark beside each slice.
+QChartView *makePieChart(QWidget *parent, const char *chartName, const char *seriesName,
+                         QPieSeries **series);
+// A bar chart with one colour per bar and the value above each bar.
+QChartView *makeBarChart(QWidget *parent, const char *chartName, const char *seriesName,
+                         QBarSeries **series);
+
+// The series emptied and given exactly these points.
+void fillPie(QPieSeries *series, const voting::Points &points, const QFont &markFont = QFont());
+void fillBar(QBarSeries *series, const voting::Points &points, const QFont &markFont = QFont());
+// A pie slice's mark: the label and the value.
+QString pieMark(const voting::Point &point);
+
+// Everything the vote writes goes into this view from now on.
+void bindVoteView(voting::VoteProcedure &vote, const VoteView &view, QObject *context);
+
+}  // namespace tavenra::ui

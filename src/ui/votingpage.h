@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app/notifier.h"
+#include "app/state.h"
+#include "ui/voteview.h"
+#include "voting/results.h"
+#include "voting/vote.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+
+namespace tavenra::settings {
+class SysIni;
+}
+
+namespace tavenra::ui {
+
+class TForm16;
+class TfrmQianDao;
+
+// The content of TabSheet4: the vote's texts and duration, its result lines and charts, and
+// the buttons that announce, save, project and open the sign-in.
+class VotingPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int DefaultSeconds = 30;
+
+    VotingPage(SharedState &state, voting::VoteProcedure &vote, voting::Results &results,
+               Notifier &notifier, QWidget *parent = nullptr);
+
+    // The English captions when english is true (applied at creation from UseEnglish).
+    void selectLanguage(bool english);
+    // Start-up: Label3 := [System] Titl; Label1 and Label2 emptied.
+    void setMeetingTitle(const QString &title);
+    void clearLines();
+    // Start-up: Edit4 and Edit1..Edit3 from [Vote]; from then on every change is written
+    // back at once (the filling itself too, so the defaults are stored). A write that
+    // fails is shown through the notifier.
+    void loadVoteTexts(settings::SysIni &sysIni);
+    // The windows the page's buttons open.
+    void setProjection(TForm16 *projection) { projection_ = projection; }
+    void setSignInWindow(TfrmQianDao *signIn) { signIn_ = signIn; }
+
+    // The elements a vote is drawn into.
+    const VoteView &view() const { return view_; }
+
+    void Button1Click();  // start the vote
+    void N24Click();      // pie
+    void N25Click();      // bar
+    void SendBJData();    // Button7
+    void StopSendBJData();  // Button8
+    void N29Click();      // Button3: save the picture
+    void Button20Click(); // show or hide the projection window
+    void TrackBar1Change(int position);
+    void Button24Click(); // sign-in window
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void Edit4Change();
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *Label20 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    QLineEdit *Edit4 = nullptr;
+    QSpinBox *SpinEdit3 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QPushButton *Button7 = nullptr;
+    QPushButton *Button8 = nullptr;
+    QPushButton *Button20 = nullptr;
+    QPushButton *Button24 = nullptr;
+    QGroupBox *GroupBox5 = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QSlider *TrackBar1 = nullptr;
+
+private:
+    void writeVoteText(QLineEdit *edit);
+
+    SharedState &state_;
+    voting::VoteProcedure &vote_;
+    voting::Results &results_;
+    Notifier &notifier_;
+    settings::SysIni *sysIni_ = nullptr;
+    TForm16 *projection_ = nullptr;
+    TfrmQianDao *signIn_ = nullptr;
+    VoteView view_;
+};
+
+}  // namespace tavenra::ui

@@ -1,0 +1,92 @@
+#include "voting/results.h"
+
+#include "app/error.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace tavenra::voting {
+
+Results::Results(SharedState &state, link::Link &link, Notifier &notifier)
+    : state_(state), link_(link), notifier_(notifier)
+{
+}
+
+void Results::SendBJData()
+{
+    QByteArray m;
+    m.append(char(0xB1));
+    m.append(char(0xFF));
+    m.append(char(0x09));
+    m.append(char(0x02));
+    m.append(char(state_.VoteCount1 & 0xFF));
+    m.append(char(state_.VoteCount2 & 0xFF));
+    m.append(char(state_.VoteCount3 & 0xFF));
+    m.append(char(state_.VoteNone & 0xFF));
+    m.append(char(0xC2));
+    link_.sendRaw(m);
+}
+
+void Results::StopSendBJData() { link_.sendRaw(QByteArray::fromHex("B1FF0903C2")); }
+
+QString Results::pictureFolder() const
+{
+    return state_.AppDir + state_.text("表决保存", "VoteSave");
+}
+
+QString Results::safeFileName(const QString &title)
+{
+    QString name = title;
+    for (QChar &c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    // ".", ".." and the like would name the folder itself or its parent.
+    bool onlyDots = !name.isEmpty();
+    for (const QChar c : name)
+        onlyDots = onlyDots && c == QLatin1Char('.');
+    return onlyDots ? QString() : name;
+}
+
+QString Results::pictureFile(const QString &title) const
+{
+    return pictureFolder() + QLatin1Char('/') + safeFileName(title.trimmed()) +
+           QStringLiteral(".bmp");
+}
+
+QString Results::savePicture(const QImage &picture, const QString &title)
+{
+    const QString folder = pictureFolder();
+    if (!QDir().mkpath(folder))
+        throw Error(state_.text("无法创建文件夹：%1", "Cannot create the folder %1")
+                        .arg(QDir::toNativeSeparators(folder)));
+
+    const QString path = pictureFile(title);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(state_.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!picture.save(&file, "BMP")) {
+        file.cancelWriting();
+        throw Error(state_.text("无法写入文件：%1", "Cannot write the file %1")
+                        .arg(QDir::toNativeSeparators(path)));
+    }
+    if (!file.commit())
+        throw Error(state_.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+
+    notifier_.information(state_.text("当前表决内容保存成功！", "Vote Save OK !"));
+    return path;
+}
+
+QString clockText(const QDateTime &when)
+{
+    const QString date = when.toString(QStringLiteral("yyyy-MM-dd"));
+    const QTime t = when.time();
+    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
+        return date;
+    return date + QLatin1Char(' ') + when.toString(QStringLiteral("HH:mm:ss"));
+}
+
+}  // namespace tavenra::voting
