@@ -9,6 +9,7 @@
 #include "participants/login.h"
 #include "settings/datetime.h"
 #include "settings/language.h"
+#include "ui/camerapage.h"
 #include "ui/conferencepage.h"
 #include "ui/messageboxnotifier.h"
 #include "ui/participantpage.h"
@@ -22,6 +23,7 @@
 #include "ui/tfrmudpconect.h"
 #include "ui/tfrnmodelset.h"
 #include "ui/twelcome.h"
+#include "ui/votingpage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,6 +61,9 @@ Console::Console(ConsoleOptions options, QObject *parent)
     numbering_ = std::make_unique<conference::Numbering>(*link_);
     db_ = std::make_unique<participants::ParticipantDb>(state_);
     unitCheck_ = std::make_unique<conference::UnitCheck>(state_, *link_, *micPanel_, *db_, *notifier_);
+    vote_ = std::make_unique<voting::VoteProcedure>(state_, *link_, *micPanel_, *notifier_);
+    results_ = std::make_unique<voting::Results>(state_, *link_, *notifier_);
+    signIn_ = std::make_unique<voting::SignIn>(state_, *link_, *micPanel_);
 }
 
 Console::~Console() = default;
@@ -97,10 +102,15 @@ void Console::start()
     udpConect_ = std::make_unique<ui::TfrmUDPconect>(state_, *sysIni_, *network_, *notifier_);
     shenfenset_ = std::make_unique<ui::Tfrmshenfenset>(state_, *link_, *notifier_);
     form16_ = std::make_unique<ui::TForm16>(state_);
+    form16_->attach(*vote_, *votingPage_);
+    connect(speechMode_.get(), &conference::SpeechMode::projectionPrompt, form16_.get(),
+            &ui::TForm16::setLabel1Text);
     // The projection window's creation arms the login: it opens once the loop runs.
     main_->Timer4->start();
     form17_ = std::make_unique<ui::TForm17>(state_, *sysIni_, *notifier_);
     qianDao_ = std::make_unique<ui::TfrmQianDao>(state_);
+    qianDao_->attach(*signIn_, *notifier_);
+    votingPage_->setSignInWindow(qianDao_.get());
 
     wireConferencePage();
     main_->show();
@@ -158,6 +168,16 @@ void Console::FormCreate()
     conferencePage_ = new ui::ConferencePage(state_, *micPanel_, *notifier_);
     main_->setPageContent(0, conferencePage_);
     main_->setPageContent(1, new ui::ParticipantPage(*db_, *notifier_));
+    cameraPage_ = new ui::CameraPage(state_, *link_, *notifier_);
+    main_->setPageContent(2, cameraPage_);
+    connect(main_->PageControl1, &QTabWidget::currentChanged, cameraPage_,
+            &ui::CameraPage::PageControl1Change);
+    connect(speechMode_.get(), &conference::SpeechMode::readTimedOut, cameraPage_,
+            &ui::CameraPage::readTimedOut);
+    votingPage_ = new ui::VotingPage(state_, *vote_, *results_, *notifier_);
+    main_->setPageContent(3, votingPage_);
+    votingPage_->setMeetingTitle(sysIni_->title());
+    votingPage_->clearLines();
     state_.UnitState.fill(0);
 
     {
@@ -184,6 +204,7 @@ void Console::FormCreate()
         main_->Timer1->start();
         return;
     }
+    votingPage_->loadVoteTexts(*sysIni_);
     if (state_.UseEnglish == 1)
         main_->englishPopupItems();
 
@@ -238,6 +259,16 @@ void Console::micStatusChanged(quint8 unit) { micPanel_->statusReport(unit); }
 void Console::discoveryReply(quint8 unit, quint8 status, quint8 kind)
 {
     unitCheck_->discoveryReply(unit, status, kind);
+}
+
+void Console::voteKey(quint8 unit, quint8 key) { vote_->voteKey(unit, key); }
+
+void Console::signIn(quint8 unit) { signIn_->signIn(unit); }
+
+void Console::matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4)
+{
+    if (cameraPage_)
+        cameraPage_->matrixStatus(on, in1, in2, in3, in4);
 }
 
 void Console::speechModeReply(const QByteArray &block) { speechMode_->answer(block); }

@@ -13,6 +13,9 @@
 #include "link/qtudptransport.h"
 #include "participants/participantdb.h"
 #include "settings/sysini.h"
+#include "voting/results.h"
+#include "voting/signin.h"
+#include "voting/vote.h"
 
 #include <QObject>
 #include <QStringList>
@@ -20,7 +23,9 @@
 #include <memory>
 
 namespace tavenra::ui {
+class CameraPage;
 class ConferencePage;
+class VotingPage;
 class MessageBoxNotifier;
 class TfrmMain;
 class TfrnModelSet;
@@ -65,9 +70,16 @@ public:
     conference::SpeechMode &speechMode() { return *speechMode_; }
     conference::UnitCheck &unitCheck() { return *unitCheck_; }
     participants::ParticipantDb &participantDb() { return *db_; }
+    voting::VoteProcedure &vote() { return *vote_; }
+    voting::Results &results() { return *results_; }
+    voting::SignIn &signInProcedure() { return *signIn_; }
 
     ui::TfrmMain *mainWindow() { return main_.get(); }
     ui::ConferencePage *conferencePage() { return conferencePage_; }
+    ui::CameraPage *cameraPage() { return cameraPage_; }
+    ui::VotingPage *votingPage() { return votingPage_; }
+    ui::TForm16 *projection() { return form16_.get(); }
+    ui::TfrmQianDao *signInDialog() { return qianDao_.get(); }
     ui::TfrnModelSet *speechModeDialog() { return modelSet_.get(); }
     ui::TfrmFenPeiAddr *numberingDialog() { return fenPeiAddr_.get(); }
     ui::TForm13 *loginDialog() { return form13_.get(); }
@@ -78,6 +90,9 @@ public:
     // ReceiveHandler: what the dispatcher routes to the subsystems.
     void micStatusChanged(quint8 unit) override;
     void discoveryReply(quint8 unit, quint8 status, quint8 kind) override;
+    void voteKey(quint8 unit, quint8 key) override;
+    void signIn(quint8 unit) override;
+    void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4) override;
     void speechModeReply(const QByteArray &block) override;
     void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d) override;
 
@@ -108,9 +123,15 @@ private:
     std::unique_ptr<conference::Numbering> numbering_;
     std::unique_ptr<participants::ParticipantDb> db_;
     std::unique_ptr<conference::UnitCheck> unitCheck_;
+    std::unique_ptr<voting::VoteProcedure> vote_;
+    std::unique_ptr<voting::Results> results_;
+    std::unique_ptr<voting::SignIn> signIn_;
 
     std::unique_ptr<ui::TfrmMain> main_;
-    ui::ConferencePage *conferencePage_ = nullptr;  // owned by the main window
+    // The pages are owned by the main window.
+    ui::ConferencePage *conferencePage_ = nullptr;
+    ui::CameraPage *cameraPage_ = nullptr;
+    ui::VotingPage *votingPage_ = nullptr;
     std::unique_ptr<ui::TfrnModelSet> modelSet_;
     std::unique_ptr<ui::TfrmFenPeiAddr> fenPeiAddr_;
     std::unique_ptr<ui::TForm13> form13_;

@@ -3,6 +3,7 @@
 #include "ui/tfrmmain.h"
 
 #include <QApplication>
+#include <QWidget>
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +20,9 @@ int main(int argc, char *argv[])
     bool started = false;
     bool closeWanted = false;
     tavenra::app::installQuitSignals([&] {
+        // A message box waiting for the operator must not hold the shutdown up.
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
         if (started)
             console.mainWindow()->close();
         else

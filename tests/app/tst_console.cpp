@@ -4,6 +4,7 @@
 #include "settings/inifile.h"
 #include "support/fakes.h"
 #include "support/registry.h"
+#include "support/mtdb.h"
 #include "support/simprocess.h"
 #include "ui/tform13.h"
 #include "ui/tfrmmain.h"
@@ -19,6 +20,14 @@
 using namespace tavenra;
 
 namespace {
+
+// A program folder as the build lays it out: the picture and the delivered database.
+void layOutProgramFolder(const QTemporaryDir &dir)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("BMP")));
+    QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"), dir.filePath(QStringLiteral("BMP/1.bmp")));
+    QVERIFY(test::createDeliveredDatabase(dir.path()));
+}
 
 const QRegularExpression quitStop(QStringLiteral("^FRAME 18 31 00 "));
 const QRegularExpression quitRelease(QStringLiteral("^FRAME 18 07 01 "));
@@ -49,6 +58,7 @@ private slots:
     void startsAgainstTheSimulatorAndQuitsCleanly()
     {
         QTemporaryDir dir;
+        layOutProgramFolder(dir);
         test::SimProcess sim;
         QVERIFY(sim.start({QStringLiteral("--pty")}));
         test::RecordingNotifier notifier;
@@ -101,6 +111,7 @@ private slots:
     void withoutACentralUnitSaysSoAndStillQuits()
     {
         QTemporaryDir dir;
+        QVERIFY(test::createDeliveredDatabase(dir.path()));
         QFile ini(dir.filePath(QStringLiteral("Sys.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Language]\r\nsetlanguage=1\r\n[Online]\r\nMicOL=0,5,9\r\n");
@@ -134,6 +145,7 @@ private slots:
     void unwritableSettingsStillSendTheQuitSequence()
     {
         QTemporaryDir dir;
+        layOutProgramFolder(dir);
         test::SimProcess sim;
         QVERIFY(sim.start({QStringLiteral("--pty")}));
         test::RecordingNotifier notifier;
@@ -146,6 +158,7 @@ private slots:
         console.start();
         console.loginDialog()->hide();
         // Sys.ini turns into a folder: no write can replace it.
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("Sys.ini"))));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Sys.ini")));
         console.mainWindow()->close();
         QCOMPARE(notifier.errors.size(), 1);
@@ -197,6 +210,7 @@ private slots:
     void sigtermRunsTheShutdownSequence()
     {
         QTemporaryDir dir;
+        layOutProgramFolder(dir);
         QVERIFY(QFile::copy(QStringLiteral(TAVENRA_CONSOLE_PATH), dir.filePath(QStringLiteral("tavenra"))));
         test::SimProcess sim;
         QVERIFY(sim.start({QStringLiteral("--pty")}));
