@@ -1,5 +1,7 @@
 #include "ui/tform16.h"
 
+#include "settings/datetime.h"
+
 #include "ui/fonts.h"
 #include "ui/votingpage.h"
 #include "voting/results.h"
@@ -183,7 +185,8 @@ void TForm16::Button20Click()
             create();
         if (QWindow *w = windowHandle())
             w->setScreen(screen);
-        move(screen->geometry().topLeft());
+        // The whole screen even where no window manager maximises for us.
+        setGeometry(screen->geometry());
     }
     showMaximized();
     raise();
@@ -191,7 +194,7 @@ void TForm16::Button20Click()
 
 void TForm16::Timer3Timer()
 {
-    const QString now = voting::clockText(QDateTime::currentDateTime());
+    const QString now = settings::dateTimeText(QDateTime::currentDateTime());
     Label4->setText(now);
     if (pageClock_)
         pageClock_->setText(now);

@@ -80,13 +80,4 @@ QString Results::savePicture(const QImage &picture, const QString &title)
     return path;
 }
 
-QString clockText(const QDateTime &when)
-{
-    const QString date = when.toString(QStringLiteral("yyyy-MM-dd"));
-    const QTime t = when.time();
-    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
-        return date;
-    return date + QLatin1Char(' ') + when.toString(QStringLiteral("HH:mm:ss"));
-}
-
 }  // namespace tavenra::voting

@@ -39,7 +39,4 @@ private:
     Notifier &notifier_;
 };
 
-// The clock line: "yyyy-MM-dd hh:mm:ss", the date alone at exactly midnight.
-QString clockText(const QDateTime &when);
-
 }  // namespace tavenra::voting

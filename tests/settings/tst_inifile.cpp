@@ -210,6 +210,8 @@ private slots:
         QTest::newRow("morning") << QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2)) << QStringLiteral("2026-03-05 09:07:02");
         QTest::newRow("afternoon") << QDateTime(QDate(2026, 12, 15), QTime(21, 0, 0)) << QStringLiteral("2026-12-15 21:00:00");
         QTest::newRow("midnight") << QDateTime(QDate(2026, 3, 5), QTime(0, 0, 0)) << QStringLiteral("2026-03-05");
+        QTest::newRow("last second of the year") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)) << QStringLiteral("2026-12-31 23:59:59");
+        QTest::newRow("within midnight's second") << QDateTime(QDate(2026, 3, 5), QTime(0, 0, 0, 400)) << QStringLiteral("2026-03-05");
         QTest::newRow("just after") << QDateTime(QDate(2026, 3, 5), QTime(0, 0, 1)) << QStringLiteral("2026-03-05 00:00:01");
     }
     void dateAndTimeText()

@@ -213,24 +213,6 @@ private slots:
         QVERIFY(format.match(rig.form16->Label4->text()).hasMatch());
         QCOMPARE(rig.page->Label4->text(), rig.form16->Label4->text());
     }
-
-    void clockText_data()
-    {
-        QTest::addColumn<QDateTime>("when");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("morning") << QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2))
-                                 << QStringLiteral("2026-03-05 09:07:02");
-        QTest::newRow("evening") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999))
-                                 << QStringLiteral("2026-12-31 23:59:59");
-        QTest::newRow("midnight") << QDateTime(QDate(2026, 3, 5), QTime(0, 0, 0, 400))
-                                  << QStringLiteral("2026-03-05");
-    }
-    void clockText()
-    {
-        QFETCH(QDateTime, when);
-        QFETCH(QString, text);
-        QCOMPARE(voting::clockText(when), text);
-    }
 };
 
 class VotingPageTest : public QObject {
