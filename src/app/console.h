@@ -1,21 +1,9 @@
 #pragma once
 
+#include "app/core.h"
 #include "app/notifier.h"
-#include "app/state.h"
-#include "conference/micpanel.h"
-#include "conference/numbering.h"
-#include "conference/speechmode.h"
-#include "conference/unitcheck.h"
-#include "link/dispatcher.h"
-#include "link/link.h"
-#include "link/networkconnect.h"
 #include "link/qtserialtransport.h"
 #include "link/qtudptransport.h"
-#include "participants/participantdb.h"
-#include "settings/sysini.h"
-#include "voting/results.h"
-#include "voting/signin.h"
-#include "voting/vote.h"
 
 #include <QObject>
 #include <QStringList>
@@ -25,7 +13,6 @@
 namespace tavenra::ui {
 class CameraPage;
 class ConferencePage;
-class VotingPage;
 class MessageBoxNotifier;
 class TfrmMain;
 class TfrnModelSet;
@@ -36,6 +23,7 @@ class Tfrmshenfenset;
 class TForm16;
 class TForm17;
 class TfrmQianDao;
+class VotingPage;
 }  // namespace tavenra::ui
 
 namespace tavenra::app {
@@ -47,10 +35,10 @@ struct ConsoleOptions {
     Notifier *notifier = nullptr;     // null: message boxes
 };
 
-// The composition root: creates the state, the link, the subsystems and every window once,
-// in order, runs the start-up sequence and, when the main window closes, the shutdown
-// sequence. Received blocks reach the subsystems through its ReceiveHandler side.
-class Console : public QObject, public link::ReceiveHandler {
+// The composition root: the real transports, the windowless Core, and every window
+// created once, in order. Runs the start-up sequence and, when the main window closes, the
+// shutdown sequence.
+class Console : public QObject {
     Q_OBJECT
 public:
     explicit Console(ConsoleOptions options, QObject *parent = nullptr);
@@ -60,41 +48,31 @@ public:
     // the main window. Returns when the search is over; the event loop does the rest.
     void start();
 
-    SharedState &state() { return state_; }
-    settings::SysIni &sysIni() { return *sysIni_; }
-    link::Link &link() { return *link_; }
+    Core &core() { return *core_; }
+    SharedState &state() { return core_->state(); }
+    settings::SysIni &sysIni() { return core_->sysIni(); }
+    link::Link &link() { return core_->link(); }
     link::SerialTransport &serial() { return serial_; }
     link::UdpTransport &udp() { return udp_; }
     Notifier &notifier() { return *notifier_; }
-    conference::MicPanel &micPanel() { return *micPanel_; }
-    conference::SpeechMode &speechMode() { return *speechMode_; }
-    conference::UnitCheck &unitCheck() { return *unitCheck_; }
-    participants::ParticipantDb &participantDb() { return *db_; }
-    voting::VoteProcedure &vote() { return *vote_; }
-    voting::Results &results() { return *results_; }
-    voting::SignIn &signInProcedure() { return *signIn_; }
+    conference::MicPanel &micPanel() { return core_->micPanel(); }
+    conference::SpeechMode &speechMode() { return core_->speechMode(); }
+    conference::UnitCheck &unitCheck() { return core_->unitCheck(); }
+    participants::ParticipantDb &participantDb() { return core_->participantDb(); }
+    voting::VoteProcedure &vote() { return core_->vote(); }
 
     ui::TfrmMain *mainWindow() { return main_.get(); }
     ui::ConferencePage *conferencePage() { return conferencePage_; }
     ui::CameraPage *cameraPage() { return cameraPage_; }
     ui::VotingPage *votingPage() { return votingPage_; }
-    ui::TForm16 *projection() { return form16_.get(); }
-    ui::TfrmQianDao *signInDialog() { return qianDao_.get(); }
     ui::TfrnModelSet *speechModeDialog() { return modelSet_.get(); }
     ui::TfrmFenPeiAddr *numberingDialog() { return fenPeiAddr_.get(); }
     ui::TForm13 *loginDialog() { return form13_.get(); }
     ui::TfrmUDPconect *networkDialog() { return udpConect_.get(); }
-    ui::TForm17 *passwordDialog() { return form17_.get(); }
     ui::Tfrmshenfenset *identityDialog() { return shenfenset_.get(); }
-
-    // ReceiveHandler: what the dispatcher routes to the subsystems.
-    void micStatusChanged(quint8 unit) override;
-    void discoveryReply(quint8 unit, quint8 status, quint8 kind) override;
-    void voteKey(quint8 unit, quint8 key) override;
-    void signIn(quint8 unit) override;
-    void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4) override;
-    void speechModeReply(const QByteArray &block) override;
-    void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d) override;
+    ui::TForm16 *projection() { return form16_.get(); }
+    ui::TForm17 *passwordDialog() { return form17_.get(); }
+    ui::TfrmQianDao *signInDialog() { return qianDao_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -102,6 +80,7 @@ signals:
 
 private:
     void FormCreate();
+    void createPages();
     void restorePanel();
     void FormClose();
     void sofrware_Q();
@@ -109,23 +88,11 @@ private:
     void wireConferencePage();
 
     ConsoleOptions options_;
-    SharedState state_;
     std::unique_ptr<ui::MessageBoxNotifier> boxes_;
     Notifier *notifier_ = nullptr;
-    std::unique_ptr<settings::SysIni> sysIni_;
     link::QtSerialTransport serial_;
     link::QtUdpTransport udp_;
-    std::unique_ptr<link::Dispatcher> dispatcher_;
-    std::unique_ptr<link::Link> link_;
-    std::unique_ptr<link::NetworkConnect> network_;
-    std::unique_ptr<conference::MicPanel> micPanel_;
-    std::unique_ptr<conference::SpeechMode> speechMode_;
-    std::unique_ptr<conference::Numbering> numbering_;
-    std::unique_ptr<participants::ParticipantDb> db_;
-    std::unique_ptr<conference::UnitCheck> unitCheck_;
-    std::unique_ptr<voting::VoteProcedure> vote_;
-    std::unique_ptr<voting::Results> results_;
-    std::unique_ptr<voting::SignIn> signIn_;
+    std::unique_ptr<Core> core_;
 
     std::unique_ptr<ui::TfrmMain> main_;
     // The pages are owned by the main window.
