@@ -116,6 +116,15 @@ QString pieMark(const voting::Point &point)
     return point.label.isEmpty() ? value : point.label + QStringLiteral(": ") + value;
 }
 
+// One colour per option, the same in both views, so a glance from the pie to the bars finds
+// the same option in the same colour.
+const QColor &optionColour(qsizetype i)
+{
+    static const QColor colours[] = {QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53),
+                                     QColor(0xf6, 0xa6, 0x25), QColor(0x6d, 0x5f, 0xd5)};
+    return colours[size_t(i) % 4];
+}
+
 void fillPie(QPieSeries *series, const voting::Points &points, const QFont &markFont)
 {
     // Refilled on every answer: the slices are kept and given the new points when their
@@ -128,6 +137,8 @@ void fillPie(QPieSeries *series, const voting::Points &points, const QFont &mark
                 slices[i]->setLabel(mark);
             if (slices[i]->value() != qMax(0, points[i].value))
                 slices[i]->setValue(qMax(0, points[i].value));
+            // An empty slice has nowhere to point its mark; the marks would pile up.
+            slices[i]->setLabelVisible(points[i].value > 0);
         }
         return;
     }
@@ -135,7 +146,9 @@ void fillPie(QPieSeries *series, const voting::Points &points, const QFont &mark
     for (const voting::Point &p : points) {
         // A slice cannot be negative; its mark still tells the number.
         QPieSlice *slice = series->append(pieMark(p), qMax(0, p.value));
-        slice->setLabelVisible(true);
+        slice->setColor(optionColour(series->count() - 1));
+        slice->setBorderColor(Qt::white);
+        slice->setLabelVisible(p.value > 0);
         slice->setLabelPosition(QPieSlice::LabelOutside);
         slice->setLabelFont(markFont);
     }
@@ -165,6 +178,7 @@ void fillBar(QBarSeries *series, const voting::Points &points, const QFont &mark
             set->append(p.value);
             set->setLabelFont(markFont);
             set->setLabelColor(Qt::black);
+            set->setColor(optionColour(sets.size()));
             sets << set;
         }
         series->append(sets);
