@@ -128,6 +128,7 @@ void Console::createPages()
             &ui::CameraPage::readTimedOut);
     connect(core_.get(), &Core::matrixStatusReceived, cameraPage_, &ui::CameraPage::matrixStatus);
     votingPage_ = new ui::VotingPage(state, core_->vote(), core_->results(), *notifier_);
+    votingPage_->setSettings(core_->sysIni());
     main_->setPageContent(3, votingPage_);
 }
 
@@ -203,7 +204,7 @@ void Console::FormCreate()
     // popup are then left as they are.
     if (!core_->unitCheck().restoreAtStartUp())
         return;
-    votingPage_->loadVoteTexts(sysIni);
+    votingPage_->loadVoteTexts();
     if (state.UseEnglish == 1)
         main_->englishPopupItems();
 }

@@ -1,5 +1,7 @@
 #include "conference/micpanel.h"
 
+#include "link/messages.h"
+
 namespace tavenra::conference {
 
 MicPanel::MicPanel(SharedState &state, link::Link &link, QObject *parent)
@@ -45,20 +47,14 @@ void MicPanel::Pop2MouseDown(quint8 address) { state_.SelectedMic = address; }
 
 void MicPanel::CntrMic(quint8 address, quint8 open)
 {
-    QByteArray m;
-    m.append(char(0xB1));
-    m.append(char(address));
-    m.append(char(0x0B));
-    m.append(char(open));
-    m.append(char(0xC2));
-    link_.sendRaw(m);
+    link_.sendRaw(link::msg::direct(address, 0x0B, open));
 }
 
 void MicPanel::CloseAllMic()
 {
     state_.MicOpen.fill(0);
     emit allMicsChanged();
-    link_.sendRaw(QByteArray::fromHex("B1FF1000C2"));
+    link_.sendRaw(link::msg::direct(0xFF, 0x10, 0x00));
 }
 
 void MicPanel::statusReport(quint8 address) { emit micChanged(address); }

@@ -1,5 +1,7 @@
 #include "conference/unitcheck.h"
 
+#include "link/messages.h"
+
 #include "app/guard.h"
 
 namespace tavenra::conference
@@ -13,7 +15,15 @@ UnitCheck::UnitCheck(SharedState &state, link::Link &link, MicPanel &panel,
     timer_.setObjectName(QStringLiteral("CheckTimer"));
     timer_.setInterval(Interval);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &UnitCheck::tick);
+    // A tick that cannot send (a network link whose address does not work) is reported once
+    // and ends the check, rather than raising a message for each of 256 addresses.
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (!guarded(notifier_, [&] { tick(); })) {
+            timer_.stop();
+            setRunningCaption(false);
+            state_.CheckMode = 0;
+        }
+    });
 }
 
 QString UnitCheck::button4Caption() const
@@ -83,20 +93,15 @@ void UnitCheck::tick()
         state_.CheckMode = 0;
         return;
     }
-    readModelConMicTo(quint8(checkIndex_));
+    const int address = checkIndex_;
     setProgress(progress_ + 1);
     ++checkIndex_;
+    readModelConMicTo(quint8(address));
 }
 
 void UnitCheck::readModelConMicTo(quint8 address)
 {
-    QByteArray m;
-    m.append(char(0xB1));
-    m.append(char(address));
-    m.append(char(0x0E));
-    m.append(char(0x00));
-    m.append(char(0xC2));
-    link_.sendRaw(m);
+    link_.sendRaw(link::msg::direct(address, 0x0E, 0x00));
 }
 
 void UnitCheck::discoveryReply(quint8 unit, quint8 status, quint8 kind)

@@ -1,11 +1,37 @@
 #include "link/networkconnect.h"
 
+#include "app/error.h"
 #include "link/delay.h"
 #include "link/messages.h"
 
 #include <QStringList>
 
 namespace tavenra::link {
+
+namespace {
+
+// The four address parts, each a decimal number 0..255; parts after the fourth are ignored
+// when extra parts are allowed. False for anything else.
+bool addressParts(const QString &text, bool allowExtra, QByteArray *bytes)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    if (parts.size() < 4 || (!allowExtra && parts.size() != 4))
+        return false;
+    bytes->clear();
+    for (int i = 0; i < 4; ++i) {
+        const QString part = parts.at(i).trimmed();
+        bool ok = !part.isEmpty() && part.size() <= 3;
+        for (QChar c : part)
+            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const int value = ok ? part.toInt() : -1;
+        if (value < 0 || value > 255)
+            return false;
+        bytes->append(char(value));
+    }
+    return true;
+}
+
+}  // namespace
 
 NetworkConnect::NetworkConnect(SharedState &state, settings::SysIni &sysIni, Link &link)
     : state_(state), sysIni_(sysIni), link_(link)
@@ -16,8 +42,12 @@ void NetworkConnect::queryAddress() { link_.sendRaw(QByteArray::fromHex("FE00230
 
 void NetworkConnect::connectNetwork(const QString &ip, const QString &port)
 {
-    // A port that cannot work must not leave the console on a link where every send fails.
+    // A port or an address that cannot work must not leave the console on a link where
+    // every send fails.
     const quint16 portNumber = parsePort(port, state_);
+    QByteArray unused;
+    if (!addressParts(ip, false, &unused))
+        throw Error(addressErrorText(state_));
 
     sysIni_.setCostIP(ip);
     sysIni_.setCostPort(port);
@@ -32,21 +62,10 @@ void NetworkConnect::connectNetwork(const QString &ip, const QString &port)
 
 bool NetworkConnect::setDeviceAddress(const QString &ip)
 {
-    const QStringList parts = ip.split(QLatin1Char('.'));
-    if (parts.size() < 4)
+    QByteArray address;
+    if (!addressParts(ip, true, &address))
         return false;
-    QByteArray m = QByteArray::fromHex("FE002401");
-    for (int i = 0; i < 4; ++i) {
-        const QString part = parts.at(i).trimmed();
-        bool ok = !part.isEmpty() && part.size() <= 3;
-        for (QChar c : part)
-            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const int value = ok ? part.toInt() : -1;
-        if (value < 0 || value > 255)
-            return false;
-        m.append(char(value));
-    }
-    link_.sendRaw(m);
+    link_.sendRaw(QByteArray::fromHex("FE002401") + address);
     return true;
 }
 

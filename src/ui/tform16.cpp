@@ -9,6 +9,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QGridLayout>
@@ -170,6 +171,8 @@ QScreen *TForm16::projectionScreen()
     }
     return other ? other : primary;
 }
+
+void TForm16::closeEvent(QCloseEvent *event) { event->ignore(); }
 
 void TForm16::Button20Click()
 {

@@ -54,6 +54,13 @@ public:
     QLabel *Label5 = nullptr;
     QTimer *Timer3 = nullptr;
 
+    // Only the project button hides the window: Escape or the window manager's close would
+    // leave the button's state saying it is shown.
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     SharedState &state_;
     VoteView view_;

@@ -211,9 +211,11 @@ void VotingPage::clearLines()
     Label2->clear();
 }
 
-void VotingPage::loadVoteTexts(settings::SysIni &sysIni)
+void VotingPage::loadVoteTexts()
 {
-    sysIni_ = &sysIni;
+    if (!sysIni_)
+        return;
+    settings::SysIni &sysIni = *sysIni_;
     QLineEdit *const edits[] = {Edit4, Edit1, Edit2, Edit3};
     for (QLineEdit *e : edits)
         e->blockSignals(true);

@@ -43,7 +43,11 @@ public:
     // Start-up: Edit4 and Edit1..Edit3 from [Vote]; from then on every change is written
     // back at once (the filling itself too, so the defaults are stored). A write that
     // fails is shown through the notifier.
-    void loadVoteTexts(settings::SysIni &sysIni);
+    // Where the four vote texts are written on every change; from creation on, so typing is
+    // stored even when the start-up did not get as far as filling the fields.
+    void setSettings(settings::SysIni &sysIni) { sysIni_ = &sysIni; }
+    // Start-up: fill the fields from the settings (which stores the defaults).
+    void loadVoteTexts();
     // The windows the page's buttons open.
     void setProjection(TForm16 *projection) { projection_ = projection; }
     void setSignInWindow(TfrmQianDao *signIn) { signIn_ = signIn; }

@@ -1,5 +1,7 @@
 #include "voting/results.h"
 
+#include "link/messages.h"
+
 #include "app/error.h"
 
 #include <QDir>
@@ -14,20 +16,14 @@ Results::Results(SharedState &state, link::Link &link, Notifier &notifier)
 
 void Results::SendBJData()
 {
-    QByteArray m;
-    m.append(char(0xB1));
-    m.append(char(0xFF));
-    m.append(char(0x09));
-    m.append(char(0x02));
-    m.append(char(state_.VoteCount1 & 0xFF));
-    m.append(char(state_.VoteCount2 & 0xFF));
-    m.append(char(state_.VoteCount3 & 0xFF));
-    m.append(char(state_.VoteNone & 0xFF));
-    m.append(char(0xC2));
-    link_.sendRaw(m);
+    // Each count goes out as its low eight bits.
+    QByteArray counts(1, char(0x02));
+    for (qint32 count : {state_.VoteCount1, state_.VoteCount2, state_.VoteCount3, state_.VoteNone})
+        counts.append(char(count & 0xFF));
+    link_.sendRaw(link::msg::direct(0xFF, 0x09, counts));
 }
 
-void Results::StopSendBJData() { link_.sendRaw(QByteArray::fromHex("B1FF0903C2")); }
+void Results::StopSendBJData() { link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x03)); }
 
 QString Results::pictureFolder() const
 {

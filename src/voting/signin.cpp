@@ -1,5 +1,7 @@
 #include "voting/signin.h"
 
+#include "link/messages.h"
+
 #include "app/error.h"
 #include "app/guard.h"
 #include "conference/micpanel.h"
@@ -12,17 +14,6 @@
 namespace tavenra::voting {
 
 namespace {
-
-QByteArray direct(quint8 address, quint8 command, quint8 operand, quint8 end)
-{
-    QByteArray m;
-    m.append(char(0xB1));
-    m.append(char(address));
-    m.append(char(command));
-    m.append(char(operand));
-    m.append(char(end));
-    return m;
-}
 
 int nextConnection = 0;
 
@@ -60,7 +51,7 @@ void SignIn::Button1Click()
                     {state_.text("未签到", "No attendance"), 0}});
     state_.SignInActive = 0;
     state_.SignInCount = 0;
-    link_.sendRaw(direct(0xFF, 0x09, 0x04, 0xC2));
+    link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x04));
 }
 
 void SignIn::Button2Click()
@@ -70,7 +61,7 @@ void SignIn::Button2Click()
     SignInStarted = 0;
     emit heading(state_.text("签到结束", "Complete"));
     SignInPollIndex = 0;
-    link_.sendRaw(direct(0xFF, 0x09, 0x05, 0xC2));
+    link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x05));
     Timer8.start();
     state_.SignInActive = 1;
     signedIn_.clear();
@@ -88,7 +79,7 @@ void SignIn::Timer8Timer()
     if (SignInPollIndex == int(units.size()) - 1)
         Timer8.stop();
     ++SignInPollIndex;
-    link_.sendRaw(direct(address, 0x0A, 0x10, 0xC3));
+    link_.sendRaw(link::msg::direct(address, 0x0A, 0x10, link::msg::ReadEnd));
 }
 
 QString SignIn::SignedInList() const

@@ -1,25 +1,12 @@
 #include "voting/vote.h"
 
+#include "link/messages.h"
+
 #include "app/guard.h"
 #include "conference/micpanel.h"
 #include "link/delay.h"
 
 namespace tavenra::voting {
-
-namespace {
-
-QByteArray direct(quint8 address, quint8 command, quint8 operand, quint8 end)
-{
-    QByteArray m;
-    m.append(char(0xB1));
-    m.append(char(address));
-    m.append(char(command));
-    m.append(char(operand));
-    m.append(char(end));
-    return m;
-}
-
-}  // namespace
 
 VoteProcedure::VoteProcedure(SharedState &state, link::Link &link,
                              const conference::MicPanel &panel, Notifier &notifier,
@@ -34,7 +21,12 @@ VoteProcedure::VoteProcedure(SharedState &state, link::Link &link,
     Timer7.setInterval(CollectMs);
     Timer7.setTimerType(Qt::PreciseTimer);
     connect(&Timer2, &QTimer::timeout, this, [this] { guarded(notifier_, [this] { Timer2Timer(); }); });
-    connect(&Timer7, &QTimer::timeout, this, [this] { guarded(notifier_, [this] { Timer7Timer(); }); });
+    // A read that cannot be sent is reported once and ends the collection, rather than
+    // raising a message for every unit of the panel.
+    connect(&Timer7, &QTimer::timeout, this, [this] {
+        if (!guarded(notifier_, [this] { Timer7Timer(); }))
+            Timer7.stop();
+    });
 }
 
 QString VoteProcedure::chartTitleText() const
@@ -82,7 +74,7 @@ void VoteProcedure::start(const QString &title, const QString &option1, const QS
     state_.VoteLabel2 = option2.trimmed();
     state_.VoteLabel3 = option3.trimmed();
 
-    link_.sendRaw(direct(0xFF, 0x09, 0x00, 0xC2));
+    link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x00));
 
     answered_.fill(NoAnswer);
     state_.VoteCount1 = 0;
@@ -109,7 +101,7 @@ void VoteProcedure::Timer2Timer()
         return;
     Timer2.stop();
     emit statusLine(state_.text("表决时间到！", "Voting time！"), true);
-    link_.sendRaw(direct(0xFF, 0x09, 0x01, 0xC2));
+    link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x01));
     VotePollIndex = 0;
     Timer7.start();
     state_.VoteNone =
@@ -131,7 +123,7 @@ void VoteProcedure::Timer7Timer()
     if (VotePollIndex == int(units.size()) - 1)
         Timer7.stop();
     ++VotePollIndex;
-    link_.sendRaw(direct(address, 0x0A, 0x00, 0xC3));
+    link_.sendRaw(link::msg::direct(address, 0x0A, 0x00, link::msg::ReadEnd));
 }
 
 qint32 &VoteProcedure::counter(quint8 key)

@@ -252,6 +252,23 @@ private slots:
 
     // The database fails at the end of the check: the check stays open, answers are still
     // taken, and Button4 stops it.
+    // A network link whose port does not work: the first tick's send fails, the failure is
+    // shown once and the check ends, instead of a message for each of 256 addresses.
+    void aLinkThatCannotSendEndsTheCheckOnce()
+    {
+        CheckFixture f;
+        f.state.NetMode = 1;
+        f.state.RemoteHost = QStringLiteral("127.0.0.2");
+        f.state.RemotePort = QStringLiteral("not a port");
+        f.check.start();
+        QVERIFY(f.check.checkTimer().isActive());
+        QTest::qWait(3 * conference::UnitCheck::Interval + 50);
+        QCOMPARE(f.notifier.errors.size(), 1);
+        QVERIFY(!f.check.checkTimer().isActive());
+        QCOMPARE(f.state.CheckMode, 0);
+        QCOMPARE(f.lastCaption(), QStringLiteral("话筒检测"));
+    }
+
     void failureAtTheEndKeepsTheCheckOpen()
     {
         CheckFixture f(0, false);

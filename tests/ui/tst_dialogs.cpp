@@ -81,20 +81,25 @@ private slots:
         }
     }
 
-    void badPortChangesNothing_data()
+    void badPortOrAddressChangesNothing_data()
     {
+        QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("port");
-        QTest::newRow("letters") << QStringLiteral("90x0");
-        QTest::newRow("zero") << QStringLiteral("0");
-        QTest::newRow("too large") << QStringLiteral("70000");
-        QTest::newRow("empty") << QString();
+        QTest::newRow("letters") << QStringLiteral("127.0.0.2") << QStringLiteral("90x0");
+        QTest::newRow("zero") << QStringLiteral("127.0.0.2") << QStringLiteral("0");
+        QTest::newRow("too large") << QStringLiteral("127.0.0.2") << QStringLiteral("70000");
+        QTest::newRow("empty") << QStringLiteral("127.0.0.2") << QString();
+        QTest::newRow("short address") << QStringLiteral("10.1") << QStringLiteral("9090");
+        QTest::newRow("address part over 255") << QStringLiteral("10.0.0.300") << QStringLiteral("9090");
+        QTest::newRow("host name") << QStringLiteral("centralunit") << QStringLiteral("9090");
     }
-    void badPortChangesNothing()
+    void badPortOrAddressChangesNothing()
     {
+        QFETCH(QString, ip);
         QFETCH(QString, port);
         NetworkFixture f;
         f.dialog.show();
-        f.dialog.Edit1->setText(QStringLiteral("127.0.0.2"));
+        f.dialog.Edit1->setText(ip);
         f.dialog.Edit2->setText(port);
         f.dialog.Button1->click();
         QCOMPARE(f.notifier.errors.size(), 1);

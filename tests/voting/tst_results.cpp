@@ -177,6 +177,10 @@ private slots:
         QCOMPARE(rig.form16->ProjectionShown, 1);
         QVERIFY(rig.form16->isVisible());
         QVERIFY(rig.form16->windowState() & Qt::WindowMaximized);
+        // Escape and a close request leave it up: only the button hides it.
+        QTest::keyClick(rig.form16.get(), Qt::Key_Escape);
+        rig.form16->close();
+        QVERIFY(rig.form16->isVisible());
         QTest::mouseClick(rig.page->Button20, Qt::LeftButton);
         QCOMPARE(rig.form16->ProjectionShown, 0);
         QVERIFY(!rig.form16->isVisible());
@@ -281,7 +285,8 @@ private slots:
         QTemporaryDir dir;
         Rig rig(quint8(english), appDirOf(dir));
         settings::SysIni ini(appDirOf(dir), rig.state);
-        rig.page->loadVoteTexts(ini);
+        rig.page->setSettings(ini);
+        rig.page->loadVoteTexts();
         QCOMPARE((QStringList{rig.page->Edit4->text(), rig.page->Edit1->text(),
                               rig.page->Edit2->text(), rig.page->Edit3->text()}),
                  defaults);
@@ -299,6 +304,17 @@ private slots:
         rig.page->Edit4->setText(QStringLiteral("新 标题"));
         QCOMPARE(reread.voteTitle(), QStringLiteral("新 标题"));
         QVERIFY(rig.notifier.errors.isEmpty());
+    }
+
+    // A start-up that stopped before filling the fields (no database) still stores typing.
+    void typingIsStoredWithoutTheStartUpFill()
+    {
+        QTemporaryDir dir;
+        Rig rig(0, appDirOf(dir));
+        settings::SysIni ini(appDirOf(dir), rig.state);
+        rig.page->setSettings(ini);
+        rig.page->Edit1->setText(QStringLiteral("同意"));
+        QCOMPARE(ini.voteContent(1), QStringLiteral("同意"));
     }
 
     void signInButtonOpensTheWindowWithoutBlocking()
