@@ -232,12 +232,14 @@ void Console::Timer4Timer()
 
 void Console::FormClose()
 {
+    core_->stopActivity();
     // A participant row still being edited is kept, not lost with the window.
     guarded(*notifier_, [&] { core_->participantDb().model()->submitRow(); });
     // A settings file that cannot be written must not keep the central unit in session mode:
     // the failure is shown, and the quit sequence still goes out.
     guarded(*notifier_, [&] { core_->sysIni().setMicOL(micOLText(core_->state().UnitState)); });
     guarded(*notifier_, [&] { sofrware_Q(); });
+    core_->link().shutDown();
     serial_.close();
     emit finished();
 }

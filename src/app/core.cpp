@@ -27,6 +27,14 @@ void Core::openSettings(const QString &appDir)
     network_ = std::make_unique<link::NetworkConnect>(state_, *sysIni_, *link_);
 }
 
+void Core::stopActivity()
+{
+    unitCheck_->checkTimer().stop();
+    vote_->Timer2.stop();
+    vote_->Timer7.stop();
+    signIn_->Timer8.stop();
+}
+
 void Core::micStatusChanged(quint8 unit) { micPanel_->statusReport(unit); }
 
 void Core::voteKey(quint8 unit, quint8 key) { vote_->voteKey(unit, key); }

@@ -36,7 +36,6 @@ public:
     void openSettings(const QString &appDir);
 
     SharedState &state() { return state_; }
-    Notifier &notifier() { return notifier_; }
     link::Dispatcher &dispatcher() { return *dispatcher_; }
     link::Link &link() { return *link_; }
     conference::MicPanel &micPanel() { return *micPanel_; }
@@ -50,6 +49,10 @@ public:
     // After openSettings.
     settings::SysIni &sysIni() { return *sysIni_; }
     link::NetworkConnect &network() { return *network_; }
+
+    // The console is closing: the periodic sends stop (check, vote collection, sign-in
+    // poll), before the quit sequence goes out.
+    void stopActivity();
 
     // ReceiveHandler: where each routed block goes.
     void micStatusChanged(quint8 unit) override;

@@ -42,6 +42,13 @@ struct SharedState {
     qint32 SignInActive = 0;
     qint32 SignInCount = 0;
 
+    // A unit that answered (UnitState 1 or 2): saved at close, offered by the camera page.
+    bool isPresent(int address) const
+    {
+        const quint8 s = UnitState[size_t(address & 0xFF)];
+        return s == 1 || s == 2;
+    }
+
     // The text in the operator's current language.
     QString text(const char *chinese, const char *english) const
     {

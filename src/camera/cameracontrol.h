@@ -47,7 +47,6 @@ public:
     // The read indicator gave up: Save becomes usable whatever the state.
     void readTimedOut();
 
-    TrackingStore &store() { return store_; }
 
 private:
     SharedState &state_;

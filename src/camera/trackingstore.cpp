@@ -7,9 +7,6 @@ namespace tavenra::camera {
 
 namespace {
 
-// Only these two values count as a unit that is there.
-bool present(quint8 unitState) { return unitState == 1 || unitState == 2; }
-
 QByteArray record(quint8 camera, int mic, int storage, quint8 type)
 {
     QByteArray r;
@@ -103,11 +100,11 @@ void TrackingStore::clearPresets(const CameraView &view)
 std::optional<int> TrackingStore::nextOnlineMic(int after) const
 {
     for (int a = after + 1; a <= 255; ++a) {
-        if (present(state_.UnitState[size_t(a)]))
+        if (state_.isPresent(a))
             return a;
     }
     for (int a = 0; a <= 255; ++a) {
-        if (present(state_.UnitState[size_t(a)]))
+        if (state_.isPresent(a))
             return a;
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "camera/videomatrix.h"
 
+#include "link/frame.h"
+
 #include "app/error.h"
 #include "link/delay.h"
 
@@ -79,7 +81,7 @@ void VideoMatrix::matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, qu
 {
     QStringList texts;
     for (quint8 v : {in1, in2, in3, in4})
-        texts << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+        texts << link::hexPairs(QByteArray(1, char(v))).trimmed();
     emit statusReceived(on == 0x01, texts);
 }
 

@@ -22,8 +22,9 @@ void Delay(int ms)
     // deadline so callers always get their full pause.
     while (!deadline.hasExpired()) {
         timer.start(int(qMax<qint64>(1, deadline.remainingTime())));
-        loop.exec();
-        if (QCoreApplication::closingDown())
+        // -1: the application is quitting and no loop runs any more; waiting on would only
+        // spin.
+        if (loop.exec() < 0 || QCoreApplication::closingDown())
             break;
     }
 }

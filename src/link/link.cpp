@@ -36,6 +36,8 @@ void Link::LinkSendRaw(const QByteArray &buf, int count)
 
 void Link::route(const QByteArray &bytes)
 {
+    if (shutDown_)
+        return;
     if (state_.NetMode != 1) {
         serial_.write(bytes);
         return;

@@ -30,6 +30,11 @@ public:
     void LinkSendRaw(const QByteArray &buf, int count);
     void sendRaw(const QByteArray &bytes) { LinkSendRaw(bytes, int(bytes.size())); }
 
+    // After the quit sequence nothing more goes to the central unit: a command sequence still
+    // waiting in a Delay when the console closes must not reopen what the quit closed.
+    void shutDown() { shutDown_ = true; }
+    bool isShutDown() const { return shutDown_; }
+
     // Receive paths; public so the transports' signals and tests reach the same code.
     void CommImcsReceiveData(const QByteArray &block);
     void UDPSvrUDPRead(const QByteArray &datagram, const QHostAddress &sender);
@@ -49,6 +54,7 @@ private:
     UdpTransport &udp_;
     Dispatcher &dispatcher_;
     Notifier &notifier_;
+    bool shutDown_ = false;
 };
 
 // The decimal UDP port in text, 1..65535; throws tavenra::Error otherwise.

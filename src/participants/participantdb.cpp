@@ -59,10 +59,7 @@ ParticipantDb::~ParticipantDb()
     }
 }
 
-QString ParticipantDb::fileName() const
-{
-    return state_.AppDir + QStringLiteral("mt.mdb");
-}
+QString ParticipantDb::fileName() const { return fileIn(state_.AppDir); }
 
 QSqlDatabase ParticipantDb::database() const
 {

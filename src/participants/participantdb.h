@@ -28,6 +28,8 @@ public:
     ~ParticipantDb() override;
 
     QString fileName() const; // AppDir + "mt.mdb"
+    // The database file of a program folder.
+    static QString fileIn(const QString &appDir) { return appDir + QStringLiteral("mt.mdb"); }
 
     // Opens the file and runs the query of the whole of mt1, so a file without it fails here.
     // A missing file is not created, and a file that is not an SQLite database (an Access

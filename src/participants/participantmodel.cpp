@@ -77,8 +77,15 @@ bool ParticipantModel::setData(const QModelIndex &index, const QVariant &value, 
 {
     if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    if (pendingRow_ >= 0 && pendingRow_ != index.row())
-        submitRow();
+    if (pendingRow_ >= 0 && pendingRow_ != index.row()) {
+        // Called from inside the view's editor machinery: the failure is handed on, never
+        // thrown through it.
+        try {
+            submitRow();
+        } catch (const Error &e) {
+            emit writeFailed(e.message());
+        }
+    }
     pendingRow_ = index.row();
     pending_.insert(index.column(), value);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});

@@ -50,6 +50,8 @@ public:
     void setDatabaseFile(const QString &connection, const QString &fileName);
 
 signals:
+    // A row's changes could not be written when the edit moved to another row.
+    void writeFailed(const QString &message);
     // A new set of rows is shown: the grid lays out its columns again.
     void rowsShown();
 

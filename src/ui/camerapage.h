@@ -65,7 +65,6 @@ public:
     void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4);
 
     camera::CameraControl &control() { return control_; }
-    camera::VideoMatrix &matrix() { return *matrix_; }
 
     // Handlers of the camera control group.
     void ComboBox1Change();

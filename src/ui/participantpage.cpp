@@ -27,6 +27,8 @@ ParticipantPage::ParticipantPage(participants::ParticipantDb &database, Notifier
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(DBGrid1);
 
+    connect(database_.model(), &participants::ParticipantModel::writeFailed, this,
+            [this](const QString &message) { notifier_.error(message); });
     connect(database_.model(), &participants::ParticipantModel::rowsShown, this,
             &ParticipantPage::layOutColumns);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

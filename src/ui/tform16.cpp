@@ -4,7 +4,6 @@
 
 #include "ui/fonts.h"
 #include "ui/votingpage.h"
-#include "voting/results.h"
 #include "voting/vote.h"
 
 #include <QChart>

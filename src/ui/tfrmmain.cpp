@@ -24,11 +24,11 @@ const std::initializer_list<Caption> captions = {
     {"TabSheet4", "会议表决", "Voting of conference"},
 };
 
-QWidget *page(QTabWidget *tabs, const char *name, const char *caption)
+QWidget *page(QTabWidget *tabs, const char *name)
 {
     auto *w = new QWidget(tabs);
     w->setObjectName(QLatin1String(name));
-    tabs->addTab(w, QString::fromUtf8(caption));
+    tabs->addTab(w, QString());
     return w;
 }
 
@@ -51,10 +51,12 @@ TfrmMain::TfrmMain(SharedState &state, QWidget *parent) : QMainWindow(parent), s
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = page(PageControl1, "TabSheet1", "会议控制");
-    TabSheet2 = page(PageControl1, "TabSheet2", "人员管理");
-    TabSheet3 = page(PageControl1, "TabSheet3", "摄像头与视频控制");
-    TabSheet4 = page(PageControl1, "TabSheet4", "会议表决");
+    TabSheet1 = page(PageControl1, "TabSheet1");
+    TabSheet2 = page(PageControl1, "TabSheet2");
+    TabSheet3 = page(PageControl1, "TabSheet3");
+    TabSheet4 = page(PageControl1, "TabSheet4");
+    // Designed in Chinese; SelectLanguage puts the English captions in at start.
+    applyCaptions(this, captions, false);
     setCentralWidget(PageControl1);
     // The pages stay hidden until the operator has logged in.
     PageControl1->setVisible(false);

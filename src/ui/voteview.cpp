@@ -67,6 +67,15 @@ int ticksUnder(int top)
     return leading == 2 ? 5 : 6;  // 2·10^k in quarters, 1·10^k and 5·10^k in fifths
 }
 
+// One colour per option, the same in both views, so a glance from the pie to the bars finds
+// the same option in the same colour.
+const QColor &optionColour(qsizetype i)
+{
+    static const QColor colours[] = {QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53),
+                                     QColor(0xf6, 0xa6, 0x25), QColor(0x6d, 0x5f, 0xd5)};
+    return colours[size_t(i) % 4];
+}
+
 }  // namespace
 
 QChartView *makePieChart(QWidget *parent, const char *chartName, const char *seriesName,
@@ -116,19 +125,16 @@ QString pieMark(const voting::Point &point)
     return point.label.isEmpty() ? value : point.label + QStringLiteral(": ") + value;
 }
 
-// One colour per option, the same in both views, so a glance from the pie to the bars finds
-// the same option in the same colour.
-const QColor &optionColour(qsizetype i)
-{
-    static const QColor colours[] = {QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53),
-                                     QColor(0xf6, 0xa6, 0x25), QColor(0x6d, 0x5f, 0xd5)};
-    return colours[size_t(i) % 4];
-}
-
 void fillPie(QPieSeries *series, const voting::Points &points, const QFont &markFont)
 {
     // Refilled on every answer: the slices are kept and given the new points when their
     // number stays, which is much cheaper than new slices and looks the same.
+    // Every slice carries its mark, except while there is nothing to draw at all (before the
+    // first answer): then the marks would pile up on one spot.
+    qint64 total = 0;
+    for (const voting::Point &p : points)
+        total += qMax(0, p.value);
+    const bool marks = total > 0;
     const QList<QPieSlice *> slices = series->slices();
     if (slices.size() == points.size()) {
         for (qsizetype i = 0; i < points.size(); ++i) {
@@ -137,8 +143,8 @@ void fillPie(QPieSeries *series, const voting::Points &points, const QFont &mark
                 slices[i]->setLabel(mark);
             if (slices[i]->value() != qMax(0, points[i].value))
                 slices[i]->setValue(qMax(0, points[i].value));
-            // An empty slice has nowhere to point its mark; the marks would pile up.
-            slices[i]->setLabelVisible(points[i].value > 0);
+            if (slices[i]->isLabelVisible() != marks)
+                slices[i]->setLabelVisible(marks);
         }
         return;
     }
@@ -148,7 +154,7 @@ void fillPie(QPieSeries *series, const voting::Points &points, const QFont &mark
         QPieSlice *slice = series->append(pieMark(p), qMax(0, p.value));
         slice->setColor(optionColour(series->count() - 1));
         slice->setBorderColor(Qt::white);
-        slice->setLabelVisible(p.value > 0);
+        slice->setLabelVisible(marks);
         slice->setLabelPosition(QPieSlice::LabelOutside);
         slice->setLabelFont(markFont);
     }

@@ -254,8 +254,11 @@ void VotingPage::Edit4Change() { writeVoteText(Edit4); }
 void VotingPage::Button1Click()
 {
     guarded(notifier_, [this] {
-        vote_.start(Edit4->text(), Edit1->text(), Edit2->text(), Edit3->text(),
-                    SpinEdit3->value());
+        // An emptied duration box counts as the shortest vote.
+        const int seconds = SpinEdit3->cleanText().trimmed().isEmpty()
+                                ? voting::VoteProcedure::MinSeconds
+                                : SpinEdit3->value();
+        vote_.start(Edit4->text(), Edit1->text(), Edit2->text(), Edit3->text(), seconds);
     });
 }
 

@@ -4,7 +4,6 @@
 #include "app/state.h"
 #include "link/link.h"
 
-#include <QDateTime>
 #include <QImage>
 #include <QString>
 

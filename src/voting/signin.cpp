@@ -1,5 +1,7 @@
 #include "voting/signin.h"
 
+#include "participants/participantdb.h"
+
 #include "link/messages.h"
 
 #include "app/error.h"
@@ -109,7 +111,7 @@ void SignIn::openDatabase()
         return;
     // Beside the program, wherever the console was started from; read-only, so a missing
     // file is an error instead of a new empty database.
-    const QString file = state_.AppDir + QStringLiteral("mt.mdb");
+    const QString file = participants::ParticipantDb::fileIn(state_.AppDir);
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
@@ -140,7 +142,7 @@ void SignIn::signIn(quint8 unit)
     model_.setQuery(queryText(), QSqlDatabase::database(connection_, false));
     if (model_.lastError().isValid())
         throw Error(state_.text("数据库 %1 查询失败：%2", "Query on the database %1 failed: %2")
-                        .arg(QDir::toNativeSeparators(state_.AppDir + QStringLiteral("mt.mdb")),
+                        .arg(QDir::toNativeSeparators(participants::ParticipantDb::fileIn(state_.AppDir)),
                              model_.lastError().text()));
     emit gridRefreshed();
 }

@@ -40,7 +40,6 @@ public:
     void signIn(quint8 unit);
 
     // The units signed in, in order of arrival, each once.
-    const std::vector<quint8> &signedIn() const { return signedIn_; }
     QString SignedInList() const;
     // The participant query of the operator's language over the signed-in units.
     QString queryText() const;

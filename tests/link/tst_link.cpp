@@ -151,6 +151,19 @@ private slots:
         QVERIFY(f.serial.writtenData().isEmpty());
     }
 
+    void nothingGoesOutAfterShutDown()
+    {
+        LinkFixture f;
+        f.link.shutDown();
+        f.link.sendFrame(bytes("180700"));
+        f.state.NetMode = 1;
+        f.state.RemoteHost = QStringLiteral("127.0.0.2");
+        f.state.RemotePort = QStringLiteral("9090");
+        f.link.sendRaw(bytes("BE020102010000" "0D"));
+        QVERIFY(f.serial.writtenData().isEmpty());
+        QVERIFY(f.udp.sent.isEmpty());
+    }
+
     void otherNetModeValuesMeanSerial()
     {
         LinkFixture f;

@@ -306,6 +306,15 @@ private slots:
         QVERIFY(rig.notifier.errors.isEmpty());
     }
 
+    void emptiedDurationCountsAsTwoSeconds()
+    {
+        Rig rig;
+        rig.page->SpinEdit3->findChild<QLineEdit *>()->clear();
+        rig.page->Button1Click();
+        QCOMPARE(rig.vote.VoteSeconds, 2);
+        rig.vote.Timer2.stop();
+    }
+
     // A start-up that stopped before filling the fields (no database) still stores typing.
     void typingIsStoredWithoutTheStartUpFill()
     {

@@ -69,10 +69,10 @@ CentralUnit::CentralUnit(Options options, QObject *parent) : QObject(parent), op
     setUnits(defaultUnits(), &ignored);
 }
 
-bool CentralUnit::setUnits(const QString &spec, QString *error)
+bool CentralUnit::setUnits(const QString &units, QString *error)
 {
-    std::map<quint8, Unit> units;
-    for (const QString &item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    std::map<quint8, Unit> parsed;
+    for (const QString &item : units.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = item.trimmed().split(QLatin1Char(':'));
         if (parts.size() < 2 || parts.size() > 3) {
             *error = QStringLiteral("unit item '%1': address:role[:status]").arg(item);
@@ -91,10 +91,10 @@ bool CentralUnit::setUnits(const QString &spec, QString *error)
             Unit unit;
             unit.role = role;
             unit.status = status;
-            units[quint8(a)] = unit;
+            parsed[quint8(a)] = unit;
         }
     }
-    units_ = std::move(units);
+    units_ = std::move(parsed);
     return true;
 }
 

@@ -34,7 +34,7 @@ public:
 
     // "1:C1,2:C2,3-12:C0", an item being address or range, role, and optionally the status
     // byte of the check reply ("5:C0:2"). Returns false on a malformed text.
-    bool setUnits(const QString &spec, QString *error);
+    bool setUnits(const QString &units, QString *error);
     static QString defaultUnits() { return QStringLiteral("1:C1,2:C2,3-8:C0"); }
     const std::map<quint8, Unit> &units() const { return units_; }
 
