@@ -51,6 +51,7 @@ public:
     explicit UdpEndpoint(QObject *parent = nullptr);
     bool open(const QHostAddress &host, quint16 port, QString *error);
     void write(const QByteArray &bytes);  // to whoever sent last
+    quint16 peerPort() const { return peerPort_; }
 
 signals:
     void received(const QByteArray &datagram);
