@@ -77,6 +77,28 @@ protected:
     }
 };
 
+// The console on a program folder of its own, against a simulator with 256 units.
+struct Console256 {
+    QTemporaryDir dir;
+    test::SimProcess sim;
+    test::RecordingNotifier notifier;
+    std::unique_ptr<app::Console> console;
+
+    void make()
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("BMP")));
+        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"), dir.filePath(QStringLiteral("BMP/1.bmp")));
+        QVERIFY(test::createDeliveredDatabase(dir.path()));
+        QVERIFY(sim.start({QStringLiteral("--pty"), QStringLiteral("--units"), QStringLiteral("0-255:C0")}));
+        app::ConsoleOptions options;
+        options.appDir = dir.path();
+        options.serialPorts = {sim.ptyPath()};
+        options.serialPortsGiven = true;
+        options.notifier = &notifier;
+        console = std::make_unique<app::Console>(options);
+    }
+};
+
 }  // namespace
 
 class Bench : public QObject {
@@ -131,74 +153,91 @@ private slots:
     }
 
     // The whole console against the simulator with 256 units: start-up, idle memory, the
-    // 256-button panel, one vote answer with both views, and the pacing of the check and of
-    // the vote collection.
-    void consoleWith256Units()
+    // 256-button panel and one vote answer with both views.
+    void consoleStartUpAndPanel()
     {
-        QTemporaryDir dir;
-        QDir().mkpath(dir.filePath(QStringLiteral("BMP")));
-        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"), dir.filePath(QStringLiteral("BMP/1.bmp")));
-        QVERIFY(test::createDeliveredDatabase(dir.path()));
-        test::SimProcess sim;
-        QVERIFY(sim.start({QStringLiteral("--pty"), QStringLiteral("--units"), QStringLiteral("0-255:C0")}));
-        test::RecordingNotifier notifier;
-        app::ConsoleOptions options;
-        options.appDir = dir.path();
-        options.serialPorts = {sim.ptyPath()};
-        options.serialPortsGiven = true;
-        options.notifier = &notifier;
-
+        Console256 c;
         ShowWatch watch;
         qApp->installEventFilter(&watch);
         watch.clock.start();
-        app::Console console(options);
-        console.start();
+        c.make();
+        c.console->start();
         const qint64 started = watch.clock.elapsed();
         QTRY_VERIFY_WITH_TIMEOUT(watch.loginShown >= 0, 5000);
         qApp->removeEventFilter(&watch);
-        qInfo("BENCH start-up: process start to splash %lld ms; splash %lld ms (3000 ms pause and "
-              "the search); search end to login dialog %lld ms (start() returned at %lld ms)",
+        qInfo("BENCH start-up: console created to splash %lld ms; splash %lld ms (3000 ms pause "
+              "and the search); search end to login dialog %lld ms (start() returned at %lld ms)",
               watch.splashShown, watch.splashGone - watch.splashShown,
               watch.loginShown - watch.splashGone, started);
-        console.loginDialog()->hide();
+        c.console->loginDialog()->hide();
         QTest::qWait(1000);
         qInfo("BENCH idle RSS after login: %lld KiB", residentKiB());
 
-        // The 256-button panel.
         QElapsedTimer clock;
         clock.start();
         for (int a = 0; a < 256; ++a)
-            console.micPanel().MicOL_Creatbt(quint8(a));
+            c.console->micPanel().MicOL_Creatbt(quint8(a));
         QCoreApplication::processEvents();
         qInfo("BENCH 256-button panel: %.1f ms", clock.nsecsElapsed() / 1e6);
-        QCOMPARE(console.conferencePage()->micButtons().size(), size_t(256));
-        console.micPanel().clear();
-
-        // The check of all 256 addresses, paced by its timer, answered by the simulator.
-        clock.restart();
-        console.unitCheck().start();
-        while (console.state().CheckMode == 3 && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const double checkMs = clock.nsecsElapsed() / 1e6;
-        qInfo("BENCH full check: %.1f ms against 38550 ms nominal (%+.3f %%), %d units found",
-              checkMs, (checkMs - 38550) * 100 / 38550, console.state().MicCount);
+        QCOMPARE(c.console->conferencePage()->micButtons().size(), size_t(256));
+        c.console->state().MicCount = 256;
 
         // One vote answer with 256 units, both views' charts refilled.
-        QBENCHMARK {
-            console.link().CommImcsReceiveData(QByteArray::fromHex("B2070A02"));
-        }
-
-        // The collection walk of 256 units.
-        console.vote().VotePollIndex = 0;
+        const int answers = 200;
         clock.restart();
-        console.vote().Timer7.start();
-        while (console.vote().Timer7.isActive() && clock.elapsed() < 70000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const double collectMs = clock.nsecsElapsed() / 1e6;
-        qInfo("BENCH vote collection: %.1f ms against 51200 ms nominal (%+.3f %%)", collectMs,
-              (collectMs - 51200) * 100 / 51200);
+        for (int i = 0; i < answers; ++i) {
+            c.console->link().CommImcsReceiveData(
+                QByteArray::fromHex("B2") + char(i % 256) + char(0x0A) + char(1 + i % 3));
+            QCoreApplication::processEvents();
+        }
+        qInfo("BENCH one vote answer (256 units, both views): %.2f ms", clock.nsecsElapsed() / 1e6 / answers);
+        c.console->mainWindow()->close();
+    }
 
-        console.mainWindow()->close();
+    // The check of all 256 addresses, paced by its timer, answered by the simulator.
+    void checkPacing()
+    {
+        Console256 c;
+        c.make();
+        c.console->start();
+        c.console->loginDialog()->hide();
+        QElapsedTimer clock;
+        clock.start();
+        c.console->unitCheck().start();
+        while (c.console->state().CheckMode == 3 && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        QStringList missing;
+        for (int a = 0; a < 256; ++a) {
+            if (c.console->state().UnitState[size_t(a)] == 0)
+                missing << QString::number(a);
+        }
+        qInfo("BENCH full check: %.1f ms against 38550 ms nominal (%+.3f %%), %d units found%s",
+              ms, (ms - 38550) * 100 / 38550, c.console->state().MicCount,
+              qPrintable(missing.isEmpty() ? QString() : QStringLiteral(", missing ") + missing.join(QLatin1Char(','))));
+        c.console->mainWindow()->close();
+    }
+
+    // The collection walk of 256 units, 200 ms apart.
+    void voteCollectionPacing()
+    {
+        Console256 c;
+        c.make();
+        c.console->start();
+        c.console->loginDialog()->hide();
+        for (int a = 0; a < 256; ++a)
+            c.console->micPanel().MicOL_Creatbt(quint8(a));
+        QCOMPARE(c.console->micPanel().addresses().size(), size_t(256));
+        c.console->vote().VotePollIndex = 0;
+        QElapsedTimer clock;
+        clock.start();
+        c.console->vote().Timer7.start();
+        while (c.console->vote().Timer7.isActive() && clock.elapsed() < 70000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        qInfo("BENCH vote collection: %.1f ms against 51200 ms nominal (%+.3f %%)", ms,
+              (ms - 51200) * 100 / 51200);
+        c.console->mainWindow()->close();
     }
 };
 
