@@ -53,9 +53,10 @@ void NetworkConnect::connectNetwork(const QString &ip, const QString &port)
     sysIni_.setCostPort(port);
     state_.RemoteHost = ip;
     state_.RemotePort = port;
-    state_.NetMode = 1;
-
+    // A port taken by another program leaves the serial link in use: switching first would
+    // send every later command into a socket that was never opened.
     link_.udp().bind(portNumber);
+    state_.NetMode = 1;
     Delay(100);
     link_.sendFrame(msg::connectProbe());
 }

@@ -20,7 +20,8 @@ public:
     // Validates the port before anything else (nothing written, switched or sent on bad
     // input), stores both settings, switches to the network link, opens the socket (kept
     // with its first port if already open), waits 100 ms and sends the connect probe.
-    // Throws tavenra::Error; settings already written stay written.
+    // Throws tavenra::Error; settings already written stay written. When the socket cannot
+    // be opened the link in use stays the one it was.
     void connectNetwork(const QString &ip, const QString &port);
 
     // FE 00 24 01 aa bb cc dd. Returns false (nothing sent) when the text is not four

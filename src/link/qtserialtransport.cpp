@@ -71,7 +71,10 @@ void QtSerialTransport::onReadyRead() { assembler_.feed(port_.readAll()); }
 
 void QtSerialTransport::onError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ResourceError)
+    // A device that went away shows as a resource error, or (a pseudo-terminal whose other
+    // side closed) as a read that keeps failing: left open, the port would report it again
+    // on every turn of the loop.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
     port_.clearError();
     close();

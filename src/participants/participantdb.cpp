@@ -247,12 +247,16 @@ void ParticipantDb::HTCheckList()
             ++state_.MicCount;
         }
     } catch (...) {
+        // Half a list would leave some units with their new identity and others without.
         if (inTransaction)
-            database().commit();
+            database().rollback();
         throw;
     }
-    if (inTransaction && !database().commit())
-        throw failure(database().lastError().text());
+    if (inTransaction && !database().commit()) {
+        const QString reason = database().lastError().text();
+        database().rollback();
+        throw failure(reason);
+    }
 
     if (!online.empty())
         showUnits(online);

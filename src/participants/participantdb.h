@@ -59,8 +59,9 @@ public:
 
     // Processes the online list if it differs from the one processed last: the identity of
     // every online unit with a row, then the grid narrowed to the online units. The identity
-    // writes share one transaction. A failure ends the processing; what was written before
-    // it stays, and MicOLSaved already holds the new list.
+    // writes share one transaction. A failure ends the processing and rolls the transaction
+    // back, so nothing of the list is written; MicOLSaved already holds the new list (a new
+    // check clears it).
     void HTCheckList();
 
     // The identity text of a unit type (C0, C1, C2; anything else: empty).

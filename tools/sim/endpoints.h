@@ -21,8 +21,10 @@ public:
     bool open(QString *error);
     QString devicePath() const { return path_; }
     // Replies go out at least GapMs apart, so the console's reader (which ends a block after
-    // 100 ms of silence) sees each as a block of its own, as with the real unit.
-    static constexpr int GapMs = 150;
+    // 100 ms of silence) sees each as a block of its own, as with the real unit. Less than the
+    // 150 ms between the asks of a check: otherwise every answer waits a little longer than
+    // the one before, and the last ones of a full check come after it has ended.
+    static constexpr int GapMs = 120;
     void write(const QByteArray &bytes);
     // Close the master: to the console this is a pulled adapter.
     void hangUp();
@@ -51,6 +53,7 @@ public:
     explicit UdpEndpoint(QObject *parent = nullptr);
     bool open(const QHostAddress &host, quint16 port, QString *error);
     void write(const QByteArray &bytes);  // to whoever sent last
+    quint16 peerPort() const { return peerPort_; }
 
 signals:
     void received(const QByteArray &datagram);

@@ -2,13 +2,16 @@
 // for trying the console without hardware and for its end-to-end tests.
 #include "centralunit.h"
 #include "endpoints.h"
+#include "flood.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +63,13 @@ int main(int argc, char *argv[])
                       QStringLiteral("Network address the unit reports (default: the --host of "
                                      "--udp, else 192.168.1.100)."),
                       QStringLiteral("a.b.c.d")});
+    parser.addOption({QStringLiteral("flood"),
+                      QStringLiteral("After the console's first datagram, send it this many mixed "
+                                     "blocks as fast as it takes them, then print the last status "
+                                     "sent per address."),
+                      QStringLiteral("count")});
+    parser.addOption({QStringLiteral("flood-seed"), QStringLiteral("Seed of the flood's blocks (default 1)."),
+                      QStringLiteral("n"), QStringLiteral("1")});
     CentralUnit::addVotingOptions(parser);
     CentralUnit::addCameraOptions(parser);
     parser.process(app);
@@ -105,6 +115,45 @@ int main(int argc, char *argv[])
         else
             pty.write(bytes);
     });
+    // Commands on standard input, one a line: "hangup" closes the pseudo-terminal as a
+    // pulled USB adapter would.
+    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray commandText;
+    QObject::connect(&commands, &QSocketNotifier::activated, &unit, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            commands.setEnabled(false);  // no more commands; keep serving
+            return;
+        }
+        commandText.append(buffer, int(n));
+        int end = 0;
+        while ((end = int(commandText.indexOf('\n'))) >= 0) {
+            const QByteArray command = commandText.left(end).trimmed();
+            commandText.remove(0, end + 1);
+            if (command == "hangup") {
+                pty.hangUp();
+                say(QStringLiteral("NOTE pseudo-terminal hung up"));
+            } else if (!command.isEmpty()) {
+                say(QStringLiteral("NOTE unknown command %1").arg(QString::fromLatin1(command)));
+            }
+        }
+    });
+
+    int floodCount = 0;
+    if (parser.isSet(QStringLiteral("flood"))) {
+        bool ok = false, seedOk = false;
+        floodCount = parser.value(QStringLiteral("flood")).toInt(&ok);
+        parser.value(QStringLiteral("flood-seed")).toUInt(&seedOk);
+        if (!ok || floodCount < 1 || !seedOk || !parser.isSet(QStringLiteral("udp"))) {
+            std::fprintf(stderr, "tavenra-sim: --flood takes a count of at least 1, with --udp\n");
+            return 2;
+        }
+    }
+    Flood flood(floodCount, parser.value(QStringLiteral("flood-seed")).toUInt(),
+                [&](const QByteArray &block) { udp.write(block); });
+    QObject::connect(&flood, &Flood::line, &say);
+
     bool serving = false;
     QString error;
     if (parser.isSet(QStringLiteral("pty"))) {
@@ -139,6 +188,8 @@ int main(int argc, char *argv[])
         QObject::connect(&udp, &UdpEndpoint::received, &unit, [&](const QByteArray &datagram) {
             answerOnUdp = true;
             unit.receiveDatagram(datagram);
+            if (floodCount > 0)
+                flood.start(udp.peerPort());
         });
         say(QStringLiteral("UDP %1:%2").arg(host.toString()).arg(port));
         serving = true;

@@ -1,0 +1,71 @@
+#include "faults/faultsim.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace tavenra::test {
+
+CommandedSim::~CommandedSim()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+bool CommandedSim::start(const QStringList &arguments)
+{
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(TAVENRA_SIM_PATH), arguments);
+    if (!process_.waitForStarted(5000))
+        return false;
+    const QString first = waitForLine(QRegularExpression(QStringLiteral("^(PTY|UDP) ")), 5000);
+    if (first.startsWith(QLatin1String("PTY ")))
+        ptyPath_ = first.mid(4).trimmed();
+    return !first.isEmpty();
+}
+
+void CommandedSim::command(const QByteArray &line)
+{
+    process_.write(line + '\n');
+    process_.waitForBytesWritten(1000);
+}
+
+void CommandedSim::collect()
+{
+    partial_.append(process_.readAllStandardOutput());
+    int nl;
+    while ((nl = int(partial_.indexOf('\n'))) >= 0) {
+        lines_ << QString::fromUtf8(partial_.left(nl));
+        partial_.remove(0, nl + 1);
+    }
+}
+
+QStringList CommandedSim::lines()
+{
+    collect();
+    return lines_;
+}
+
+QString CommandedSim::waitForLine(const QRegularExpression &pattern, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int seen = 0;
+    for (;;) {
+        collect();
+        for (; seen < lines_.size(); ++seen) {
+            if (pattern.match(lines_.at(seen)).hasMatch())
+                return lines_.at(seen);
+        }
+        if (clock.elapsed() >= ms)
+            return QString();
+        process_.waitForReadyRead(10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+}  // namespace tavenra::test

@@ -1,0 +1,203 @@
+#include "app/core.h"
+#include "link/qtudptransport.h"
+#include "support/fakes.h"
+#include "support/registry.h"
+#include "ui/tfrmudpconect.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace tavenra;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A folder this thread may not write, even as root: the folder loses its write bits and the
+// thread the capability that overrides them, until the guard ends.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString &path) : path_(QFile::encodeName(path))
+    {
+        ::chmod(path_.constData(), 0555);
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (::syscall(SYS_capget, &header_, saved_) == 0) {
+            __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+            lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_FOWNER));
+            lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+        ::chmod(path_.constData(), 0700);
+    }
+
+private:
+    QByteArray path_;
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+struct Bench {
+    explicit Bench(const QString &dir) : core(serial, udp, notifier)
+    {
+        core.openSettings(dir + QLatin1Char('/'));
+        serial.open(QStringLiteral("/dev/ttyFAKE0"));
+    }
+    test::FakeSerialTransport serial;
+    link::QtUdpTransport udp;
+    test::RecordingNotifier notifier;
+    app::Core core;
+};
+
+}  // namespace
+
+class SettingsFaultsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Sys.ini cannot be replaced while the console runs.
+    void unwritableSettingsKeepTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Sys.ini"));
+        const QByteArray before = "[Costname]\r\nIP=10.0.0.7\r\nPORT=9100\r\n";
+        writeAll(path, before);
+        Bench bench(dir.path());
+        ui::TfrmUDPconect dialog(bench.core.state(), bench.core.sysIni(), bench.core.network(),
+                                 bench.notifier);
+        dialog.Edit1->setText(QStringLiteral("127.0.0.9"));
+        dialog.Edit2->setText(QStringLiteral("9200"));
+        {
+            ReadOnlyFolder readOnly(dir.path());
+            dialog.Button1Click();
+        }
+        QCOMPARE(bench.notifier.errors.size(), 1);
+        QVERIFY(bench.notifier.errors.at(0).contains(path));
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sys.ini")});
+        // Nothing switched: the serial link carries the next command.
+        QCOMPARE(bench.core.state().NetMode, 0);
+        bench.serial.clearWritten();
+        bench.core.link().sendFrame(QByteArray::fromHex("180700"));
+        QCOMPARE(bench.serial.writtenData(), QByteArray::fromHex("FE01180700" "20FF"));
+
+        // Writable again: the same click stores both settings.
+        bench.notifier.clear();
+        dialog.Button1Click();
+        QVERIFY2(bench.notifier.errors.isEmpty(), qPrintable(bench.notifier.errors.join('\n')));
+        QCOMPARE(bench.core.sysIni().costIP(), QStringLiteral("127.0.0.9"));
+        QCOMPARE(bench.core.sysIni().costPort(), QStringLiteral("9200"));
+    }
+
+    // The network link's port is taken by another program.
+    void udpPortInUseKeepsTheSerialLink()
+    {
+        QUdpSocket holder;
+        QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+        const QString port = QString::number(holder.localPort());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Sys.ini"));
+        Bench bench(dir.path());
+        ui::TfrmUDPconect dialog(bench.core.state(), bench.core.sysIni(), bench.core.network(),
+                                 bench.notifier);
+        dialog.show();
+        dialog.Edit1->setText(QStringLiteral("127.0.0.2"));
+        dialog.Edit2->setText(port);
+        bench.serial.clearWritten();
+        dialog.Button1->click();
+
+        QCOMPARE(bench.notifier.errors.size(), 1);
+        QVERIFY(bench.notifier.errors.at(0).contains(port));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!bench.udp.isBound());
+        // The settings as typed are kept.
+        QCOMPARE(bench.core.sysIni().costIP(), QStringLiteral("127.0.0.2"));
+        QCOMPARE(bench.core.sysIni().costPort(), port);
+        QCOMPARE(bench.core.state().RemoteHost, QStringLiteral("127.0.0.2"));
+        QCOMPARE(bench.core.state().RemotePort, port);
+        // The serial link is still the one in use: nothing went out yet, the next command
+        // goes out on it, and what it receives is handled.
+        QCOMPARE(bench.core.state().NetMode, 0);
+        QCOMPARE(bench.serial.writtenData(), QByteArray());
+        bench.core.link().sendRaw(QByteArray::fromHex("B1050B01C2"));
+        QCOMPARE(bench.serial.writtenData(), QByteArray::fromHex("B1050B01C2"));
+        bench.serial.feedReceived(QByteArray::fromHex("FDEF0501"));
+        QCOMPARE(int(bench.core.state().MicOpen[5]), 1);
+        Q_UNUSED(path);
+    }
+
+    void corruptSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("ip");  // what [Costname] IP reads as
+        QRandomGenerator dice(8);
+        QByteArray garbage(256 * 1024, '\0');
+        for (char &c : garbage)
+            c = char(dice.bounded(256));
+        QTest::newRow("binary garbage") << garbage << QStringLiteral("192.168.1.100");
+        QTest::newRow("a 10 MB line")
+            << QByteArray("[Costname]\r\nIP=10.1.2.3\r\nX=") + QByteArray(10 * 1024 * 1024, 'x')
+                   + "\r\n[Language]\r\nsetlanguage=1\r\n"
+            << QStringLiteral("10.1.2.3");
+        QTest::newRow("a 10 MB line without a newline")
+            << QByteArray(10 * 1024 * 1024, '[') << QStringLiteral("192.168.1.100");
+        QTest::newRow("no newline at the end")
+            << QByteArray("[Language]\r\nsetlanguage=1\r\n[Costname]\r\nIP=10.4.5.6")
+            << QStringLiteral("10.4.5.6");
+        QTest::newRow("NUL bytes in a key line")
+            << QByteArray("[Costname]\r\nIP=10.7\0.8.9\r\n", 24) << QStringLiteral("10.7");
+    }
+    // Every key reads as its stored value or its default, and a write still works.
+    void corruptSettingsFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, ip);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Sys.ini"));
+        writeAll(path, content);
+        Bench bench(dir.path());
+        settings::SysIni &ini = bench.core.sysIni();
+        QCOMPARE(ini.costIP().left(ip.size()), ip);
+        QCOMPARE(ini.costPort(), QStringLiteral("9090"));
+        QCOMPARE(ini.title(), QStringLiteral("xxxx"));
+        QCOMPARE(ini.micOL(), QStringLiteral("0"));
+        QCOMPARE(ini.password(), QString());
+        QVERIFY(ini.language() == 0 || ini.language() == 1);
+        for (int option = 1; option <= 3; ++option)
+            QVERIFY(!ini.voteContent(option).isEmpty());
+
+        ini.setMicOL(QStringLiteral("0,5,9"));
+        QCOMPARE(ini.micOL(), QStringLiteral("0,5,9"));
+        QCOMPARE(ini.costIP().left(ip.size()), ip);
+        QVERIFY(bench.notifier.errors.isEmpty());
+    }
+};
+
+TAVENRA_TEST(SettingsFaultsTest)
+#include "tst_settingsfaults.moc"
