@@ -2,6 +2,7 @@
 
 #include "app/guard.h"
 #include "ui/captions.h"
+#include "ui/place.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -62,19 +63,10 @@ const std::initializer_list<Caption> &captions()
     return table;
 }
 
-template <typename W>
-W *make(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
 QSpinBox *spin(QWidget *parent, const char *name, int x, int y, int minimum, int maximum,
                int value)
 {
-    auto *s = make<QSpinBox>(parent, name, x, y, 97, 24);
+    auto *s = place<QSpinBox>(parent, name, x, y, 97, 24);
     s->setRange(minimum, maximum);
     s->setValue(value);
     return s;
@@ -131,48 +123,48 @@ CameraPage::CameraPage(SharedState &state, link::Link &link, Notifier &notifier,
 
 void CameraPage::buildCameraGroup()
 {
-    GroupBox1 = make<QGroupBox>(this, "GroupBox1", 16, 16, 505, 560);
+    GroupBox1 = place<QGroupBox>(this, "GroupBox1", 16, 16, 505, 560);
     QWidget *g = GroupBox1;
 
-    Label11 = make<QLabel>(g, "Label11", 16, 28, 480, 18);
-    ComboBox1 = make<QComboBox>(g, "ComboBox1", 16, 50, 145, 24);
+    Label11 = place<QLabel>(g, "Label11", 16, 28, 480, 18);
+    ComboBox1 = place<QComboBox>(g, "ComboBox1", 16, 50, 145, 24);
     ComboBox1->setEditable(false);
     ComboBox1->addItems({QStringLiteral("SONY (9600)"), QStringLiteral("PelcoP  (9600)"),
                          QStringLiteral("PecoD (9600)")});
     ComboBox1->setCurrentIndex(0);
     SpinEdit1 = spin(g, "SpinEdit1", 300, 50, 81, 88, 81);
 
-    CheckBox1 = make<MouseUpCheckBox>(g, "CheckBox1", 16, 92, 240, 22);
+    CheckBox1 = place<MouseUpCheckBox>(g, "CheckBox1", 16, 92, 240, 22);
 
-    Label13 = make<QLabel>(g, "Label13", 16, 128, 170, 18);
+    Label13 = place<QLabel>(g, "Label13", 16, 128, 170, 18);
     SpinEdit2 = spin(g, "SpinEdit2", 16, 148, 0, 255, 1);
-    Label19 = make<QLabel>(g, "Label19", 220, 128, 270, 18);
+    Label19 = place<QLabel>(g, "Label19", 220, 128, 270, 18);
     SpinEdit7 = spin(g, "SpinEdit7", 220, 148, 1, 255, 1);
 
-    Label16 = make<QLabel>(g, "Label16", 16, 190, 170, 18);
+    Label16 = place<QLabel>(g, "Label16", 16, 190, 170, 18);
     SpinEdit5 = spin(g, "SpinEdit5", 16, 210, 1, 24, 10);
-    Label17 = make<QLabel>(g, "Label17", 220, 190, 170, 18);
+    Label17 = place<QLabel>(g, "Label17", 220, 190, 170, 18);
     SpinEdit6 = spin(g, "SpinEdit6", 220, 210, 1, 23, 10);
 
     // The direction cross, with tele and wide side by side under it.
-    SpeedButton1 = make<SpeedButton>(g, "SpeedButton1", 96, 256, 48, 48);
-    SpeedButton2 = make<SpeedButton>(g, "SpeedButton2", 40, 312, 48, 48);
-    SpeedButton3 = make<SpeedButton>(g, "SpeedButton3", 96, 368, 48, 48);
-    SpeedButton4 = make<SpeedButton>(g, "SpeedButton4", 152, 312, 48, 48);
+    SpeedButton1 = place<SpeedButton>(g, "SpeedButton1", 96, 256, 48, 48);
+    SpeedButton2 = place<SpeedButton>(g, "SpeedButton2", 40, 312, 48, 48);
+    SpeedButton3 = place<SpeedButton>(g, "SpeedButton3", 96, 368, 48, 48);
+    SpeedButton4 = place<SpeedButton>(g, "SpeedButton4", 152, 312, 48, 48);
     SpeedButton1->setArrowType(Qt::UpArrow);
     SpeedButton2->setArrowType(Qt::LeftArrow);
     SpeedButton3->setArrowType(Qt::DownArrow);
     SpeedButton4->setArrowType(Qt::RightArrow);
-    Label12 = make<QLabel>(g, "Label12", 48, 432, 200, 18);
-    SpeedButton5 = make<SpeedButton>(g, "SpeedButton5", 40, 454, 48, 40);
-    SpeedButton6 = make<SpeedButton>(g, "SpeedButton6", 152, 454, 48, 40);
+    Label12 = place<QLabel>(g, "Label12", 48, 432, 200, 18);
+    SpeedButton5 = place<SpeedButton>(g, "SpeedButton5", 40, 454, 48, 40);
+    SpeedButton6 = place<SpeedButton>(g, "SpeedButton6", 152, 454, 48, 40);
     SpeedButton5->setText(QStringLiteral("+"));
     SpeedButton6->setText(QStringLiteral("−"));
 
-    Button26 = make<QPushButton>(g, "Button26", 300, 256, 160, 30);
-    Button13 = make<QPushButton>(g, "Button13", 300, 306, 160, 30);
-    Button16 = make<QPushButton>(g, "Button16", 300, 356, 160, 30);
-    Button23 = make<QPushButton>(g, "Button23", 300, 406, 160, 30);
+    Button26 = place<QPushButton>(g, "Button26", 300, 256, 160, 30);
+    Button13 = place<QPushButton>(g, "Button13", 300, 306, 160, 30);
+    Button16 = place<QPushButton>(g, "Button16", 300, 356, 160, 30);
+    Button23 = place<QPushButton>(g, "Button23", 300, 406, 160, 30);
     Button13->setEnabled(false);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
@@ -199,18 +191,18 @@ void CameraPage::buildCameraGroup()
 
 void CameraPage::buildVideoGroup()
 {
-    GroupBox2 = make<QGroupBox>(this, "GroupBox2", 540, 16, 505, 560);
+    GroupBox2 = place<QGroupBox>(this, "GroupBox2", 540, 16, 505, 560);
     QWidget *g = GroupBox2;
 
-    GroupBox3 = make<QGroupBox>(g, "GroupBox3", 16, 28, 220, 150);
-    GroupBox4 = make<QGroupBox>(g, "GroupBox4", 260, 28, 220, 150);
+    GroupBox3 = place<QGroupBox>(g, "GroupBox3", 16, 28, 220, 150);
+    GroupBox4 = place<QGroupBox>(g, "GroupBox4", 260, 28, 220, 150);
     QRadioButton **inputs[] = {&RadioButton3, &RadioButton4, &RadioButton5, &RadioButton6};
     QRadioButton **outputs[] = {&RadioButton7, &RadioButton8, &RadioButton9, &RadioButton10};
     for (int i = 0; i < 4; ++i) {
         const QByteArray in = "RadioButton" + QByteArray::number(3 + i);
         const QByteArray out = "RadioButton" + QByteArray::number(7 + i);
-        *inputs[i] = make<QRadioButton>(GroupBox3, in.constData(), 16, 26 + 30 * i, 180, 22);
-        *outputs[i] = make<QRadioButton>(GroupBox4, out.constData(), 16, 26 + 30 * i, 180, 22);
+        *inputs[i] = place<QRadioButton>(GroupBox3, in.constData(), 16, 26 + 30 * i, 180, 22);
+        *outputs[i] = place<QRadioButton>(GroupBox4, out.constData(), 16, 26 + 30 * i, 180, 22);
         connect(*inputs[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 handle([&] { matrix_->chooseInput(i); });
@@ -223,11 +215,11 @@ void CameraPage::buildVideoGroup()
     RadioButton3->setChecked(true);
     RadioButton7->setChecked(true);
 
-    CheckBox2 = make<QCheckBox>(g, "CheckBox2", 16, 196, 200, 22);
-    Button12 = make<QPushButton>(g, "Button12", 260, 192, 120, 30);
+    CheckBox2 = place<QCheckBox>(g, "CheckBox2", 16, 196, 200, 22);
+    Button12 = place<QPushButton>(g, "Button12", 260, 192, 120, 30);
 
-    Label25 = make<QLabel>(g, "Label25", 16, 250, 110, 18);
-    CheckBox3 = make<QCheckBox>(g, "CheckBox3", 130, 248, 150, 22);
+    Label25 = place<QLabel>(g, "Label25", 16, 250, 110, 18);
+    CheckBox3 = place<QCheckBox>(g, "CheckBox3", 130, 248, 150, 22);
     QLabel **labels[] = {&Label21, &Label22, &Label23, &Label24};
     QLineEdit **edits[] = {&Edit5, &Edit6, &Edit7, &Edit8};
     // Every value field takes two hexadecimal digits and nothing else, so that a save never
@@ -236,13 +228,13 @@ void CameraPage::buildVideoGroup()
     for (int i = 0; i < 4; ++i) {
         const QByteArray label = "Label" + QByteArray::number(21 + i);
         const QByteArray edit = "Edit" + QByteArray::number(5 + i);
-        *labels[i] = make<QLabel>(g, label.constData(), 16, 290 + 36 * i, 80, 18);
-        *edits[i] = make<QLineEdit>(g, edit.constData(), 100, 286 + 36 * i, 60, 24);
+        *labels[i] = place<QLabel>(g, label.constData(), 16, 290 + 36 * i, 80, 18);
+        *edits[i] = place<QLineEdit>(g, edit.constData(), 100, 286 + 36 * i, 60, 24);
         (*edits[i])->setMaxLength(2);
         (*edits[i])->setValidator(new QRegularExpressionValidator(pattern, *edits[i]));
     }
-    Button22 = make<QPushButton>(g, "Button22", 16, 440, 100, 30);
-    Button21 = make<QPushButton>(g, "Button21", 130, 440, 100, 30);
+    Button22 = place<QPushButton>(g, "Button22", 16, 440, 100, 30);
+    Button21 = place<QPushButton>(g, "Button21", 130, 440, 100, 30);
 
     connect(CheckBox2, &QCheckBox::toggled, this, &CameraPage::CheckBox2Click);
     connect(Button12, &QPushButton::clicked, this, &CameraPage::Button12Click);

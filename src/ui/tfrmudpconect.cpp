@@ -2,6 +2,7 @@
 
 #include "app/guard.h"
 #include "ui/captions.h"
+#include "ui/place.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,15 +21,6 @@ const std::initializer_list<Caption> captions = {
     {"Button2", "设置", "Setup"},
     {"Button3", "选用串口连接", "Serial Connect"},
 };
-
-template <typename W>
-W *place(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 }  // namespace
 

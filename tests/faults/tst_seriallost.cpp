@@ -1,5 +1,5 @@
 #include "app/console.h"
-#include "faults/faultsim.h"
+#include "support/simprocess.h"
 #include "support/fakes.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
@@ -34,7 +34,7 @@ private slots:
         ini.write("[Online]\r\nMicOL=0,5,9\r\n");
         ini.close();
 
-        test::CommandedSim sim;
+        test::SimProcess sim;
         QVERIFY(sim.start({QStringLiteral("--pty")}));
         test::RecordingNotifier notifier;
         app::ConsoleOptions options;

@@ -30,6 +30,12 @@ void SimProcess::stop()
     }
 }
 
+void SimProcess::command(const QByteArray &line)
+{
+    process_.write(line + '\n');
+    process_.waitForBytesWritten(1000);
+}
+
 void SimProcess::collect()
 {
     partial_.append(process_.readAllStandardOutput());

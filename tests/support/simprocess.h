@@ -6,7 +6,8 @@
 
 namespace tavenra::test {
 
-// tavenra-sim as a child process; its decoded lines are collected as they come.
+// tavenra-sim as a child process; its decoded lines are collected as they come, and its
+// standard input stays open for commands.
 class SimProcess {
 public:
     SimProcess() = default;
@@ -16,6 +17,8 @@ public:
     bool start(const QStringList &arguments);
     QString ptyPath() const { return ptyPath_; }
     void stop();
+    // A command on the simulator's standard input ("hangup").
+    void command(const QByteArray &line);
 
     QStringList lines();  // every line so far
     // Waits (handling events) until a line matches, and returns it; empty on time-out.
