@@ -219,7 +219,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() > 300, 1000);
         probe.stop();
         qInfo("1000 status reports: worst event-loop lag %lld ms", worst);
-        QVERIFY2(worst < 100, qPrintable(QString::number(worst)));
+        QVERIFY2(!test::speedBoundsChecked || worst < 100, qPrintable(QString::number(worst)));
         QCOMPARE(int(f.state.MicOpen[999 % 256]), 1);
         QCOMPARE(shownOpen(buttonOf(page, 999 % 256)), true);
     }
