@@ -11,6 +11,8 @@ tavenra_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6sql6-sqlite libgl-dev
   libssl-dev sqlite3
+  # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
   # Chinese faces: a plain one for the interface and a Kai-style one for the splash and
   # the projection window.
   fonts-wqy-microhei fonts-arphic-ukai

@@ -6,6 +6,7 @@
 #include "support/registry.h"
 #include "support/mtdb.h"
 #include "support/simprocess.h"
+#include "support/speed.h"
 #include "ui/tform13.h"
 #include "ui/tfrmmain.h"
 
@@ -74,7 +75,8 @@ private slots:
         console.start();
         const qint64 startMs = clock.elapsed();
         qInfo("start-up to the end of the search: %lld ms", startMs);
-        QVERIFY(startMs >= 3000 + 1400 && startMs < 3000 + 1400 + 600);
+        QVERIFY(startMs >= 3000 + 1400);
+        QVERIFY(!test::speedBoundsChecked || startMs < 3000 + 1400 + 600);
 
         auto *main = console.mainWindow();
         QCOMPARE(main->panel0(), QStringLiteral("软件与设备连接成功！"));

@@ -2,6 +2,7 @@
 #include "link/qtudptransport.h"
 #include "support/fakes.h"
 #include "support/registry.h"
+#include "support/speed.h"
 #include "support/simprocess.h"
 
 #include <QElapsedTimer>
@@ -96,8 +97,12 @@ private slots:
         qInfo("flood of %d blocks: %lld ms, worst loop lag %lld ms, RSS %lld -> %lld KiB",
               FloodBlocks, floodMs, worstLag, rssBefore, rssAfter);
 
-        QVERIFY2(worstLag < 100, qPrintable(QStringLiteral("lag %1 ms").arg(worstLag)));
-        QVERIFY(rssAfter <= rssBefore + rssBefore / 10);
+        // The sanitized build keeps freed memory in quarantine and runs several times slower;
+        // there the leak checker stands in for the memory bound.
+        if (test::speedBoundsChecked) {
+            QVERIFY2(worstLag < 100, qPrintable(QStringLiteral("lag %1 ms").arg(worstLag)));
+            QVERIFY(rssAfter <= rssBefore + rssBefore / 10);
+        }
 
         // Every status report applied: each address shows the last state the simulator sent
         // for it (01 and 03 open, 00 and 02 closed).

@@ -2,6 +2,7 @@
 #include "participants/participantdb.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
+#include "support/speed.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -288,7 +289,8 @@ private slots:
         qInfo("HTCheckList for 256 units: %lld ms in one transaction, %lld ms without", together,
               apart);
         QCOMPARE(f.db.model()->rowCount(), 256);
-        QVERIFY2(together < 100, qPrintable(QString::number(together)));
+        QVERIFY2(!test::speedBoundsChecked || together < 100,
+                 qPrintable(QString::number(together)));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "link/frame.h"
 #include "support/registry.h"
+#include "support/speed.h"
 #include "ui/conferencepage.h"
 #include "ui/tfrmfenpeiaddr.h"
 #include "ui/tfrnmodelset.h"
@@ -185,7 +186,7 @@ private slots:
         QCoreApplication::processEvents();
         const qint64 ms = clock.elapsed();
         qInfo("256 microphone buttons created and shown in %lld ms", ms);
-        QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+        QVERIFY2(!test::speedBoundsChecked || ms < 300, qPrintable(QString::number(ms)));
         QCOMPARE(page.ScrollBox1->widget()->height(), 2312 + 90 + 12);
     }
 
@@ -218,7 +219,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() > 300, 1000);
         probe.stop();
         qInfo("1000 status reports: worst event-loop lag %lld ms", worst);
-        QVERIFY2(worst < 100, qPrintable(QString::number(worst)));
+        QVERIFY2(!test::speedBoundsChecked || worst < 100, qPrintable(QString::number(worst)));
         QCOMPARE(int(f.state.MicOpen[999 % 256]), 1);
         QCOMPARE(shownOpen(buttonOf(page, 999 % 256)), true);
     }

@@ -1,6 +1,7 @@
 #include "rig.h"
 
 #include "support/registry.h"
+#include "support/speed.h"
 
 #include <QChartView>
 #include <QElapsedTimer>
@@ -349,7 +350,8 @@ private slots:
               ms(pie[243]), ms(pie.last()));
         qInfo("one answer, bar mode: median %.3f ms, 95th %.3f ms, max %.3f ms", ms(bar[128]),
               ms(bar[243]), ms(bar.last()));
-        QVERIFY2(ms(pie[128]) < 2.0 && ms(bar[128]) < 2.0, "an answer takes 2 ms or more");
+        QVERIFY2(!test::speedBoundsChecked || (ms(pie[128]) < 2.0 && ms(bar[128]) < 2.0),
+                 "an answer takes 2 ms or more");
         QCOMPARE(rig.state.VoteCount1 + rig.state.VoteCount2 + rig.state.VoteCount3 +
                      rig.state.VoteNone,
                  256);
