@@ -38,6 +38,8 @@ public:
     // A unit answered signed-in (B2 aa 0A 01 while SignInActive). Throws tavenra::Error
     // when the participant database cannot be read; the count and the pie are updated first.
     void signIn(quint8 unit);
+    // The units signed in so far, in the order they answered.
+    const std::vector<quint8> &signedIn() const { return signedIn_; }
 
     // The units signed in, in order of arrival, each once.
     QString SignedInList() const;
