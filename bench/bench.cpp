@@ -68,7 +68,8 @@ protected:
         if (event->type() == QEvent::Show) {
             if (object->inherits("tavenra::ui::TWelCome") && splashShown < 0) {
                 splashShown = clock.elapsed();
-                connect(object, &QObject::destroyed, this, [this] { splashGone = clock.elapsed(); });
+                connect(object, &QObject::destroyed, this,
+                        [this] { splashGone = clock.elapsed(); });
             } else if (object->inherits("tavenra::ui::TForm13") && loginShown < 0) {
                 loginShown = clock.elapsed();
             }
@@ -87,9 +88,11 @@ struct Console256 {
     void make()
     {
         QDir().mkpath(dir.filePath(QStringLiteral("BMP")));
-        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"), dir.filePath(QStringLiteral("BMP/1.bmp")));
+        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"),
+                    dir.filePath(QStringLiteral("BMP/1.bmp")));
         QVERIFY(test::createDeliveredDatabase(dir.path()));
-        QVERIFY(sim.start({QStringLiteral("--pty"), QStringLiteral("--units"), QStringLiteral("0-255:C0")}));
+        QVERIFY(sim.start(
+            {QStringLiteral("--pty"), QStringLiteral("--units"), QStringLiteral("0-255:C0")}));
         app::ConsoleOptions options;
         options.appDir = dir.path();
         options.serialPorts = {sim.ptyPath()};
@@ -146,7 +149,8 @@ private slots:
             core.state().UnitKind[size_t(a)] = a % 3 ? 0xC0 : 0xC1;
         }
         core.state().MicOLList = list;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             core.state().MicOLSaved.clear();
             core.participantDb().HTCheckList();
         }
@@ -186,11 +190,12 @@ private slots:
         const int answers = 200;
         clock.restart();
         for (int i = 0; i < answers; ++i) {
-            c.console->link().CommImcsReceiveData(
-                QByteArray::fromHex("B2") + char(i % 256) + char(0x0A) + char(1 + i % 3));
+            c.console->link().CommImcsReceiveData(QByteArray::fromHex("B2") + char(i % 256) +
+                                                  char(0x0A) + char(1 + i % 3));
             QCoreApplication::processEvents();
         }
-        qInfo("BENCH one vote answer (256 units, both views): %.2f ms", clock.nsecsElapsed() / 1e6 / answers);
+        qInfo("BENCH one vote answer (256 units, both views): %.2f ms",
+              clock.nsecsElapsed() / 1e6 / answers);
         c.console->mainWindow()->close();
     }
 
@@ -212,9 +217,11 @@ private slots:
             if (c.console->state().UnitState[size_t(a)] == 0)
                 missing << QString::number(a);
         }
-        qInfo("BENCH full check: %.1f ms against 38550 ms nominal (%+.3f %%), %d units found%s",
-              ms, (ms - 38550) * 100 / 38550, c.console->state().MicCount,
-              qPrintable(missing.isEmpty() ? QString() : QStringLiteral(", missing ") + missing.join(QLatin1Char(','))));
+        qInfo("BENCH full check: %.1f ms against 38550 ms nominal (%+.3f %%), %d units found%s", ms,
+              (ms - 38550) * 100 / 38550, c.console->state().MicCount,
+              qPrintable(missing.isEmpty()
+                             ? QString()
+                             : QStringLiteral(", missing ") + missing.join(QLatin1Char(','))));
         c.console->mainWindow()->close();
     }
 

@@ -41,9 +41,9 @@ struct Reading {
 
 Reading readAll(const settings::SysIni &ini)
 {
-    return {ini.language(),     ini.title(),        ini.password(),     ini.micOL(),
-            ini.voteTitle(),    ini.voteContent(1), ini.voteContent(2), ini.voteContent(3),
-            ini.costIP(),       ini.costPort()};
+    return {ini.language(),  ini.title(),        ini.password(),     ini.micOL(),
+            ini.voteTitle(), ini.voteContent(1), ini.voteContent(2), ini.voteContent(3),
+            ini.costIP(),    ini.costPort()};
 }
 
 }  // namespace
@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Reading before = readAll(ini);
     int value = 0;
-    settings::parseIniInteger(ini.file().readString(QStringLiteral("Language"),
-                                                    QStringLiteral("setlanguage"), QString()),
-                              &value);
+    settings::parseIniInteger(
+        ini.file().readString(QStringLiteral("Language"), QStringLiteral("setlanguage"), QString()),
+        &value);
 
     // A write changes its own key and nothing the console reads elsewhere.
     ini.setMicOL(QStringLiteral("0,1,2,255"));

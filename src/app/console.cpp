@@ -75,7 +75,8 @@ void Console::start()
             &ui::TfrmMain::setPanel0);
     // A pulled adapter: say so where the link status is shown; sends are dropped from here on.
     connect(&serial_, &link::SerialTransport::portLost, main_.get(), [this](const QString &device) {
-        main_->setPanel0(core_->state().text("串口连接已断开：%1", "Serial link lost: %1").arg(device));
+        main_->setPanel0(
+            core_->state().text("串口连接已断开：%1", "Serial link lost: %1").arg(device));
     });
     connect(&core_->speechMode(), &conference::SpeechMode::statusText, main_.get(),
             [this](const QString &text) { main_->setPanel1(text, true); });
@@ -94,8 +95,8 @@ void Console::start()
         main_->PageControl1->setVisible(true);
         main_->PageControl1->setCurrentIndex(0);
     });
-    udpConect_ = std::make_unique<ui::TfrmUDPconect>(state, core_->sysIni(), core_->network(),
-                                                     *notifier_);
+    udpConect_ =
+        std::make_unique<ui::TfrmUDPconect>(state, core_->sysIni(), core_->network(), *notifier_);
     connect(core_.get(), &Core::networkAddressReceived, udpConect_.get(),
             &ui::TfrmUDPconect::showAddress);
     shenfenset_ = std::make_unique<ui::Tfrmshenfenset>(state, core_->link(), *notifier_);
@@ -137,8 +138,10 @@ void Console::wireConferencePage()
     auto *page = conferencePage_;
     conference::UnitCheck *check = &core_->unitCheck();
     connect(page, &ui::ConferencePage::Button4Click, check, &conference::UnitCheck::startOrStop);
-    connect(check, &conference::UnitCheck::button4CaptionChanged, page->Button4, &QPushButton::setText);
-    connect(check, &conference::UnitCheck::progressChanged, page->ProgressBar1, &QProgressBar::setValue);
+    connect(check, &conference::UnitCheck::button4CaptionChanged, page->Button4,
+            &QPushButton::setText);
+    connect(check, &conference::UnitCheck::progressChanged, page->ProgressBar1,
+            &QProgressBar::setValue);
     connect(page, &ui::ConferencePage::Button5Click, this,
             [this] { guarded(*notifier_, [&] { core_->numbering().autoNumber(); }); });
     const auto showDialog = [this, page](auto signal, QWidget *dialog) {
@@ -150,7 +153,8 @@ void Console::wireConferencePage()
     showDialog(&ui::ConferencePage::Button6Click, fenPeiAddr_.get());
     showDialog(&ui::ConferencePage::Button9Click, modelSet_.get());
     showDialog(&ui::ConferencePage::Button19Click, form17_.get());
-    connect(page, &ui::ConferencePage::Button11Click, this, [this] { shenfenset_->showIdentity(); });
+    connect(page, &ui::ConferencePage::Button11Click, this,
+            [this] { shenfenset_->showIdentity(); });
     connect(page, &ui::ConferencePage::Button18Click, this, [this] { udpConect_->open(); });
     connect(page, &ui::ConferencePage::Button25Click, this,
             [this] { main_->popUpLanguageMenu(conferencePage_->Button25->pos()); });

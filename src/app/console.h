@@ -29,10 +29,10 @@ class VotingPage;
 namespace tavenra::app {
 
 struct ConsoleOptions {
-    QString appDir;                   // empty: the program's folder
-    QStringList serialPorts;          // the COM1..COM24 search list
-    bool serialPortsGiven = false;    // false: TAVENRA_SERIAL_PORTS or the machine's devices
-    Notifier *notifier = nullptr;     // null: message boxes
+    QString appDir;                 // empty: the program's folder
+    QStringList serialPorts;        // the COM1..COM24 search list
+    bool serialPortsGiven = false;  // false: TAVENRA_SERIAL_PORTS or the machine's devices
+    Notifier *notifier = nullptr;   // null: message boxes
 };
 
 // The composition root: the real transports, the windowless Core, and every window

@@ -12,7 +12,8 @@ Core::Core(link::SerialTransport &serial, link::UdpTransport &udp, Notifier &not
     speechMode_ = std::make_unique<conference::SpeechMode>(state_, *link_);
     numbering_ = std::make_unique<conference::Numbering>(*link_);
     db_ = std::make_unique<participants::ParticipantDb>(state_);
-    unitCheck_ = std::make_unique<conference::UnitCheck>(state_, *link_, *micPanel_, *db_, notifier_);
+    unitCheck_ =
+        std::make_unique<conference::UnitCheck>(state_, *link_, *micPanel_, *db_, notifier_);
     vote_ = std::make_unique<voting::VoteProcedure>(state_, *link_, *micPanel_, notifier_);
     results_ = std::make_unique<voting::Results>(state_, *link_, notifier_);
     signIn_ = std::make_unique<voting::SignIn>(state_, *link_, *micPanel_);

@@ -29,7 +29,8 @@ void installQuitSignals(std::function<void()> onSignal)
 {
     if (wakeFds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, wakeFds) != 0)
         return;
-    auto *notifier = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, QCoreApplication::instance());
+    auto *notifier =
+        new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onSignal] {
         char buffer[16];
         [[maybe_unused]] const ssize_t n = ::read(wakeFds[1], buffer, sizeof buffer);

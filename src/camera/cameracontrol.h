@@ -47,7 +47,6 @@ public:
     // The read indicator gave up: Save becomes usable whatever the state.
     void readTimedOut();
 
-
 private:
     SharedState &state_;
     link::Link &link_;

@@ -55,14 +55,13 @@ quint8 TrackingStore::cameraByteOrThrow(CameraType type, int cameraNumber) const
     const auto b = recordCameraByte(type, cameraNumber);
     if (!b) {
         const int n = type == CameraType::PelcoP ? cameraNumber - 1 : cameraNumber;
-        throw Error(state_.text("“%1”不是有效的摄像机地址", "'%1' is not a valid camera address")
-                        .arg(n));
+        throw Error(
+            state_.text("“%1”不是有效的摄像机地址", "'%1' is not a valid camera address").arg(n));
     }
     return *b;
 }
 
-QByteArray TrackingStore::storeRecord(CameraType type, int cameraNumber, int mic,
-                                      int storage) const
+QByteArray TrackingStore::storeRecord(CameraType type, int cameraNumber, int mic, int storage) const
 {
     return record(cameraByteOrThrow(type, cameraNumber), mic, storage, quint8(int(type)));
 }

@@ -68,8 +68,9 @@ void VideoMatrix::saveMode(bool on, const QStringList &values)
         const QString text = values.value(i);
         const auto v = modeValue(text);
         if (!v)
-            throw Error(state_.text("输入%1：“%2”不是有效的十六进制数",
-                                    "Input%1: '%2' is not a valid hexadecimal number")
+            throw Error(state_
+                            .text("输入%1：“%2”不是有效的十六进制数",
+                                  "Input%1: '%2' is not a valid hexadecimal number")
                             .arg(i + 1)
                             .arg(text));
         bytes[i] = *v;

@@ -6,7 +6,10 @@
 
 namespace tavenra::conference {
 
-void Numbering::autoNumber() { link_.sendRaw(link::msg::direct(0xFF, 0x0C, QByteArray("\x01\x01", 2))); }
+void Numbering::autoNumber()
+{
+    link_.sendRaw(link::msg::direct(0xFF, 0x0C, QByteArray("\x01\x01", 2)));
+}
 
 void Numbering::startManual() { link_.sendRaw(link::msg::direct(0xFF, 0x0C, 0x00)); }
 

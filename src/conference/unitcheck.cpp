@@ -4,8 +4,7 @@
 
 #include "app/guard.h"
 
-namespace tavenra::conference
-{
+namespace tavenra::conference {
 
 UnitCheck::UnitCheck(SharedState &state, link::Link &link, MicPanel &panel,
                      participants::ParticipantDb &database, Notifier &notifier, QObject *parent)
@@ -134,4 +133,4 @@ bool UnitCheck::restoreAtStartUp()
     });
 }
 
-} // namespace tavenra::conference
+}  // namespace tavenra::conference

@@ -11,19 +11,17 @@
 
 #include <bitset>
 
-namespace tavenra::conference
-{
+namespace tavenra::conference {
 
 // The microphone check: asks every address 0..255 in turn, 150 ms apart, whether a unit is
 // there, rebuilds the panel from the answers and, at the end, has the participant database
 // take the new online list. Tells the conference page what to show through signals; every
 // entry point reports its own failures through the notifier.
-class UnitCheck : public QObject
-{
+class UnitCheck : public QObject {
     Q_OBJECT
 public:
     static constexpr int Interval = 150;
-    static constexpr int Addresses = 256; // also the range of the progress bar
+    static constexpr int Addresses = 256;  // also the range of the progress bar
 
     UnitCheck(SharedState &state, link::Link &link, MicPanel &panel,
               participants::ParticipantDb &database, Notifier &notifier, QObject *parent = nullptr);
@@ -70,8 +68,8 @@ private:
     QTimer timer_;
     int checkIndex_ = 0;
     int progress_ = 0;
-    bool stopCaption_ = false;  // Button4 reads "停止检测"
-    std::bitset<256> answered_; // units that have answered in this check
+    bool stopCaption_ = false;   // Button4 reads "停止检测"
+    std::bitset<256> answered_;  // units that have answered in this check
 };
 
-} // namespace tavenra::conference
+}  // namespace tavenra::conference

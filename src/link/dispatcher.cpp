@@ -110,11 +110,9 @@ Route Dispatcher::connectReply(const QByteArray &block)
         emit linkStatus(state_.text("软件与设备连接成功！", "Connect OK！"));
         return Route::Connect;
     }
-    notifier_.information(state_.text("连接成功，硬件程序版本：", "Connect OK，Ver：")
-                          + QStringLiteral("%1.%2.%3")
-                                .arg(at(block, 4))
-                                .arg(at(block, 5))
-                                .arg(at(block, 6)));
+    notifier_.information(
+        state_.text("连接成功，硬件程序版本：", "Connect OK，Ver：") +
+        QStringLiteral("%1.%2.%3").arg(at(block, 4)).arg(at(block, 5)).arg(at(block, 6)));
     return Route::Connect;
 }
 

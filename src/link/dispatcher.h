@@ -15,21 +15,34 @@ public:
     virtual ~ReceiveHandler() = default;
     // MicOpen[unit] has just been set from a status report.
     virtual void micStatusChanged(quint8 unit) { Q_UNUSED(unit); }
-    virtual void voteKey(quint8 unit, quint8 key) { Q_UNUSED(unit); Q_UNUSED(key); }
+    virtual void voteKey(quint8 unit, quint8 key)
+    {
+        Q_UNUSED(unit);
+        Q_UNUSED(key);
+    }
     virtual void signIn(quint8 unit) { Q_UNUSED(unit); }
     virtual void discoveryReply(quint8 unit, quint8 status, quint8 kind)
     {
-        Q_UNUSED(unit); Q_UNUSED(status); Q_UNUSED(kind);
+        Q_UNUSED(unit);
+        Q_UNUSED(status);
+        Q_UNUSED(kind);
     }
     // The whole block, at least SpeechModeReplyLength bytes.
     virtual void speechModeReply(const QByteArray &block) { Q_UNUSED(block); }
     virtual void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4)
     {
-        Q_UNUSED(on); Q_UNUSED(in1); Q_UNUSED(in2); Q_UNUSED(in3); Q_UNUSED(in4);
+        Q_UNUSED(on);
+        Q_UNUSED(in1);
+        Q_UNUSED(in2);
+        Q_UNUSED(in3);
+        Q_UNUSED(in4);
     }
     virtual void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d)
     {
-        Q_UNUSED(a); Q_UNUSED(b); Q_UNUSED(c); Q_UNUSED(d);
+        Q_UNUSED(a);
+        Q_UNUSED(b);
+        Q_UNUSED(c);
+        Q_UNUSED(d);
     }
 };
 
@@ -59,14 +72,14 @@ enum class Route {
 class Dispatcher : public QObject {
     Q_OBJECT
 public:
-    static constexpr int StatusReportLength = 4;     // FD EF aa ss
-    static constexpr int KeyLength = 4;              // B2 aa 0A kk
-    static constexpr int DiscoveryLength = 5;        // B2 aa 0E ss rr
-    static constexpr int ConnectLength = 7;          // FE 18 xx 07 pp qq rr
-    static constexpr int SpeechModeReplyLength = 10; // FE 18 xx 0A b4 .. b9
-    static constexpr int SaveAckLength = 6;          // BE b1 b2 b3 b4 0D
-    static constexpr int MatrixStatusLength = 8;     // BE 03 02 ss aa bb cc dd
-    static constexpr int NetworkAddressLength = 8;   // FE xx 23 xx aa bb cc dd
+    static constexpr int StatusReportLength = 4;      // FD EF aa ss
+    static constexpr int KeyLength = 4;               // B2 aa 0A kk
+    static constexpr int DiscoveryLength = 5;         // B2 aa 0E ss rr
+    static constexpr int ConnectLength = 7;           // FE 18 xx 07 pp qq rr
+    static constexpr int SpeechModeReplyLength = 10;  // FE 18 xx 0A b4 .. b9
+    static constexpr int SaveAckLength = 6;           // BE b1 b2 b3 b4 0D
+    static constexpr int MatrixStatusLength = 8;      // BE 03 02 ss aa bb cc dd
+    static constexpr int NetworkAddressLength = 8;    // FE xx 23 xx aa bb cc dd
 
     Dispatcher(SharedState &state, ReceiveHandler &handler, Notifier &notifier,
                QObject *parent = nullptr);

@@ -19,8 +19,9 @@ Link::Link(SharedState &state, SerialTransport &serial, UdpTransport &udp, Dispa
 void Link::SendComm(const QByteArray &buf, int n)
 {
     if (n < MinPayload || n > MaxPayload || n > buf.size())
-        throw Error(state_.text("命令长度错误：%1 字节（应为 1 到 249）",
-                                "Command length error: %1 bytes (must be 1 to 249)")
+        throw Error(state_
+                        .text("命令长度错误：%1 字节（应为 1 到 249）",
+                              "Command length error: %1 bytes (must be 1 to 249)")
                         .arg(n));
     const QByteArray frame = envelope(buf.left(n));
     route(frame);
@@ -72,8 +73,9 @@ quint16 parsePort(const QString &text, const SharedState &state)
     const QString t = text.trimmed();
     const uint port = t.toUInt(&ok, 10);
     if (!ok || port < 1 || port > 65535 || t.startsWith(QLatin1Char('+')))
-        throw Error(state.text("“%1”不是有效的端口号（1 到 65535）",
-                               "'%1' is not a valid port number (1 to 65535)")
+        throw Error(state
+                        .text("“%1”不是有效的端口号（1 到 65535）",
+                              "'%1' is not a valid port number (1 to 65535)")
                         .arg(text));
     return quint16(port);
 }

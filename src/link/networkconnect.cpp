@@ -72,7 +72,8 @@ bool NetworkConnect::setDeviceAddress(const QString &ip)
 
 void NetworkConnect::useSerial() { state_.NetMode = 0; }
 
-QString NetworkConnect::addressText(const SharedState &state, quint8 a, quint8 b, quint8 c, quint8 d)
+QString NetworkConnect::addressText(const SharedState &state, quint8 a, quint8 b, quint8 c,
+                                    quint8 d)
 {
     return state.text("本机IP地址  ", "Dev IP  ") +
            QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);

@@ -1,7 +1,6 @@
 #include "participants/identity.h"
 
-namespace tavenra::participants
-{
+namespace tavenra::participants {
 
 QByteArray identityMessage(quint8 address, bool chairman)
 {
@@ -14,4 +13,4 @@ QByteArray identityMessage(quint8 address, bool chairman)
     return m;
 }
 
-} // namespace tavenra::participants
+}  // namespace tavenra::participants

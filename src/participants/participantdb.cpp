@@ -11,30 +11,25 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-namespace tavenra::participants
-{
+namespace tavenra::participants {
 
-namespace
-{
+namespace {
 
 // An empty identity is written as empty text: a null QString would bind as NULL.
-QVariant text(const QString &value)
-{
-    return value.isNull() ? QStringLiteral("") : value;
-}
+QVariant text(const QString &value) { return value.isNull() ? QStringLiteral("") : value; }
 
 const QLatin1String connectionName(ParticipantDb::ConnectionName);
 
 // The first 16 bytes of every SQLite 3 database file.
 const QByteArray sqliteHeader("SQLite format 3\0", 16);
 
-} // namespace
+}  // namespace
 
 std::vector<int> onlineAddresses(const QString &list)
 {
     std::vector<int> addresses;
     QStringList pieces = list.split(QLatin1Char(','));
-    pieces.removeLast(); // the empty piece after the final comma
+    pieces.removeLast();  // the empty piece after the final comma
     for (const QString &piece : pieces) {
         bool ok = false;
         const int a = piece.toInt(&ok);
@@ -217,10 +212,7 @@ void ParticipantDb::showUnits(const std::vector<int> &addresses)
             state_.text("表 %1 少于六列", "table %1 has fewer than six columns").arg(table()));
 }
 
-void ParticipantDb::closeGrid()
-{
-    model_.closeRows();
-}
+void ParticipantDb::closeGrid() { model_.closeRows(); }
 
 void ParticipantDb::HTCheckList()
 {
@@ -262,4 +254,4 @@ void ParticipantDb::HTCheckList()
         showUnits(online);
 }
 
-} // namespace tavenra::participants
+}  // namespace tavenra::participants

@@ -10,16 +10,14 @@
 
 #include <vector>
 
-namespace tavenra::participants
-{
+namespace tavenra::participants {
 
 // The participant database mt.mdb beside the program: table mt1 with Chinese column names,
 // mt2 with English ones, the one of the interface language in use. Every statement binds its
 // values; addresses go in as integers.
 //
 // Failures throw tavenra::Error in the operator's language, naming the file.
-class ParticipantDb : public QObject
-{
+class ParticipantDb : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *ConnectionName = "tavenra-participants";
@@ -27,7 +25,7 @@ public:
     explicit ParticipantDb(SharedState &state, QObject *parent = nullptr);
     ~ParticipantDb() override;
 
-    QString fileName() const; // AppDir + "mt.mdb"
+    QString fileName() const;  // AppDir + "mt.mdb"
     // The database file of a program folder.
     static QString fileIn(const QString &appDir) { return appDir + QStringLiteral("mt.mdb"); }
 
@@ -78,4 +76,4 @@ private:
 // The pieces of an online list text ("3,5,12,") as addresses, in order.
 std::vector<int> onlineAddresses(const QString &list);
 
-} // namespace tavenra::participants
+}  // namespace tavenra::participants

@@ -7,8 +7,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-namespace tavenra::participants
-{
+namespace tavenra::participants {
 
 ParticipantModel::ParticipantModel(const SharedState &state, QObject *parent)
     : QSqlQueryModel(parent), state_(state)
@@ -135,4 +134,4 @@ void ParticipantModel::submitRow()
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-} // namespace tavenra::participants
+}  // namespace tavenra::participants

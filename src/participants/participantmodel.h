@@ -7,8 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
-namespace tavenra::participants
-{
+namespace tavenra::participants {
 
 // The rows behind the participant grid. The query it shows carries the row's rowid as an
 // extra last column, which the grid never sees: edits are written back by rowid, so a row
@@ -17,8 +16,7 @@ namespace tavenra::participants
 // Edits are held for one row at a time and written when the grid leaves that row
 // (submitRow). The address and the identity columns are not editable: the address is the
 // key the console looks rows up by, the identity is written from the unit's reported type.
-class ParticipantModel : public QSqlQueryModel
-{
+class ParticipantModel : public QSqlQueryModel {
     Q_OBJECT
 public:
     static constexpr int AddressColumn = 0;
@@ -67,8 +65,8 @@ private:
     QString fileName_;
     QString table_;
     int pendingRow_ = -1;
-    QMap<int, QVariant> pending_;      // column -> typed value of pendingRow_
-    QHash<quint64, QVariant> written_; // values written since the rows were fetched
+    QMap<int, QVariant> pending_;       // column -> typed value of pendingRow_
+    QHash<quint64, QVariant> written_;  // values written since the rows were fetched
 };
 
-} // namespace tavenra::participants
+}  // namespace tavenra::participants

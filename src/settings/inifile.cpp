@@ -43,10 +43,7 @@ bool keyOf(const QByteArray &line, QString *key, QByteArray *value)
     return true;
 }
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -103,8 +100,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     QList<QByteArray> lines = loadLines(&crlf);
     const QByteArray newLine = toGbk(key) + '=' + toGbk(value) + (crlf ? "\r" : "");
 
-    int sectionLine = -1;   // header of the section
-    int lastInSection = -1; // last non-blank line of the section
+    int sectionLine = -1;    // header of the section
+    int lastInSection = -1;  // last non-blank line of the section
     bool done = false;
     bool inSection = false;
     for (int i = 0; i < lines.size() && !done; ++i) {
@@ -147,8 +144,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 
     QSaveFile out(path_);
     const auto fail = [&](const QString &reason) {
-        throw Error(state_.text("无法写入文件 %1：%2", "Cannot write file %1: %2")
-                        .arg(path_, reason));
+        throw Error(
+            state_.text("无法写入文件 %1：%2", "Cannot write file %1: %2").arg(path_, reason));
     };
     if (!out.open(QIODevice::WriteOnly))
         fail(out.errorString());

@@ -20,7 +20,10 @@ SysIni::SysIni(const QString &appDir, const SharedState &state)
 {
 }
 
-int SysIni::language() const { return file_.readInteger(Language, QStringLiteral("setlanguage"), 0); }
+int SysIni::language() const
+{
+    return file_.readInteger(Language, QStringLiteral("setlanguage"), 0);
+}
 
 void SysIni::setLanguage(int value)
 {
@@ -32,7 +35,10 @@ QString SysIni::title() const
     return file_.readString(System, QStringLiteral("Titl"), QStringLiteral("xxxx"));
 }
 
-QString SysIni::password() const { return file_.readString(Data, QStringLiteral("Pass"), QString()); }
+QString SysIni::password() const
+{
+    return file_.readString(Data, QStringLiteral("Pass"), QString());
+}
 
 void SysIni::setPassword(const QString &stored)
 {
@@ -44,7 +50,10 @@ QString SysIni::micOL() const
     return file_.readString(Online, QStringLiteral("MicOL"), QStringLiteral("0"));
 }
 
-void SysIni::setMicOL(const QString &text) { file_.writeString(Online, QStringLiteral("MicOL"), text); }
+void SysIni::setMicOL(const QString &text)
+{
+    file_.writeString(Online, QStringLiteral("MicOL"), text);
+}
 
 QString SysIni::voteTitle() const
 {
@@ -56,9 +65,8 @@ QString SysIni::voteContent(int option) const
 {
     static const char *const chinese[] = {"赞成", "反对", "弃权"};
     const int i = qBound(1, option, 3);
-    return file_.readString(Vote, voteKey(i),
-                            state_.UseEnglish == 1 ? voteKey(i)
-                                                   : QString::fromUtf8(chinese[i - 1]));
+    return file_.readString(
+        Vote, voteKey(i), state_.UseEnglish == 1 ? voteKey(i) : QString::fromUtf8(chinese[i - 1]));
 }
 
 void SysIni::setVoteTitle(const QString &text)
@@ -81,7 +89,10 @@ QString SysIni::costPort() const
     return file_.readString(Costname, QStringLiteral("PORT"), QLatin1String(DefaultPort));
 }
 
-void SysIni::setCostIP(const QString &text) { file_.writeString(Costname, QStringLiteral("IP"), text); }
+void SysIni::setCostIP(const QString &text)
+{
+    file_.writeString(Costname, QStringLiteral("IP"), text);
+}
 
 void SysIni::setCostPort(const QString &text)
 {

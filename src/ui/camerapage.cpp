@@ -25,8 +25,7 @@ const std::initializer_list<Caption> &captions()
 {
     static const std::initializer_list<Caption> table = {
         {"GroupBox1", "摄像机控制", "Video camera control"},
-        {"Label11",
-         "选择摄像头型号                                                 选择摄像机号",
+        {"Label11", "选择摄像头型号                                                 选择摄像机号",
          "Select camera model no                             Select video camera no"},
         {"CheckBox1", "设置全景", "Setting full screen"},
         {"Label13", "选择话筒地址", "Select mic add"},
@@ -63,8 +62,7 @@ const std::initializer_list<Caption> &captions()
     return table;
 }
 
-QSpinBox *spin(QWidget *parent, const char *name, int x, int y, int minimum, int maximum,
-               int value)
+QSpinBox *spin(QWidget *parent, const char *name, int x, int y, int minimum, int maximum, int value)
 {
     auto *s = place<QSpinBox>(parent, name, x, y, 97, 24);
     s->setRange(minimum, maximum);
@@ -114,8 +112,8 @@ CameraPage::CameraPage(SharedState &state, link::Link &link, Notifier &notifier,
     // The camera number field sits under the second phrase of the label above it.
     const QString head = Label11->text().section(QStringLiteral("  "), 0, 0);
     const int gap = Label11->text().indexOf(QRegularExpression(QStringLiteral("\\S")), head.size());
-    const int x = Label11->x() +
-                  QFontMetrics(Label11->font()).horizontalAdvance(Label11->text().left(gap));
+    const int x =
+        Label11->x() + QFontMetrics(Label11->font()).horizontalAdvance(Label11->text().left(gap));
     SpinEdit1->move(qMin(x, GroupBox1->width() - SpinEdit1->width() - 8), SpinEdit1->y());
 
     connect(matrix_, &camera::VideoMatrix::statusReceived, this, &CameraPage::showModeStatus);
@@ -273,25 +271,79 @@ void CameraPage::ComboBox1Change()
     handle([&] { control_.ComboBox1Change(); });
 }
 
-void CameraPage::SpeedButton1MouseDown() { handle([&] { control_.press(camera::TiltUp); }); }
-void CameraPage::SpeedButton2MouseDown() { handle([&] { control_.press(camera::PanLeft); }); }
-void CameraPage::SpeedButton3MouseDown() { handle([&] { control_.press(camera::TiltDown); }); }
-void CameraPage::SpeedButton4MouseDown() { handle([&] { control_.press(camera::PanRight); }); }
-void CameraPage::SpeedButton5MouseDown() { handle([&] { control_.press(camera::ZoomTele); }); }
-void CameraPage::SpeedButton6MouseDown() { handle([&] { control_.press(camera::ZoomWide); }); }
-void CameraPage::SpeedButton1MouseUp() { handle([&] { control_.release(camera::TiltUp); }); }
-void CameraPage::SpeedButton2MouseUp() { handle([&] { control_.release(camera::PanLeft); }); }
-void CameraPage::SpeedButton3MouseUp() { handle([&] { control_.release(camera::TiltDown); }); }
-void CameraPage::SpeedButton4MouseUp() { handle([&] { control_.release(camera::PanRight); }); }
-void CameraPage::SpeedButton5MouseUp() { handle([&] { control_.release(camera::ZoomTele); }); }
-void CameraPage::SpeedButton6MouseUp() { handle([&] { control_.release(camera::ZoomWide); }); }
+void CameraPage::SpeedButton1MouseDown()
+{
+    handle([&] { control_.press(camera::TiltUp); });
+}
+void CameraPage::SpeedButton2MouseDown()
+{
+    handle([&] { control_.press(camera::PanLeft); });
+}
+void CameraPage::SpeedButton3MouseDown()
+{
+    handle([&] { control_.press(camera::TiltDown); });
+}
+void CameraPage::SpeedButton4MouseDown()
+{
+    handle([&] { control_.press(camera::PanRight); });
+}
+void CameraPage::SpeedButton5MouseDown()
+{
+    handle([&] { control_.press(camera::ZoomTele); });
+}
+void CameraPage::SpeedButton6MouseDown()
+{
+    handle([&] { control_.press(camera::ZoomWide); });
+}
+void CameraPage::SpeedButton1MouseUp()
+{
+    handle([&] { control_.release(camera::TiltUp); });
+}
+void CameraPage::SpeedButton2MouseUp()
+{
+    handle([&] { control_.release(camera::PanLeft); });
+}
+void CameraPage::SpeedButton3MouseUp()
+{
+    handle([&] { control_.release(camera::TiltDown); });
+}
+void CameraPage::SpeedButton4MouseUp()
+{
+    handle([&] { control_.release(camera::PanRight); });
+}
+void CameraPage::SpeedButton5MouseUp()
+{
+    handle([&] { control_.release(camera::ZoomTele); });
+}
+void CameraPage::SpeedButton6MouseUp()
+{
+    handle([&] { control_.release(camera::ZoomWide); });
+}
 
-void CameraPage::Button26Click() { handle([&] { control_.Button26Click(); }); }
-void CameraPage::CheckBox1Click() { handle([&] { control_.CheckBox1Click(); }); }
-void CameraPage::CheckBox1MouseUp() { handle([&] { control_.CheckBox1MouseUp(); }); }
-void CameraPage::Button13Click() { handle([&] { control_.Button13Click(); }); }
-void CameraPage::Button16Click() { handle([&] { control_.Button16Click(); }); }
-void CameraPage::Button23Click() { handle([&] { control_.Button23Click(); }); }
+void CameraPage::Button26Click()
+{
+    handle([&] { control_.Button26Click(); });
+}
+void CameraPage::CheckBox1Click()
+{
+    handle([&] { control_.CheckBox1Click(); });
+}
+void CameraPage::CheckBox1MouseUp()
+{
+    handle([&] { control_.CheckBox1MouseUp(); });
+}
+void CameraPage::Button13Click()
+{
+    handle([&] { control_.Button13Click(); });
+}
+void CameraPage::Button16Click()
+{
+    handle([&] { control_.Button16Click(); });
+}
+void CameraPage::Button23Click()
+{
+    handle([&] { control_.Button23Click(); });
+}
 
 void CameraPage::CheckBox2Click() { GroupBox4->setVisible(!CheckBox2->isChecked()); }
 

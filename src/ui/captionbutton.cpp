@@ -28,8 +28,8 @@ void CaptionButton::paintEvent(QPaintEvent *event)
             break;
     }
     painter.setFont(small);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::ButtonText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 

@@ -46,7 +46,8 @@ void setCaption(QWidget *root, const QString &name, const QString &text)
 void applyCaptions(QWidget *root, std::initializer_list<Caption> table, bool english)
 {
     for (const Caption &c : table)
-        setCaption(root, QLatin1String(c.control), QString::fromUtf8(english ? c.english : c.chinese));
+        setCaption(root, QLatin1String(c.control),
+                   QString::fromUtf8(english ? c.english : c.chinese));
 }
 
 QString captionOf(std::initializer_list<Caption> table, const char *control, bool english)

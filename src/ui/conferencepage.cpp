@@ -4,11 +4,11 @@
 #include "ui/captionbutton.h"
 #include "ui/captions.h"
 
+#include <QBitmap>
 #include <QEvent>
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
-#include <QBitmap>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,8 +61,8 @@ QString ConferencePage::captionOf(const char *control, bool english)
     return ui::captionOf(captions, control, english);
 }
 
-ConferencePage::ConferencePage(SharedState &state, conference::MicPanel &panel,
-                               Notifier &notifier, QWidget *parent)
+ConferencePage::ConferencePage(SharedState &state, conference::MicPanel &panel, Notifier &notifier,
+                               QWidget *parent)
     : QWidget(parent), state_(state), panel_(panel), notifier_(notifier)
 {
     setObjectName(QStringLiteral("ConferencePage"));
@@ -75,11 +75,13 @@ ConferencePage::ConferencePage(SharedState &state, conference::MicPanel &panel,
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setGeometry(0, 8, 1049, 513);
     ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(QLatin1String(PanelColour)));
+    ScrollBox1->setStyleSheet(
+        QStringLiteral("QScrollArea { background: %1; }").arg(QLatin1String(PanelColour)));
     canvas_ = new QWidget;
     canvas_->setObjectName(QStringLiteral("ScrollBox1Canvas"));
-    canvas_->setStyleSheet(QStringLiteral("#ScrollBox1Canvas { background: %1; }").arg(QLatin1String(PanelColour)) +
-                           QLatin1String(MicStyle));
+    canvas_->setStyleSheet(
+        QStringLiteral("#ScrollBox1Canvas { background: %1; }").arg(QLatin1String(PanelColour)) +
+        QLatin1String(MicStyle));
     canvas_->resize(1030, 500);
     ScrollBox1->setWidget(canvas_);
 
@@ -115,7 +117,8 @@ ConferencePage::ConferencePage(SharedState &state, conference::MicPanel &panel,
     connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
     connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);
     connect(&panel_, &conference::MicPanel::micChanged, this, &ConferencePage::showOpenState);
-    connect(&panel_, &conference::MicPanel::allMicsChanged, this, &ConferencePage::showAllOpenStates);
+    connect(&panel_, &conference::MicPanel::allMicsChanged, this,
+            &ConferencePage::showAllOpenStates);
 }
 
 void ConferencePage::Button10Click()
@@ -145,8 +148,9 @@ void ConferencePage::createButton(quint8 address, int slot)
         b->setIconSize(QSize(56, 56));
     } else if (!pictureErrorShown_) {
         pictureErrorShown_ = true;
-        notifier_.error(state_.text("无法读取话筒图片 %1：%2", "Cannot read the microphone picture %1: %2")
-                            .arg(path, reader.errorString()));
+        notifier_.error(
+            state_.text("无法读取话筒图片 %1：%2", "Cannot read the microphone picture %1: %2")
+                .arg(path, reader.errorString()));
     }
 
     b->installEventFilter(this);

@@ -7,8 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace tavenra::ui
-{
+namespace tavenra::ui {
 
 ParticipantPage::ParticipantPage(participants::ParticipantDb &database, Notifier &notifier,
                                  QWidget *parent)
@@ -51,4 +50,4 @@ void ParticipantPage::DBGrid1RowChanged(const QModelIndex &current, const QModel
         guarded(notifier_, [&] { model->submitRow(); });
 }
 
-} // namespace tavenra::ui
+}  // namespace tavenra::ui

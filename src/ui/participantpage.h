@@ -8,13 +8,11 @@
 class QModelIndex;
 class QTableView;
 
-namespace tavenra::ui
-{
+namespace tavenra::ui {
 
 // The participant-management page (TabSheet2): the grid of the online units' participants.
 // An edited row is written when the grid leaves it.
-class ParticipantPage : public QWidget
-{
+class ParticipantPage : public QWidget {
     Q_OBJECT
 public:
     ParticipantPage(participants::ParticipantDb &database, Notifier &notifier,
@@ -33,4 +31,4 @@ private:
     Notifier &notifier_;
 };
 
-} // namespace tavenra::ui
+}  // namespace tavenra::ui

@@ -21,8 +21,8 @@ const std::initializer_list<Caption> captions = {
 }  // namespace
 
 TForm13::TForm13(SharedState &state, Notifier &notifier, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      state_(state), notifier_(notifier)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
+      notifier_(notifier)
 {
     setObjectName(QStringLiteral("Form13"));
     setFixedSize(300, 150);

@@ -10,8 +10,8 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>

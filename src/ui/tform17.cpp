@@ -62,8 +62,8 @@ TForm17::TForm17(SharedState &state, settings::SysIni &sysIni, Notifier &notifie
 void TForm17::Button1Click()
 {
     guarded(notifier_, [&] {
-        const auto result = participants::changePassword(sysIni_, state_.AppDir, Edit1->text(),
-                                                         Edit2->text());
+        const auto result =
+            participants::changePassword(sysIni_, state_.AppDir, Edit1->text(), Edit2->text());
         notifier_.information(participants::changeResultText(state_, result));
     });
 }

@@ -3,9 +3,9 @@
 #include "ui/captions.h"
 
 #include <QCloseEvent>
-#include <QMenu>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>

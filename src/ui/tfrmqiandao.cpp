@@ -49,8 +49,8 @@ TfrmQianDao::TfrmQianDao(SharedState &state, QWidget *parent) : QDialog(parent),
     Chart1 = makePieChart(this, "Chart1", "Series1", &Series1);
     Chart1->setMinimumSize(360, 320);
     Chart1->chart()->setTitle(state_.text("签到结果统计", "Signing statistics"));
-    fillPie(Chart1->chart()->title(), {{state_.text("已签到", "Signed result"), 0},
-                                       {state_.text("未签到", "Not sign"), 0}});
+    fillPie(Chart1->chart()->title(),
+            {{state_.text("已签到", "Signed result"), 0}, {state_.text("未签到", "Not sign"), 0}});
 
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));

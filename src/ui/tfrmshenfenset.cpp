@@ -9,11 +9,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-namespace tavenra::ui
-{
+namespace tavenra::ui {
 
-namespace
-{
+namespace {
 
 const std::initializer_list<Caption> captions = {
     {"", "frmshenfenset", "Identification setting"},
@@ -24,7 +22,7 @@ const std::initializer_list<Caption> captions = {
     {"Button1", "设置", "Setup"},
 };
 
-} // namespace
+}  // namespace
 
 Tfrmshenfenset::Tfrmshenfenset(SharedState &state, link::Link &link, Notifier &notifier,
                                QWidget *parent)
@@ -32,7 +30,6 @@ Tfrmshenfenset::Tfrmshenfenset(SharedState &state, link::Link &link, Notifier &n
 {
     build();
 }
-
 
 void Tfrmshenfenset::build()
 {
@@ -87,4 +84,4 @@ void Tfrmshenfenset::Button1Click()
     guarded(notifier_, [&] { link_.sendRaw(participants::identityMessage(address, chairman)); });
 }
 
-} // namespace tavenra::ui
+}  // namespace tavenra::ui

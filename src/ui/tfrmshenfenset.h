@@ -11,14 +11,12 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-namespace tavenra::ui
-{
+namespace tavenra::ui {
 
 // The unit identity window, created once at start and only shown and hidden afterwards. It
 // tells the central unit whether a unit is a chairman's or a delegate's; the database is
 // not touched here.
-class Tfrmshenfenset : public QDialog
-{
+class Tfrmshenfenset : public QDialog {
     Q_OBJECT
 public:
     Tfrmshenfenset(SharedState &state, link::Link &link, Notifier &notifier,
@@ -45,4 +43,4 @@ private:
     Notifier &notifier_;
 };
 
-} // namespace tavenra::ui
+}  // namespace tavenra::ui

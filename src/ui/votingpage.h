@@ -55,15 +55,15 @@ public:
     // The elements a vote is drawn into.
     const VoteView &view() const { return view_; }
 
-    void Button1Click();  // start the vote
-    void N24Click();      // pie
-    void N25Click();      // bar
-    void SendBJData();    // Button7
+    void Button1Click();    // start the vote
+    void N24Click();        // pie
+    void N25Click();        // bar
+    void SendBJData();      // Button7
     void StopSendBJData();  // Button8
-    void N29Click();      // Button3: save the picture
-    void Button20Click(); // show or hide the projection window
+    void N29Click();        // Button3: save the picture
+    void Button20Click();   // show or hide the projection window
     void TrackBar1Change(int position);
-    void Button24Click(); // sign-in window
+    void Button24Click();  // sign-in window
     void Edit1Change();
     void Edit2Change();
     void Edit3Change();

@@ -30,7 +30,8 @@ SignIn::SignIn(SharedState &state, link::Link &link, const conference::MicPanel 
     Timer8.setInterval(PollMs);
     Timer8.setTimerType(Qt::PreciseTimer);
     // A failed read is passed over: the next tick reads the next unit.
-    connect(&Timer8, &QTimer::timeout, this, [this] { guardedSilently([this] { Timer8Timer(); }); });
+    connect(&Timer8, &QTimer::timeout, this,
+            [this] { guardedSilently([this] { Timer8Timer(); }); });
 }
 
 SignIn::~SignIn()
@@ -48,9 +49,9 @@ void SignIn::Button1Click()
     emit heading(state_.text("开始签到", "Attendance"));
     emit countLine(state_.text("签到：0     未签到；", "Attendance：0     No attendance：") +
                    QString::number(panel_.buttonCount()));
-    emit pieFilled(state_.text("签到结果", "Attendance result"),
-                   {{state_.text("已签到", "Attendanced"), 0},
-                    {state_.text("未签到", "No attendance"), 0}});
+    emit pieFilled(
+        state_.text("签到结果", "Attendance result"),
+        {{state_.text("已签到", "Attendanced"), 0}, {state_.text("未签到", "No attendance"), 0}});
     state_.SignInActive = 0;
     state_.SignInCount = 0;
     link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x04));
@@ -131,9 +132,9 @@ void SignIn::signIn(quint8 unit)
     const qint32 m = panel_.buttonCount() - n;
     emit countLine(state_.text("签到：", "Attendance：") + QString::number(n) +
                    state_.text("     未签到；", "     No attendance；") + QString::number(m));
-    emit pieFilled(state_.text("签到结果", "Attendance result"),
-                   {{state_.text("签到", "Attendance"), n},
-                    {state_.text("未签到", "No attendance"), m}});
+    emit pieFilled(
+        state_.text("签到结果", "Attendance result"),
+        {{state_.text("签到", "Attendance"), n}, {state_.text("未签到", "No attendance"), m}});
 
     model_.clear();
     signedIn_.push_back(unit);
@@ -141,9 +142,10 @@ void SignIn::signIn(quint8 unit)
     openDatabase();
     model_.setQuery(queryText(), QSqlDatabase::database(connection_, false));
     if (model_.lastError().isValid())
-        throw Error(state_.text("数据库 %1 查询失败：%2", "Query on the database %1 failed: %2")
-                        .arg(QDir::toNativeSeparators(participants::ParticipantDb::fileIn(state_.AppDir)),
-                             model_.lastError().text()));
+        throw Error(
+            state_.text("数据库 %1 查询失败：%2", "Query on the database %1 failed: %2")
+                .arg(QDir::toNativeSeparators(participants::ParticipantDb::fileIn(state_.AppDir)),
+                     model_.lastError().text()));
     emit gridRefreshed();
 }
 

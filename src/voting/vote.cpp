@@ -9,8 +9,7 @@
 namespace tavenra::voting {
 
 VoteProcedure::VoteProcedure(SharedState &state, link::Link &link,
-                             const conference::MicPanel &panel, Notifier &notifier,
-                             QObject *parent)
+                             const conference::MicPanel &panel, Notifier &notifier, QObject *parent)
     : QObject(parent), state_(state), link_(link), panel_(panel), notifier_(notifier)
 {
     answered_.fill(NoAnswer);
@@ -20,7 +19,8 @@ VoteProcedure::VoteProcedure(SharedState &state, link::Link &link,
     Timer7.setObjectName(QStringLiteral("Timer7"));
     Timer7.setInterval(CollectMs);
     Timer7.setTimerType(Qt::PreciseTimer);
-    connect(&Timer2, &QTimer::timeout, this, [this] { guarded(notifier_, [this] { Timer2Timer(); }); });
+    connect(&Timer2, &QTimer::timeout, this,
+            [this] { guarded(notifier_, [this] { Timer2Timer(); }); });
     // A read that cannot be sent is reported once and ends the collection, rather than
     // raising a message for every unit of the panel.
     connect(&Timer7, &QTimer::timeout, this, [this] {

@@ -69,9 +69,9 @@ public:
     QTimer Timer7;  // collection
 
 signals:
-    void titleLine(const QString &text);                  // Label5
-    void statusLine(const QString &text, bool repaintNow); // Label1
-    void resultLine(const QString &text);                 // Label2
+    void titleLine(const QString &text);                    // Label5
+    void statusLine(const QString &text, bool repaintNow);  // Label1
+    void resultLine(const QString &text);                   // Label2
     void chartTitle(voting::Chart chart, const QString &text);
     // The chart's series is emptied and given exactly these points.
     void seriesFilled(voting::Chart chart, const voting::Points &points);

@@ -3,8 +3,8 @@
 #include "conference/micpanel.h"
 #include "settings/inifile.h"
 #include "support/fakes.h"
-#include "support/registry.h"
 #include "support/mtdb.h"
+#include "support/registry.h"
 #include "support/simprocess.h"
 #include "support/speed.h"
 #include "ui/tform13.h"
@@ -26,7 +26,8 @@ namespace {
 void layOutProgramFolder(const QTemporaryDir &dir)
 {
     QDir().mkpath(dir.filePath(QStringLiteral("BMP")));
-    QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"), dir.filePath(QStringLiteral("BMP/1.bmp")));
+    QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"),
+                dir.filePath(QStringLiteral("BMP/1.bmp")));
     QVERIFY(test::createDeliveredDatabase(dir.path()));
 }
 
@@ -213,7 +214,8 @@ private slots:
     {
         QTemporaryDir dir;
         layOutProgramFolder(dir);
-        QVERIFY(QFile::copy(QStringLiteral(TAVENRA_CONSOLE_PATH), dir.filePath(QStringLiteral("tavenra"))));
+        QVERIFY(QFile::copy(QStringLiteral(TAVENRA_CONSOLE_PATH),
+                            dir.filePath(QStringLiteral("tavenra"))));
         test::SimProcess sim;
         QVERIFY(sim.start({QStringLiteral("--pty")}));
         QProcess console;
@@ -236,7 +238,8 @@ private slots:
     void sigtermDuringStartUpStillShutsDown()
     {
         QTemporaryDir dir;
-        QVERIFY(QFile::copy(QStringLiteral(TAVENRA_CONSOLE_PATH), dir.filePath(QStringLiteral("tavenra"))));
+        QVERIFY(QFile::copy(QStringLiteral(TAVENRA_CONSOLE_PATH),
+                            dir.filePath(QStringLiteral("tavenra"))));
         test::SimProcess sim;
         QVERIFY(sim.start({QStringLiteral("--pty")}));
         QProcess console;

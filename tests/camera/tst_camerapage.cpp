@@ -50,13 +50,15 @@ private slots:
         test::CameraRig rig;
         ui::CameraPage &p = *rig.page;
         for (const char *name :
-             {"GroupBox1", "Label11", "ComboBox1", "SpinEdit1", "CheckBox1", "Label13",
-              "SpinEdit2", "Label19", "SpinEdit7", "Label16", "SpinEdit5", "Label17", "SpinEdit6",
-              "SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5", "SpeedButton6",
-              "Label12", "Button26", "Button13", "Button16", "Button23", "GroupBox2", "GroupBox3",
-              "GroupBox4", "RadioButton3", "RadioButton6", "RadioButton7", "RadioButton10",
-              "CheckBox2", "Button12", "Label25", "CheckBox3", "Label21", "Label24", "Edit5",
-              "Edit8", "Button22", "Button21"})
+             {"GroupBox1",     "Label11",      "ComboBox1",    "SpinEdit1",    "CheckBox1",
+              "Label13",       "SpinEdit2",    "Label19",      "SpinEdit7",    "Label16",
+              "SpinEdit5",     "Label17",      "SpinEdit6",    "SpeedButton1", "SpeedButton2",
+              "SpeedButton3",  "SpeedButton4", "SpeedButton5", "SpeedButton6", "Label12",
+              "Button26",      "Button13",     "Button16",     "Button23",     "GroupBox2",
+              "GroupBox3",     "GroupBox4",    "RadioButton3", "RadioButton6", "RadioButton7",
+              "RadioButton10", "CheckBox2",    "Button12",     "Label25",      "CheckBox3",
+              "Label21",       "Label24",      "Edit5",        "Edit8",        "Button22",
+              "Button21"})
             QVERIFY2(p.findChild<QWidget *>(QLatin1String(name)), name);
         QCOMPARE(p.ComboBox1->count(), 3);
         QCOMPARE(p.ComboBox1->itemText(1), QStringLiteral("PelcoP  (9600)"));
@@ -83,11 +85,11 @@ private slots:
         QCOMPARE(p.Button26->text(), QStringLiteral("Start Set"));
         QCOMPARE(p.Button23->text(), QStringLiteral("Delete"));
         QCOMPARE(p.CheckBox3->text(), QStringLiteral(" On/off"));
-        QCOMPARE(p.Label11->text(),
-                 QStringLiteral("Select camera model no") + QString(29, QLatin1Char(' ')) +
-                     QStringLiteral("Select video camera no"));
-        QCOMPARE(p.Label12->text(), QStringLiteral("Tele") + QString(27, QLatin1Char(' ')) +
-                                        QStringLiteral("Wide"));
+        QCOMPARE(p.Label11->text(), QStringLiteral("Select camera model no") +
+                                        QString(29, QLatin1Char(' ')) +
+                                        QStringLiteral("Select video camera no"));
+        QCOMPARE(p.Label12->text(),
+                 QStringLiteral("Tele") + QString(27, QLatin1Char(' ')) + QStringLiteral("Wide"));
         QCOMPARE(p.ComboBox1->itemText(2), QStringLiteral("PecoD (9600)"));
     }
 
@@ -116,24 +118,24 @@ private slots:
         QTest::addColumn<int>("mouse");
         QTest::addColumn<QByteArray>("onPress");
         QTest::addColumn<QByteArray>("onRelease");
-        QTest::newRow("pelco-p up") << 1 << 1 << "SpeedButton1" << int(Qt::LeftButton)
-                                    << framed("1825060B08A0000008002 0AF27")
-                                    << framed("1825060B08A000000000 00AF0F");
-        QTest::newRow("visca tele") << 0 << 82 << "SpeedButton5" << int(Qt::LeftButton)
-                                    << framed("1825060B068201040702FF")
-                                    << framed("1825060B068201040700FF");
+        QTest::newRow("pelco-p up")
+            << 1 << 1 << "SpeedButton1" << int(Qt::LeftButton)
+            << framed("1825060B08A0000008002 0AF27") << framed("1825060B08A000000000 00AF0F");
+        QTest::newRow("visca tele")
+            << 0 << 82 << "SpeedButton5" << int(Qt::LeftButton) << framed("1825060B068201040702FF")
+            << framed("1825060B068201040700FF");
         QTest::newRow("visca left, right mouse button")
             << 0 << 81 << "SpeedButton2" << int(Qt::RightButton)
             << framed("1825060B09810106010A0A0103FF") << framed("1825060B09810106011818 0303FF");
         QTest::newRow("pelco-d down, middle button")
             << 2 << 4 << "SpeedButton3" << int(Qt::MiddleButton)
             << framed("1825060B07FF04001000 2034") << framed("1825060B07FF04000000 0004");
-        QTest::newRow("pelco-d right") << 2 << 4 << "SpeedButton4" << int(Qt::LeftButton)
-                                       << framed("1825060B07FF04000220 0026")
-                                       << framed("1825060B07FF04000000 0004");
-        QTest::newRow("visca wide") << 0 << 88 << "SpeedButton6" << int(Qt::LeftButton)
-                                    << framed("1825060B068801040703FF")
-                                    << framed("1825060B068801040700FF");
+        QTest::newRow("pelco-d right")
+            << 2 << 4 << "SpeedButton4" << int(Qt::LeftButton)
+            << framed("1825060B07FF04000220 0026") << framed("1825060B07FF04000000 0004");
+        QTest::newRow("visca wide")
+            << 0 << 88 << "SpeedButton6" << int(Qt::LeftButton) << framed("1825060B068801040703FF")
+            << framed("1825060B068801040700FF");
     }
     void directionAndZoomButtons()
     {
@@ -167,11 +169,13 @@ private slots:
         ui::CameraPage &p = *rig.page;
         p.SpinEdit2->setValue(7);
         click(p.Button26);
-        QCOMPARE(p.Button26->text(), english ? QStringLiteral("Setting") : QStringLiteral("正在设置"));
+        QCOMPARE(p.Button26->text(),
+                 english ? QStringLiteral("Setting") : QStringLiteral("正在设置"));
         QVERIFY(p.Button13->isEnabled());
         p.SpinEdit2->setValue(9);
         click(p.Button26);
-        QCOMPARE(p.Button26->text(), english ? QStringLiteral("Start Set") : QStringLiteral("开始设置"));
+        QCOMPARE(p.Button26->text(),
+                 english ? QStringLiteral("Start Set") : QStringLiteral("开始设置"));
         QVERIFY(!p.Button13->isEnabled());
         QCOMPARE(rig.written().toHex(' '), (framed("18EB07") + framed("18EC09")).toHex(' '));
     }
@@ -233,10 +237,10 @@ private slots:
         const QList<int> units{3, 7, 9, 12};
         QTest::newRow("7 to 9") << 7 << units << bytes("BE028107070000 0D") << 9 << 9;
         QTest::newRow("12 wraps to 3") << 12 << units << bytes("BE02810C0C00000D") << 3 << 3;
-        QTest::newRow("none online stays") << 7 << QList<int>{} << bytes("BE028107070000 0D") << 7
-                                           << 7;
-        QTest::newRow("lands on 0, storage shows 1") << 7 << QList<int>{0} << bytes("BE028107070000 0D")
-                                                     << 0 << 1;
+        QTest::newRow("none online stays")
+            << 7 << QList<int>{} << bytes("BE028107070000 0D") << 7 << 7;
+        QTest::newRow("lands on 0, storage shows 1")
+            << 7 << QList<int>{0} << bytes("BE028107070000 0D") << 0 << 1;
         QTest::newRow("from 255 wraps") << 255 << units << bytes("BE0281FFFF00000D") << 3 << 3;
     }
     void saveWalksToTheNextOnlineMicrophone()
@@ -361,7 +365,8 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("enable");
         QTest::addColumn<QString>("disable");
-        QTest::newRow("chinese") << false << QStringLiteral("允许联动") << QStringLiteral("禁止联动");
+        QTest::newRow("chinese") << false << QStringLiteral("允许联动")
+                                 << QStringLiteral("禁止联动");
         QTest::newRow("english") << true << QStringLiteral("Enable") << QStringLiteral("Disable");
     }
     void linkageToggles()

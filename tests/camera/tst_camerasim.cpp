@@ -52,30 +52,33 @@ private slots:
         page.SpinEdit2->setValue(7);
         page.SpinEdit7->setValue(7);
         click(page.Button26);
-        QVERIFY(!sim.waitForLine(line("^FRAME 18 EB 07 \\| start position setting, microphone 7"),
-                                 3000)
-                     .isEmpty());
+        QVERIFY(
+            !sim.waitForLine(line("^FRAME 18 EB 07 \\| start position setting, microphone 7"), 3000)
+                 .isEmpty());
 
         // Steer: press and release pan right.
         QTest::mousePress(page.SpeedButton4, Qt::LeftButton);
         QTest::mouseRelease(page.SpeedButton4, Qt::LeftButton);
         QVERIFY(!sim.waitForLine(line("^CAMERA 81 01 06 01 0A 0A 02 03 FF \\| VISCA camera 1: pan "
-                                      "right, pan speed 10, tilt speed 10 at 9600 baud$"), 3000)
+                                      "right, pan speed 10, tilt speed 10 at 9600 baud$"),
+                                 3000)
                      .isEmpty());
         QVERIFY(!sim.waitForLine(line("^CAMERA .*VISCA camera 1: pan/tilt stop, pan speed 24, tilt "
-                                      "speed 24"), 3000)
+                                      "speed 24"),
+                                 3000)
                      .isEmpty());
 
         // Save: the acknowledgement comes back while the save still waits.
         click(page.Button13);
         QVERIFY(!sim.waitForLine(line("^TRACK BE 02 81 07 07 00 00 0D \\| store microphone 7: "
-                                      "position 7, camera 81, input 1 output 1, VISCA"), 3000)
+                                      "position 7, camera 81, input 1 output 1, VISCA"),
+                                 3000)
                      .isEmpty());
         QVERIFY(!sim.waitForLine(line("^TX BE 02 07 02 07 0D$"), 3000).isEmpty());
         QVERIFY(!sim.waitForLine(line("^FRAME 18 EB 09 "), 3000).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(notifier.infos,
-                                  (QStringList{QStringLiteral("保存设置完成"), QStringLiteral("保存成功")}),
-                                  3000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            notifier.infos,
+            (QStringList{QStringLiteral("保存设置完成"), QStringLiteral("保存成功")}), 3000);
         QCOMPARE(page.SpinEdit2->value(), 9);
         // Stop came before the record, the restart after it.
         const QStringList lines = sim.lines();
@@ -102,8 +105,8 @@ private slots:
         page.Edit7->setText(QStringLiteral("a"));
         page.Edit8->setText(QStringLiteral("FF"));
         click(page.Button22);
-        QVERIFY(
-            !sim.waitForLine(line("^VIDEO BE 03 01 01 12 00 0A FF FF \\| mode on"), 3000).isEmpty());
+        QVERIFY(!sim.waitForLine(line("^VIDEO BE 03 01 01 12 00 0A FF FF \\| mode on"), 3000)
+                     .isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(page.Edit7->text(), QStringLiteral("0A"), 3000);
         QCOMPARE((QStringList{page.Edit5->text(), page.Edit6->text(), page.Edit8->text()}),
                  (QStringList{QStringLiteral("12"), QStringLiteral("00"), QStringLiteral("FF")}));

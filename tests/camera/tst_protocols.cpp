@@ -28,40 +28,40 @@ private slots:
         QTest::addColumn<QByteArray>("payload");
 
         const auto S = CameraType::Sony, P = CameraType::PelcoP, D = CameraType::PelcoD;
-        QTest::newRow("visca 81 tilt up") << S << 0 << 81 << 10 << 10
-                                          << bytes("1825060B09 8101060 10A0A0301FF");
-        QTest::newRow("visca tilt down") << S << 1 << 81 << 10 << 10
-                                         << bytes("1825060B09 810106010A0A0302FF");
-        QTest::newRow("visca pan left, top speeds") << S << 2 << 83 << 24 << 23
-                                                    << bytes("1825060B09 8301060118170103FF");
-        QTest::newRow("visca pan right, slowest") << S << 3 << 84 << 1 << 1
-                                                  << bytes("1825060B09 8401060101010203FF");
-        QTest::newRow("visca 82 zoom tele") << S << 4 << 82 << 10 << 10
-                                            << bytes("1825060B06 8201040702FF");
-        QTest::newRow("visca zoom wide") << S << 5 << 82 << 10 << 10
-                                         << bytes("1825060B06 8201040703FF");
-        QTest::newRow("visca 82 zoom stop") << S << 9 << 82 << 10 << 10
-                                            << bytes("1825060B06 8201040700FF");
+        QTest::newRow("visca 81 tilt up")
+            << S << 0 << 81 << 10 << 10 << bytes("1825060B09 8101060 10A0A0301FF");
+        QTest::newRow("visca tilt down")
+            << S << 1 << 81 << 10 << 10 << bytes("1825060B09 810106010A0A0302FF");
+        QTest::newRow("visca pan left, top speeds")
+            << S << 2 << 83 << 24 << 23 << bytes("1825060B09 8301060118170103FF");
+        QTest::newRow("visca pan right, slowest")
+            << S << 3 << 84 << 1 << 1 << bytes("1825060B09 8401060101010203FF");
+        QTest::newRow("visca 82 zoom tele")
+            << S << 4 << 82 << 10 << 10 << bytes("1825060B06 8201040702FF");
+        QTest::newRow("visca zoom wide")
+            << S << 5 << 82 << 10 << 10 << bytes("1825060B06 8201040703FF");
+        QTest::newRow("visca 82 zoom stop")
+            << S << 9 << 82 << 10 << 10 << bytes("1825060B06 8201040700FF");
         QTest::newRow("visca broadcast stop ignores speeds")
             << S << 8 << 88 << 3 << 4 << bytes("1825060B09 8801060118180303FF");
-        QTest::newRow("pelco-p 1 tilt up") << P << 0 << 1 << 10 << 10
-                                           << bytes("1825060B08 A000000800 20AF27");
-        QTest::newRow("pelco-p 2 tilt down") << P << 1 << 2 << 10 << 10
-                                             << bytes("1825060B08 A001001000 20AF3E");
-        QTest::newRow("pelco-p 0 pan right wraps to FF") << P << 3 << 0 << 10 << 10
-                                                         << bytes("1825060B08 A0FF000220 00AFD2");
-        QTest::newRow("pelco-p 1 stop") << P << 8 << 1 << 10 << 10
-                                        << bytes("1825060B08 A000000000 00AF0F");
-        QTest::newRow("pelco-p 9 zoom wide") << P << 5 << 9 << 10 << 10
-                                             << bytes("1825060B08 A008004000 00AF47");
-        QTest::newRow("pelco-d 1 tilt up") << D << 0 << 1 << 10 << 10
-                                           << bytes("1825060B07 FF01000800 2029");
-        QTest::newRow("pelco-d 3 pan left") << D << 2 << 3 << 10 << 10
-                                            << bytes("1825060B07 FF03000420 0027");
-        QTest::newRow("pelco-d 255 zoom wide wraps the sum") << D << 5 << 255 << 10 << 10
-                                                             << bytes("1825060B07 FFFF004000 003F");
-        QTest::newRow("pelco-d 0 zoom tele") << D << 4 << 0 << 10 << 10
-                                             << bytes("1825060B07 FF00002000 0020");
+        QTest::newRow("pelco-p 1 tilt up")
+            << P << 0 << 1 << 10 << 10 << bytes("1825060B08 A000000800 20AF27");
+        QTest::newRow("pelco-p 2 tilt down")
+            << P << 1 << 2 << 10 << 10 << bytes("1825060B08 A001001000 20AF3E");
+        QTest::newRow("pelco-p 0 pan right wraps to FF")
+            << P << 3 << 0 << 10 << 10 << bytes("1825060B08 A0FF000220 00AFD2");
+        QTest::newRow("pelco-p 1 stop")
+            << P << 8 << 1 << 10 << 10 << bytes("1825060B08 A000000000 00AF0F");
+        QTest::newRow("pelco-p 9 zoom wide")
+            << P << 5 << 9 << 10 << 10 << bytes("1825060B08 A008004000 00AF47");
+        QTest::newRow("pelco-d 1 tilt up")
+            << D << 0 << 1 << 10 << 10 << bytes("1825060B07 FF01000800 2029");
+        QTest::newRow("pelco-d 3 pan left")
+            << D << 2 << 3 << 10 << 10 << bytes("1825060B07 FF03000420 0027");
+        QTest::newRow("pelco-d 255 zoom wide wraps the sum")
+            << D << 5 << 255 << 10 << 10 << bytes("1825060B07 FFFF004000 003F");
+        QTest::newRow("pelco-d 0 zoom tele")
+            << D << 4 << 0 << 10 << 10 << bytes("1825060B07 FF00002000 0020");
     }
     void encoders()
     {

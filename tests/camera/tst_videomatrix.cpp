@@ -113,12 +113,12 @@ private slots:
         QTest::addColumn<bool>("on");
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("on, 12 empty A FF") << true << QStringList{"12", "", "A", "FF"}
-                                           << bytes("BE03010112000AFFFF");
-        QTest::newRow("off, all empty") << false << QStringList{"", "", "", ""}
-                                        << bytes("BE03010000000000FF");
-        QTest::newRow("lower case") << false << QStringList{"ab", "0", "c", "0D"}
-                                    << bytes("BE030100AB000C0DFF");
+        QTest::newRow("on, 12 empty A FF")
+            << true << QStringList{"12", "", "A", "FF"} << bytes("BE03010112000AFFFF");
+        QTest::newRow("off, all empty")
+            << false << QStringList{"", "", "", ""} << bytes("BE03010000000000FF");
+        QTest::newRow("lower case")
+            << false << QStringList{"ab", "0", "c", "0D"} << bytes("BE030100AB000C0DFF");
     }
     void saveModeSettings()
     {
@@ -186,15 +186,15 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::newRow("on") << bytes("BE0302010A0B0C0E") << true
                             << QStringList{"0A", "0B", "0C", "0E"};
-        QTest::newRow("off, with end byte") << bytes("BE030200FF00010DFF") << false
-                                            << QStringList{"FF", "00", "01", "0D"};
-        QTest::newRow("status 02 is not on") << bytes("BE03020212345678") << false
-                                             << QStringList{"12", "34", "56", "78"};
+        QTest::newRow("off, with end byte")
+            << bytes("BE030200FF00010DFF") << false << QStringList{"FF", "00", "01", "0D"};
+        QTest::newRow("status 02 is not on")
+            << bytes("BE03020212345678") << false << QStringList{"12", "34", "56", "78"};
         // 0D in the sixth byte makes it a save acknowledgement: the fields stay.
-        QTest::newRow("0D for input 2") << bytes("BE0302010A0D0C0B") << false
-                                        << QStringList{"", "", "", ""};
-        QTest::newRow("cut short") << bytes("BE0302010A0B0C") << false
-                                   << QStringList{"", "", "", ""};
+        QTest::newRow("0D for input 2")
+            << bytes("BE0302010A0D0C0B") << false << QStringList{"", "", "", ""};
+        QTest::newRow("cut short")
+            << bytes("BE0302010A0B0C") << false << QStringList{"", "", "", ""};
     }
     void modeStatusReceived()
     {

@@ -16,13 +16,9 @@
 
 using namespace tavenra;
 
-namespace
-{
+namespace {
 
-QByteArray bytes(const char *hex)
-{
-    return QByteArray::fromHex(hex);
-}
+QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
 
 QByteArray queries(int first, int count)
 {
@@ -36,7 +32,8 @@ QByteArray queries(int first, int count)
 
 // The check on a fake serial port, with replies going through the dispatcher as they do in
 // the console, and the delivered database in a program folder of its own.
-template <typename Serial> struct Fixture : link::ReceiveHandler {
+template <typename Serial>
+struct Fixture : link::ReceiveHandler {
     QTemporaryDir dir;
     SharedState state;
     Serial serial;
@@ -90,10 +87,9 @@ std::vector<quint8> units(std::initializer_list<int> list)
     return v;
 }
 
-} // namespace
+}  // namespace
 
-class UnitCheckTest : public QObject
-{
+class UnitCheckTest : public QObject {
     Q_OBJECT
 private slots:
     void checkAsksEveryAddressAndTakesTheAnswers_data()
@@ -101,7 +97,7 @@ private slots:
         QTest::addColumn<quint8>("english");
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QString>("idle");
-        QTest::addColumn<QString>("identities"); // address|identity of the rows of 3 and 5
+        QTest::addColumn<QString>("identities");  // address|identity of the rows of 3 and 5
         QTest::newRow("Chinese: every row of a unit")
             << quint8(0) << QStringLiteral("停止检测") << QStringLiteral("话筒检测")
             << QStringLiteral("3|主席 5|代表 3|主席");
@@ -132,7 +128,7 @@ private slots:
         QCOMPARE(f.check.CheckIndex(), 0);
 
         f.ticks(4);
-        f.reply("B2030E01C1"); // status 1: UnitState 2
+        f.reply("B2030E01C1");  // status 1: UnitState 2
         f.ticks(2);
         f.reply("B2050E00C0");
         f.ticks(250);
@@ -321,7 +317,7 @@ private slots:
         QCOMPARE(f.notifier.errors.size(), opened ? 0 : 1);
         if (!opened)
             QVERIFY(f.notifier.errors.at(0).contains(f.db.fileName()));
-        else // nothing was processed: the restored units keep their rows as they are
+        else  // nothing was processed: the restored units keep their rows as they are
             QCOMPARE(f.sql(QStringLiteral("select count(*) from mt1 where 身份<>'';")),
                      QStringLiteral("0"));
     }

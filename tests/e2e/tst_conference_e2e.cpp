@@ -57,20 +57,26 @@ private slots:
     void microphonesFollowTheCentralUnit()
     {
         test::SimProcess sim;
-        QVERIFY(sim.start({QStringLiteral("--pty"), QStringLiteral("--units"), QStringLiteral("1-4:C0")}));
+        QVERIFY(sim.start(
+            {QStringLiteral("--pty"), QStringLiteral("--units"), QStringLiteral("1-4:C0")}));
         Rig rig;
         rig.serial.open(sim.ptyPath());
 
         // Free speech: a click opens, the report confirms.
         rig.panel.NewButtonClick(1);
-        QTRY_VERIFY_WITH_TIMEOUT(!sim.waitForLine(QRegularExpression(QStringLiteral("^TX FD EF 01 01")), 2000).isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !sim.waitForLine(QRegularExpression(QStringLiteral("^TX FD EF 01 01")), 2000).isEmpty(),
+            3000);
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.state.MicOpen[1]), 1, 2000);
 
         // First in first out with two speakers: the third opening closes the earliest.
         rig.speech.choose(conference::SpeechMode::FirstInFirstOut);
         rig.speech.setNumber(2);
         rig.speech.set();
-        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("speech mode first in first out, speakers 2")), 3000).isEmpty());
+        QVERIFY(!sim.waitForLine(QRegularExpression(
+                                     QStringLiteral("speech mode first in first out, speakers 2")),
+                                 3000)
+                     .isEmpty());
         rig.panel.NewButtonClick(2);
         rig.panel.NewButtonClick(3);
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.state.MicOpen[3]), 1, 3000);
@@ -80,7 +86,8 @@ private slots:
         // Reading the mode back brings the dialog's state from the unit.
         rig.speech.choose(conference::SpeechMode::Free);
         rig.speech.read();
-        QTRY_COMPARE_WITH_TIMEOUT(int(rig.speech.mode()), int(conference::SpeechMode::FirstInFirstOut), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(rig.speech.mode()),
+                                  int(conference::SpeechMode::FirstInFirstOut), 3000);
         QCOMPARE(rig.speech.number(), 2);
         QCOMPARE(rig.state.ReadPending, 0);
 
@@ -105,13 +112,19 @@ private slots:
         QCOMPARE(status.size(), 1);
 
         network.queryAddress();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.addresses, QStringList{QStringLiteral("本机IP地址  127.0.0.2")}, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.addresses,
+                                  QStringList{QStringLiteral("本机IP地址  127.0.0.2")}, 3000);
         QVERIFY(network.setDeviceAddress(QStringLiteral("127.0.0.9")));
-        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("^NET FE 00 24 01 7F 00 00 09 \\| new address 127.0.0.9")), 3000).isEmpty());
+        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral(
+                                     "^NET FE 00 24 01 7F 00 00 09 \\| new address 127.0.0.9")),
+                                 3000)
+                     .isEmpty());
 
         // A second probe answers with the version message.
         rig.link.sendFrame(QByteArray::fromHex("180700"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.notifier.infos, QStringList{QStringLiteral("连接成功，硬件程序版本：1.0.12")}, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.notifier.infos,
+                                  QStringList{QStringLiteral("连接成功，硬件程序版本：1.0.12")},
+                                  3000);
 
         // Microphones work the same over the network.
         rig.panel.NewButtonClick(3);

@@ -33,8 +33,8 @@ struct Bench {
         check.start();
         check.checkTimer().stop();
         for (int a : units)
-            serial.feedReceived(QByteArray::fromHex("B2") + char(a) + char(0x0E) + char(0x00)
-                                + char(kind));
+            serial.feedReceived(QByteArray::fromHex("B2") + char(a) + char(0x0E) + char(0x00) +
+                                char(kind));
         for (int i = 0; i <= conference::UnitCheck::Addresses; ++i)
             check.tick();
         if (core.state().CheckMode == 3)
@@ -44,8 +44,9 @@ struct Bench {
 
 QString identities(const QString &dir)
 {
-    return test::sqlite(dir, QStringLiteral("select group_concat(\"话筒地址\" || '=' || \"身份\", ' ') "
-                                            "from mt1 where \"身份\" <> '';"));
+    return test::sqlite(dir,
+                        QStringLiteral("select group_concat(\"话筒地址\" || '=' || \"身份\", ' ') "
+                                       "from mt1 where \"身份\" <> '';"));
 }
 
 }  // namespace
@@ -68,7 +69,8 @@ private slots:
             other.setDatabaseName(dir.filePath(QStringLiteral("mt.mdb")));
             QVERIFY(other.open());
             QSqlQuery lock(other);
-            QVERIFY2(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(lock.lastError().text()));
+            QVERIFY2(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")),
+                     qPrintable(lock.lastError().text()));
 
             bench.checkFound({3, 5, 9}, 0xC0);
             QCOMPARE(bench.notifier.errors.size(), 1);
@@ -84,7 +86,8 @@ private slots:
         // The same units found again once the lock is gone: this time they are written.
         bench.notifier.clear();
         bench.checkFound({3, 5, 9}, 0xC0);
-        QVERIFY2(bench.notifier.errors.isEmpty(), qPrintable(bench.notifier.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(bench.notifier.errors.isEmpty(),
+                 qPrintable(bench.notifier.errors.join(QLatin1Char('\n'))));
         QCOMPARE(identities(dir.path()), QStringLiteral("3=代表 5=代表 9=代表"));
         QCOMPARE(bench.core.state().MicOLSaved, QStringLiteral("3,5,9,"));
     }
@@ -94,11 +97,11 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(test::createDeliveredDatabase(dir.path()));
-        QCOMPARE(test::sqlite(dir.path(),
-                              QStringLiteral("create trigger refuse9 before update on mt1 "
-                                             "when new.\"话筒地址\" = 9 "
-                                             "begin select raise(abort, 'refused'); end;")),
-                 QString());
+        QCOMPARE(
+            test::sqlite(dir.path(), QStringLiteral("create trigger refuse9 before update on mt1 "
+                                                    "when new.\"话筒地址\" = 9 "
+                                                    "begin select raise(abort, 'refused'); end;")),
+            QString());
         Bench bench(dir.path());
         guarded(bench.notifier, [&] { bench.core.participantDb().open(); });
         bench.checkFound({3, 5, 9, 12}, 0xC1);

@@ -2,8 +2,8 @@
 #include "link/qtudptransport.h"
 #include "support/fakes.h"
 #include "support/registry.h"
-#include "support/speed.h"
 #include "support/simprocess.h"
+#include "support/speed.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -111,7 +111,8 @@ private slots:
         for (const QString &item : states.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const int address = item.section(QLatin1Char(':'), 0, 0).toInt();
             const int status = item.section(QLatin1Char(':'), 1, 1).toInt();
-            QCOMPARE(int(core.state().MicOpen[size_t(address)]), (status == 1 || status == 3) ? 1 : 0);
+            QCOMPARE(int(core.state().MicOpen[size_t(address)]),
+                     (status == 1 || status == 3) ? 1 : 0);
             ++checked;
         }
         QCOMPARE(checked, 256);

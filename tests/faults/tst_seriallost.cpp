@@ -1,8 +1,8 @@
 #include "app/console.h"
-#include "support/simprocess.h"
 #include "support/fakes.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
+#include "support/simprocess.h"
 #include "ui/conferencepage.h"
 #include "ui/tform13.h"
 #include "ui/tfrmmain.h"
@@ -27,7 +27,8 @@ private slots:
     {
         QTemporaryDir dir;
         QDir().mkpath(dir.filePath(QStringLiteral("BMP")));
-        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"), dir.filePath(QStringLiteral("BMP/1.bmp")));
+        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"),
+                    dir.filePath(QStringLiteral("BMP/1.bmp")));
         QVERIFY(test::createDeliveredDatabase(dir.path()));
         QFile ini(dir.filePath(QStringLiteral("Sys.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -51,9 +52,11 @@ private slots:
         QVERIFY(console.serial().isOpen());
 
         sim.command("hangup");
-        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("^NOTE pseudo-terminal hung up")), 3000)
+        QVERIFY(!sim.waitForLine(
+                        QRegularExpression(QStringLiteral("^NOTE pseudo-terminal hung up")), 3000)
                      .isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(main->panel0(), QStringLiteral("串口连接已断开：") + sim.ptyPath(), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(main->panel0(),
+                                  QStringLiteral("串口连接已断开：") + sim.ptyPath(), 3000);
         QVERIFY(!console.serial().isOpen());
         QVERIFY(notifier.errors.isEmpty());
 

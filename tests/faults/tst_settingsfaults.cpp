@@ -104,7 +104,8 @@ private slots:
         QCOMPARE(bench.core.state().NetMode, 0);
         bench.serial.clearWritten();
         bench.core.link().sendFrame(QByteArray::fromHex("180700"));
-        QCOMPARE(bench.serial.writtenData(), QByteArray::fromHex("FE01180700" "20FF"));
+        QCOMPARE(bench.serial.writtenData(), QByteArray::fromHex("FE01180700"
+                                                                 "20FF"));
 
         // Writable again: the same click stores both settings.
         bench.notifier.clear();
@@ -162,8 +163,8 @@ private slots:
             c = char(dice.bounded(256));
         QTest::newRow("binary garbage") << garbage << QStringLiteral("192.168.1.100");
         QTest::newRow("a 10 MB line")
-            << QByteArray("[Costname]\r\nIP=10.1.2.3\r\nX=") + QByteArray(10 * 1024 * 1024, 'x')
-                   + "\r\n[Language]\r\nsetlanguage=1\r\n"
+            << QByteArray("[Costname]\r\nIP=10.1.2.3\r\nX=") + QByteArray(10 * 1024 * 1024, 'x') +
+                   "\r\n[Language]\r\nsetlanguage=1\r\n"
             << QStringLiteral("10.1.2.3");
         QTest::newRow("a 10 MB line without a newline")
             << QByteArray(10 * 1024 * 1024, '[') << QStringLiteral("192.168.1.100");

@@ -127,7 +127,8 @@ private slots:
         test::RecordingNotifier notifier;
         link::Dispatcher dispatcher(state, handler, notifier);
         QSignalSpy panel(&dispatcher, &link::Dispatcher::linkStatus);
-        const QByteArray reply = QByteArray::fromHex("FE18050701020" "3");
+        const QByteArray reply = QByteArray::fromHex("FE18050701020"
+                                                     "3");
 
         dispatcher.Rec_Pro(reply);
         QCOMPARE(state.DeviceConnected, -1);
@@ -149,7 +150,8 @@ private slots:
         test::RecordingHandler handler;
         test::RecordingNotifier notifier;
         link::Dispatcher dispatcher(state, handler, notifier);
-        dispatcher.Rec_Pro(QByteArray::fromHex("FE180007" "01000C"));
+        dispatcher.Rec_Pro(QByteArray::fromHex("FE180007"
+                                               "01000C"));
         QCOMPARE(notifier.infos, QStringList{QStringLiteral("Connect OK，Ver：1.0.12")});
     }
 
@@ -171,7 +173,8 @@ private slots:
             test::RecordingNotifier notifier;
             link::Dispatcher dispatcher(state, handler, notifier);
             QCOMPARE(dispatcher.Rec_Pro(block), Route::SaveAck);
-            QCOMPARE(notifier.infos, shown ? QStringList{QStringLiteral("保存成功")} : QStringList{});
+            QCOMPARE(notifier.infos,
+                     shown ? QStringList{QStringLiteral("保存成功")} : QStringList{});
         }
     }
 };

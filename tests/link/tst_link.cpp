@@ -159,7 +159,8 @@ private slots:
         f.state.NetMode = 1;
         f.state.RemoteHost = QStringLiteral("127.0.0.2");
         f.state.RemotePort = QStringLiteral("9090");
-        f.link.sendRaw(bytes("BE020102010000" "0D"));
+        f.link.sendRaw(bytes("BE020102010000"
+                             "0D"));
         QVERIFY(f.serial.writtenData().isEmpty());
         QVERIFY(f.udp.sent.isEmpty());
     }

@@ -111,7 +111,8 @@ private slots:
     void openingAMissingDeviceFails()
     {
         link::QtSerialTransport serial;
-        QVERIFY_THROWS_EXCEPTION(tavenra::Error, serial.open(QStringLiteral("/dev/does-not-exist-7")));
+        QVERIFY_THROWS_EXCEPTION(tavenra::Error,
+                                 serial.open(QStringLiteral("/dev/does-not-exist-7")));
         QVERIFY(!serial.isOpen());
     }
 
@@ -156,9 +157,11 @@ private slots:
 
     void searchListFromEnvironmentOrMachine()
     {
-        QCOMPARE(link::serialSearchList(QStringLiteral(" /dev/a , /dev/b,,"), {QStringLiteral("/dev/x")}),
+        QCOMPARE(link::serialSearchList(QStringLiteral(" /dev/a , /dev/b,,"),
+                                        {QStringLiteral("/dev/x")}),
                  (QStringList{QStringLiteral("/dev/a"), QStringLiteral("/dev/b")}));
-        QCOMPARE(link::serialSearchList(QString(), {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyS0")}),
+        QCOMPARE(link::serialSearchList(
+                     QString(), {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyS0")}),
                  (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")}));
         QStringList many;
         for (int i = 0; i < 30; ++i)
@@ -182,8 +185,9 @@ private slots:
         link::Link linkUnderTest(state, serial, udp, dispatcher, notifier);
         QSignalSpy status(&dispatcher, &link::Dispatcher::linkStatus);
 
-        link::PortSearch search(state, serial, linkUnderTest,
-                                {silent.slavePath(), sim.ptyPath(), QStringLiteral("/dev/never-opened")});
+        link::PortSearch search(
+            state, serial, linkUnderTest,
+            {silent.slavePath(), sim.ptyPath(), QStringLiteral("/dev/never-opened")});
         QElapsedTimer clock;
         clock.start();
         search.test_comport(1);
@@ -200,7 +204,8 @@ private slots:
         QVERIFY(serial.isOpen());
         QCOMPARE(status.size(), 1);
         // The search re-probed port 1 (2.4 s) and found port 2 (1.4 s).
-        qInfo("silent probe %lld ms; search over silent + answering port %lld ms", silentMs, searchMs);
+        qInfo("silent probe %lld ms; search over silent + answering port %lld ms", silentMs,
+              searchMs);
         QVERIFY2(silentMs >= 2400 && silentMs < 2700, qPrintable(QString::number(silentMs)));
         QVERIFY2(searchMs >= 3800 && searchMs < 4300, qPrintable(QString::number(searchMs)));
         QCOMPARE(sim.count(QRegularExpression(QStringLiteral("^FRAME 18 07 00"))), 1);

@@ -13,8 +13,7 @@
 
 using namespace tavenra;
 
-namespace
-{
+namespace {
 
 // A program folder with the delivered database and the console's view of it.
 struct DbFixture {
@@ -53,10 +52,9 @@ QByteArray accessFile()
     return b;
 }
 
-} // namespace
+}  // namespace
 
-class ParticipantDbTest : public QObject
-{
+class ParticipantDbTest : public QObject {
     Q_OBJECT
 private slots:
     void deliveredDatabaseHasEveryAddressInBothTables()
@@ -93,7 +91,7 @@ private slots:
 
     void openRefusesWhatIsNotAParticipantDatabase_data()
     {
-        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QByteArray>("content");  // empty: no file at all
         QTest::addColumn<quint8>("english");
         QTest::addColumn<QString>("says");
         QTest::newRow("missing") << QByteArray() << quint8(0) << QStringLiteral("找不到人员数据库");
@@ -142,7 +140,7 @@ private slots:
     void identitiesAreWrittenForEveryOnlineUnit_data()
     {
         QTest::addColumn<quint8>("english");
-        QTest::addColumn<QString>("rows"); // address|identity of the rows of 3, 5, 7, 9
+        QTest::addColumn<QString>("rows");  // address|identity of the rows of 3, 5, 7, 9
         // Unit 5 has two rows, unit 7 none (it stays without), 9 reported an unknown type.
         QTest::newRow("Chinese: every row of the unit")
             << quint8(0) << QStringLiteral("3|主席 5|副主席 9| 5|副主席");

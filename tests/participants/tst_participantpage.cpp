@@ -19,8 +19,7 @@
 
 using namespace tavenra;
 
-namespace
-{
+namespace {
 
 struct PageFixture {
     QTemporaryDir dir;
@@ -52,10 +51,9 @@ struct LinkFixture {
     LinkFixture() { serial.open(QStringLiteral("/dev/fake")); }
 };
 
-} // namespace
+}  // namespace
 
-class ParticipantPageTest : public QObject
-{
+class ParticipantPageTest : public QObject {
     Q_OBJECT
 private slots:
     void gridShowsTheTableWithItsTitlesAndLayout_data()
@@ -134,7 +132,7 @@ private slots:
     void identityWindowTexts_data()
     {
         QTest::addColumn<quint8>("english");
-        QTest::addColumn<QStringList>("texts"); // caption, Label1, Label2, radios, Button1
+        QTest::addColumn<QStringList>("texts");  // caption, Label1, Label2, radios, Button1
         QTest::newRow("Chinese") << quint8(0)
                                  << QStringList{"frmshenfenset", "话筒编号：", "身份：",
                                                 "主席",          "代表",       "设置"};

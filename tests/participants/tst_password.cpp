@@ -48,14 +48,16 @@ private slots:
 
     void matching_data()
     {
-        const QString hashed = participants::hashPassword(QStringLiteral("secret"), QByteArray(16, '\x5A'), 1000);
+        const QString hashed =
+            participants::hashPassword(QStringLiteral("secret"), QByteArray(16, '\x5A'), 1000);
         QTest::addColumn<QString>("candidate");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("matches");
         QTest::newRow("hashed right") << QStringLiteral("secret") << hashed << true;
         QTest::newRow("hashed wrong") << QStringLiteral("Secret") << hashed << false;
         QTest::newRow("plain right") << QStringLiteral("1234") << QStringLiteral("1234") << true;
-        QTest::newRow("plain is case-sensitive") << QStringLiteral("abc") << QStringLiteral("ABC") << false;
+        QTest::newRow("plain is case-sensitive")
+            << QStringLiteral("abc") << QStringLiteral("ABC") << false;
         QTest::newRow("plain longer") << QStringLiteral("12345") << QStringLiteral("1234") << false;
         QTest::newRow("plain that looks almost hashed")
             << QStringLiteral("$pbkdf2-sha256$x") << QStringLiteral("$pbkdf2-sha256$x") << true;
@@ -76,13 +78,23 @@ private slots:
         QTest::addColumn<QString>("initial");  // "" = none configured
         QTest::addColumn<QString>("entry");
         QTest::addColumn<LoginResult>("result");
-        QTest::newRow("plain") << QByteArray("[Data]\r\nPass=1234\r\n") << QString() << QStringLiteral("1234") << LoginResult::Match;
-        QTest::newRow("plain, entry with blanks") << QByteArray("[Data]\r\nPass= 1234 \r\n") << QString() << QStringLiteral("  1234 ") << LoginResult::Match;
-        QTest::newRow("plain, wrong") << QByteArray("[Data]\r\nPass=1234\r\n") << QString() << QStringLiteral("123") << LoginResult::Mismatch;
-        QTest::newRow("blank Pass uses initial") << QByteArray("[Data]\r\nPass=   \r\n") << QStringLiteral("start") << QStringLiteral("start") << LoginResult::Match;
-        QTest::newRow("no Pass uses initial") << QByteArray() << QStringLiteral("start") << QStringLiteral(" start ") << LoginResult::Match;
-        QTest::newRow("Pass wins over initial") << QByteArray("[Data]\r\nPass=1234\r\n") << QStringLiteral("start") << QStringLiteral("start") << LoginResult::Mismatch;
-        QTest::newRow("nothing configured") << QByteArray() << QString() << QString() << LoginResult::NotConfigured;
+        QTest::newRow("plain") << QByteArray("[Data]\r\nPass=1234\r\n") << QString()
+                               << QStringLiteral("1234") << LoginResult::Match;
+        QTest::newRow("plain, entry with blanks")
+            << QByteArray("[Data]\r\nPass= 1234 \r\n") << QString() << QStringLiteral("  1234 ")
+            << LoginResult::Match;
+        QTest::newRow("plain, wrong") << QByteArray("[Data]\r\nPass=1234\r\n") << QString()
+                                      << QStringLiteral("123") << LoginResult::Mismatch;
+        QTest::newRow("blank Pass uses initial")
+            << QByteArray("[Data]\r\nPass=   \r\n") << QStringLiteral("start")
+            << QStringLiteral("start") << LoginResult::Match;
+        QTest::newRow("no Pass uses initial") << QByteArray() << QStringLiteral("start")
+                                              << QStringLiteral(" start ") << LoginResult::Match;
+        QTest::newRow("Pass wins over initial")
+            << QByteArray("[Data]\r\nPass=1234\r\n") << QStringLiteral("start")
+            << QStringLiteral("start") << LoginResult::Mismatch;
+        QTest::newRow("nothing configured")
+            << QByteArray() << QString() << QString() << LoginResult::NotConfigured;
     }
     void login()
     {
@@ -97,7 +109,8 @@ private slots:
             participants::writeInitialPassword(appDir, initial);
         SharedState state;
         settings::SysIni sysIni(appDir, state);
-        QCOMPARE(participants::checkLogin(entry, participants::loadStoredPassword(sysIni, appDir)), result);
+        QCOMPARE(participants::checkLogin(entry, participants::loadStoredPassword(sysIni, appDir)),
+                 result);
     }
 
     void initialPasswordIsStoredHashedOnly()
@@ -125,11 +138,21 @@ private slots:
         QTest::addColumn<QString>("newEntry");
         QTest::addColumn<ChangeResult>("result");
         QTest::addColumn<QString>("nextLogin");  // "" when Pass must end up empty
-        QTest::newRow("plain replaced by hash") << QByteArray("[Data]\r\nPass=1234\r\n") << QStringLiteral("1234") << QStringLiteral("abcd") << ChangeResult::Changed << QStringLiteral("abcd");
-        QTest::newRow("new trimmed") << QByteArray("[Data]\r\nPass=1234\r\n") << QStringLiteral("1234") << QStringLiteral("  abcd ") << ChangeResult::Changed << QStringLiteral("abcd");
-        QTest::newRow("old with a blank refused") << QByteArray("[Data]\r\nPass=1234\r\n") << QStringLiteral("1234 ") << QStringLiteral("abcd") << ChangeResult::WrongOldPassword << QStringLiteral("1234");
-        QTest::newRow("empty new clears Pass") << QByteArray("[Data]\r\nPass=1234\r\n") << QStringLiteral("1234") << QStringLiteral("   ") << ChangeResult::Changed << QString();
-        QTest::newRow("initial as old") << QByteArray() << QStringLiteral("start") << QStringLiteral("next") << ChangeResult::Changed << QStringLiteral("next");
+        QTest::newRow("plain replaced by hash")
+            << QByteArray("[Data]\r\nPass=1234\r\n") << QStringLiteral("1234")
+            << QStringLiteral("abcd") << ChangeResult::Changed << QStringLiteral("abcd");
+        QTest::newRow("new trimmed")
+            << QByteArray("[Data]\r\nPass=1234\r\n") << QStringLiteral("1234")
+            << QStringLiteral("  abcd ") << ChangeResult::Changed << QStringLiteral("abcd");
+        QTest::newRow("old with a blank refused")
+            << QByteArray("[Data]\r\nPass=1234\r\n") << QStringLiteral("1234 ")
+            << QStringLiteral("abcd") << ChangeResult::WrongOldPassword << QStringLiteral("1234");
+        QTest::newRow("empty new clears Pass")
+            << QByteArray("[Data]\r\nPass=1234\r\n") << QStringLiteral("1234")
+            << QStringLiteral("   ") << ChangeResult::Changed << QString();
+        QTest::newRow("initial as old")
+            << QByteArray() << QStringLiteral("start") << QStringLiteral("next")
+            << ChangeResult::Changed << QStringLiteral("next");
     }
     void change()
     {
@@ -148,22 +171,30 @@ private slots:
         const QString pass = sysIni.password();
         if (nextLogin.isEmpty()) {
             QCOMPARE(pass, QString());
-            QCOMPARE(participants::checkLogin(QStringLiteral("start"), participants::loadStoredPassword(sysIni, appDir)), LoginResult::Match);
+            QCOMPARE(participants::checkLogin(QStringLiteral("start"),
+                                              participants::loadStoredPassword(sysIni, appDir)),
+                     LoginResult::Match);
         } else {
             QVERIFY(pass == nextLogin || participants::isHashed(pass));
             QVERIFY(!pass.contains(newEntry.trimmed()) || result != ChangeResult::Changed);
-            QCOMPARE(participants::checkLogin(nextLogin, participants::loadStoredPassword(sysIni, appDir)), LoginResult::Match);
+            QCOMPARE(participants::checkLogin(nextLogin,
+                                              participants::loadStoredPassword(sysIni, appDir)),
+                     LoginResult::Match);
         }
     }
 
     void changeTextsInBothLanguages()
     {
         SharedState state;
-        QCOMPARE(participants::changeResultText(state, ChangeResult::Changed), QStringLiteral("修改成功"));
-        QCOMPARE(participants::changeResultText(state, ChangeResult::WrongOldPassword), QStringLiteral("原密码错误"));
+        QCOMPARE(participants::changeResultText(state, ChangeResult::Changed),
+                 QStringLiteral("修改成功"));
+        QCOMPARE(participants::changeResultText(state, ChangeResult::WrongOldPassword),
+                 QStringLiteral("原密码错误"));
         state.UseEnglish = 1;
-        QCOMPARE(participants::changeResultText(state, ChangeResult::Changed), QStringLiteral("Modify Password OK!"));
-        QCOMPARE(participants::changeResultText(state, ChangeResult::WrongOldPassword), QStringLiteral("Password Error!"));
+        QCOMPARE(participants::changeResultText(state, ChangeResult::Changed),
+                 QStringLiteral("Modify Password OK!"));
+        QCOMPARE(participants::changeResultText(state, ChangeResult::WrongOldPassword),
+                 QStringLiteral("Password Error!"));
         QCOMPARE(participants::loginErrorText(state), QStringLiteral("Password Error！"));
     }
 };

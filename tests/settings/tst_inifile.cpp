@@ -79,7 +79,8 @@ private slots:
 
         // Written by another program in GBK: read back as the same text.
         writeAll(path, "[System]\r\nTitl=" + independentGbk(title) + "\r\n");
-        QCOMPARE(ini.readString(QStringLiteral("System"), QStringLiteral("Titl"), QString()), title);
+        QCOMPARE(ini.readString(QStringLiteral("System"), QStringLiteral("Titl"), QString()),
+                 title);
     }
 
     void namesMatchWithoutCaseAndUnknownLinesStay()
@@ -143,8 +144,8 @@ private slots:
         SharedState state;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         writeAll(path, "[Language]\r\nsetlanguage=" + value + "\r\n");
-        QCOMPARE(settings::IniFile(path, state).readInteger(QStringLiteral("Language"),
-                                                           QStringLiteral("setlanguage"), 42),
+        QCOMPARE(settings::IniFile(path, state)
+                     .readInteger(QStringLiteral("Language"), QStringLiteral("setlanguage"), 42),
                  expected);
     }
 
@@ -162,9 +163,13 @@ private slots:
             state.UseEnglish = 1;
             settings::IniFile ini(path, state);
             try {
-                ini.writeString(QStringLiteral("Online"), QStringLiteral("MicOL"), QStringLiteral("0"));
+                ini.writeString(QStringLiteral("Online"), QStringLiteral("MicOL"),
+                                QStringLiteral("0"));
             } catch (const Error &e) {
-                return e.message().contains(path) && e.message().startsWith(QLatin1String("Cannot write")) ? 0 : 2;
+                return e.message().contains(path) &&
+                               e.message().startsWith(QLatin1String("Cannot write"))
+                           ? 0
+                           : 2;
             }
             return 1;  // the write claimed success
         });
@@ -182,8 +187,10 @@ private slots:
                                  << QStringList{QStringLiteral("表决内容"), QStringLiteral("赞成"),
                                                 QStringLiteral("反对"), QStringLiteral("弃权")};
         QTest::newRow("English") << 1
-                                 << QStringList{QStringLiteral("VoteTitle"), QStringLiteral("VoteContent1"),
-                                                QStringLiteral("VoteContent2"), QStringLiteral("VoteContent3")};
+                                 << QStringList{QStringLiteral("VoteTitle"),
+                                                QStringLiteral("VoteContent1"),
+                                                QStringLiteral("VoteContent2"),
+                                                QStringLiteral("VoteContent3")};
     }
     void sysIniDefaults()
     {
@@ -197,7 +204,9 @@ private slots:
         QCOMPARE(ini.title(), QStringLiteral("xxxx"));
         QCOMPARE(ini.password(), QString());
         QCOMPARE(ini.micOL(), QStringLiteral("0"));
-        QCOMPARE((QStringList{ini.voteTitle(), ini.voteContent(1), ini.voteContent(2), ini.voteContent(3)}), vote);
+        QCOMPARE((QStringList{ini.voteTitle(), ini.voteContent(1), ini.voteContent(2),
+                              ini.voteContent(3)}),
+                 vote);
         QCOMPARE(ini.costIP(), QStringLiteral("192.168.1.100"));
         QCOMPARE(ini.costPort(), QStringLiteral("9090"));
         QVERIFY(!QFile::exists(ini.path()));  // reading never creates the file
@@ -207,12 +216,19 @@ private slots:
     {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("text");
-        QTest::newRow("morning") << QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2)) << QStringLiteral("2026-03-05 09:07:02");
-        QTest::newRow("afternoon") << QDateTime(QDate(2026, 12, 15), QTime(21, 0, 0)) << QStringLiteral("2026-12-15 21:00:00");
-        QTest::newRow("midnight") << QDateTime(QDate(2026, 3, 5), QTime(0, 0, 0)) << QStringLiteral("2026-03-05");
-        QTest::newRow("last second of the year") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)) << QStringLiteral("2026-12-31 23:59:59");
-        QTest::newRow("within midnight's second") << QDateTime(QDate(2026, 3, 5), QTime(0, 0, 0, 400)) << QStringLiteral("2026-03-05");
-        QTest::newRow("just after") << QDateTime(QDate(2026, 3, 5), QTime(0, 0, 1)) << QStringLiteral("2026-03-05 00:00:01");
+        QTest::newRow("morning") << QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2))
+                                 << QStringLiteral("2026-03-05 09:07:02");
+        QTest::newRow("afternoon") << QDateTime(QDate(2026, 12, 15), QTime(21, 0, 0))
+                                   << QStringLiteral("2026-12-15 21:00:00");
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 3, 5), QTime(0, 0, 0))
+                                  << QStringLiteral("2026-03-05");
+        QTest::newRow("last second of the year")
+            << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999))
+            << QStringLiteral("2026-12-31 23:59:59");
+        QTest::newRow("within midnight's second")
+            << QDateTime(QDate(2026, 3, 5), QTime(0, 0, 0, 400)) << QStringLiteral("2026-03-05");
+        QTest::newRow("just after") << QDateTime(QDate(2026, 3, 5), QTime(0, 0, 1))
+                                    << QStringLiteral("2026-03-05 00:00:01");
     }
     void dateAndTimeText()
     {

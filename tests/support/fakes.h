@@ -12,7 +12,11 @@ class RecordingNotifier : public Notifier {
 public:
     void information(const QString &text) override { infos << text; }
     void error(const QString &text) override { errors << text; }
-    void clear() { infos.clear(); errors.clear(); }
+    void clear()
+    {
+        infos.clear();
+        errors.clear();
+    }
     QStringList infos;
     QStringList errors;
 };
@@ -35,7 +39,11 @@ public:
     void clearWritten() { written_.clear(); }
     void feedReceived(const QByteArray &block) { emit blockReceived(block); }
     void setOpenResult(bool ok) { openResult_ = ok; }
-    void injectError() { open_ = false; emit portLost(device_); }
+    void injectError()
+    {
+        open_ = false;
+        emit portLost(device_);
+    }
 
     QStringList opened;  // every device open() was asked for
 

@@ -2,8 +2,7 @@
 
 #include <QProcess>
 
-namespace tavenra::test
-{
+namespace tavenra::test {
 
 bool createDeliveredDatabase(const QString &dir)
 {
@@ -27,4 +26,4 @@ QString sqlite(const QString &dir, const QString &statements)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-} // namespace tavenra::test
+}  // namespace tavenra::test

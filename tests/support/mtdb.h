@@ -4,8 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace tavenra::test
-{
+namespace tavenra::test {
 
 // Creates dir/mt.mdb as the build delivers it (the schema run through the sqlite3 tool).
 bool createDeliveredDatabase(const QString &dir);
@@ -13,4 +12,4 @@ bool createDeliveredDatabase(const QString &dir);
 // connection; returns the tool's output (rows as a|b|c lines), or "ERROR: ..." on failure.
 QString sqlite(const QString &dir, const QString &statements);
 
-} // namespace tavenra::test
+}  // namespace tavenra::test

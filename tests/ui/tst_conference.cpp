@@ -76,7 +76,8 @@ private slots:
         QTest::addColumn<int>("english");
         QTest::addColumn<QString>("button4");
         QTest::addColumn<QString>("button18");
-        QTest::newRow("Chinese") << 0 << QStringLiteral("话筒检测") << QStringLiteral("网络连接主机");
+        QTest::newRow("Chinese") << 0 << QStringLiteral("话筒检测")
+                                 << QStringLiteral("网络连接主机");
         QTest::newRow("English") << 1 << QStringLiteral("Checking of microphone")
                                  << QStringLiteral("Internet connecting with controller");
     }
@@ -204,9 +205,8 @@ private slots:
         sinceTick.start();
         QTimer probe;
         probe.setTimerType(Qt::PreciseTimer);
-        connect(&probe, &QTimer::timeout, this, [&] {
-            worst = qMax(worst, sinceTick.restart() - 10);
-        });
+        connect(&probe, &QTimer::timeout, this,
+                [&] { worst = qMax(worst, sinceTick.restart() - 10); });
         probe.start(10);
         QElapsedTimer clock;
         clock.start();
@@ -237,7 +237,8 @@ private slots:
         QTest::newRow("free, flags as created") << 0 << 0 << false << bytes("180B0001010100 00");
         QTest::newRow("fifo at once") << 1 << 0 << false << bytes("180B0101010108 12");
         QTest::newRow("limited 5") << 2 << 5 << false << bytes("180B0201010108 05");
-        QTest::newRow("fifo 19 after an unanswered read") << 1 << 30 << true << bytes("180B0100000013 12");
+        QTest::newRow("fifo 19 after an unanswered read")
+            << 1 << 30 << true << bytes("180B0100000013 12");
     }
     void setPayload()
     {
@@ -291,14 +292,22 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("flags");  // tone silent priority
-        QTest::newRow("fifo 15") << 0 << bytes("FE18010A010001000F03") << 1 << 15 << QStringLiteral("010");
-        QTest::newRow("fifo clamped to 19") << 0 << bytes("FE18010A010000001E03") << 1 << 19 << QStringLiteral("000");
-        QTest::newRow("fifo clamped to 1") << 0 << bytes("FE18010A0101010100 03") << 1 << 1 << QStringLiteral("111");
-        QTest::newRow("limited 3") << 1 << bytes("FE18010A0200000009 03") << 2 << 3 << QStringLiteral("000");
-        QTest::newRow("limited clamps 0") << 0 << bytes("FE18010A0200000009 00") << 2 << 1 << QStringLiteral("000");
-        QTest::newRow("same mode keeps no 8") << 1 << bytes("FE18010A0100000005 03") << 1 << 5 << QStringLiteral("000");
-        QTest::newRow("free") << 2 << bytes("FE18010A0001000009 03") << 0 << 1 << QStringLiteral("100");
-        QTest::newRow("unknown mode keeps all but flags") << 1 << bytes("FE18010A0701010109 03") << 1 << 8 << QStringLiteral("111");
+        QTest::newRow("fifo 15") << 0 << bytes("FE18010A010001000F03") << 1 << 15
+                                 << QStringLiteral("010");
+        QTest::newRow("fifo clamped to 19")
+            << 0 << bytes("FE18010A010000001E03") << 1 << 19 << QStringLiteral("000");
+        QTest::newRow("fifo clamped to 1")
+            << 0 << bytes("FE18010A0101010100 03") << 1 << 1 << QStringLiteral("111");
+        QTest::newRow("limited 3")
+            << 1 << bytes("FE18010A0200000009 03") << 2 << 3 << QStringLiteral("000");
+        QTest::newRow("limited clamps 0")
+            << 0 << bytes("FE18010A0200000009 00") << 2 << 1 << QStringLiteral("000");
+        QTest::newRow("same mode keeps no 8")
+            << 1 << bytes("FE18010A0100000005 03") << 1 << 5 << QStringLiteral("000");
+        QTest::newRow("free") << 2 << bytes("FE18010A0001000009 03") << 0 << 1
+                              << QStringLiteral("100");
+        QTest::newRow("unknown mode keeps all but flags")
+            << 1 << bytes("FE18010A0701010109 03") << 1 << 8 << QStringLiteral("111");
     }
     void answer()
     {
@@ -316,7 +325,11 @@ private slots:
         speech.answer(block);
         QCOMPARE(int(speech.mode()), mode);
         QCOMPARE(speech.number(), number);
-        QCOMPARE(QStringLiteral("%1%2%3").arg(int(speech.chairmanTone())).arg(int(speech.silentMode())).arg(int(speech.chairmanPriority())), flags);
+        QCOMPARE(QStringLiteral("%1%2%3")
+                     .arg(int(speech.chairmanTone()))
+                     .arg(int(speech.silentMode()))
+                     .arg(int(speech.chairmanPriority())),
+                 flags);
         QCOMPARE(f.state.ReadPending, 0);
         QCOMPARE(f.state.ReadWaitTicks, 0);
         QCOMPARE(status.last().at(0).toString(), QStringLiteral("读完成！"));

@@ -58,7 +58,8 @@ private slots:
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QByteArray>("sent");  // empty: the format message, nothing sent
         QTest::newRow("four parts") << QStringLiteral("10.0.0.7") << bytes("FE0024010A000007");
-        QTest::newRow("extra parts ignored") << QStringLiteral("10.0.0.7.9") << bytes("FE0024010A000007");
+        QTest::newRow("extra parts ignored")
+            << QStringLiteral("10.0.0.7.9") << bytes("FE0024010A000007");
         QTest::newRow("edges") << QStringLiteral("0.255.0.255") << bytes("FE00240100FF00FF");
         QTest::newRow("three parts") << QStringLiteral("10.0.0") << QByteArray();
         QTest::newRow("part over 255") << QStringLiteral("10.0.0.300") << QByteArray();
@@ -76,7 +77,8 @@ private slots:
             f.dialog.Edit1->setText(ip);
             f.dialog.Button2->click();
             QCOMPARE(f.takeWritten(), sent);
-            const QString message = english ? QStringLiteral("IP address Error") : QStringLiteral("IP地址格式不符");
+            const QString message =
+                english ? QStringLiteral("IP address Error") : QStringLiteral("IP地址格式不符");
             QCOMPARE(f.notifier.infos, sent.isEmpty() ? QStringList{message} : QStringList{});
         }
     }
@@ -90,7 +92,8 @@ private slots:
         QTest::newRow("too large") << QStringLiteral("127.0.0.2") << QStringLiteral("70000");
         QTest::newRow("empty") << QStringLiteral("127.0.0.2") << QString();
         QTest::newRow("short address") << QStringLiteral("10.1") << QStringLiteral("9090");
-        QTest::newRow("address part over 255") << QStringLiteral("10.0.0.300") << QStringLiteral("9090");
+        QTest::newRow("address part over 255")
+            << QStringLiteral("10.0.0.300") << QStringLiteral("9090");
         QTest::newRow("host name") << QStringLiteral("centralunit") << QStringLiteral("9090");
     }
     void badPortOrAddressChangesNothing()
@@ -197,13 +200,16 @@ private slots:
         test::UiFixture f;
         settings::SysIni sysIni(f.state.AppDir, f.state);
         settings::chooseLanguage(f.state, sysIni, f.notifier, true);
-        QCOMPARE(f.notifier.infos, QStringList{QStringLiteral("语言选择完成，请重启软件使设置生效！")});
+        QCOMPARE(f.notifier.infos,
+                 QStringList{QStringLiteral("语言选择完成，请重启软件使设置生效！")});
         QCOMPARE(f.state.UseEnglish, quint8(1));
         QCOMPARE(sysIni.language(), 1);
         // Messages from now on are English.
-        QCOMPARE(link::NetworkConnect::addressErrorText(f.state), QStringLiteral("IP address Error"));
+        QCOMPARE(link::NetworkConnect::addressErrorText(f.state),
+                 QStringLiteral("IP address Error"));
         settings::chooseLanguage(f.state, sysIni, f.notifier, true);
-        QCOMPARE(f.notifier.infos.last(), QStringLiteral("Select Language OK,please Reset the Soft!"));
+        QCOMPARE(f.notifier.infos.last(),
+                 QStringLiteral("Select Language OK,please Reset the Soft!"));
         settings::chooseLanguage(f.state, sysIni, f.notifier, false);
         QCOMPARE(sysIni.language(), 0);
     }
@@ -212,7 +218,8 @@ private slots:
     {
         test::UiFixture f;
         f.state.UseEnglish = 1;
-        f.state.StoredPassword = participants::hashPassword(QStringLiteral("pw"), QByteArray(16, 'x'), 1000);
+        f.state.StoredPassword =
+            participants::hashPassword(QStringLiteral("pw"), QByteArray(16, 'x'), 1000);
         ui::TForm13 login(f.state, f.notifier);
         QSignalSpy in(&login, &ui::TForm13::loggedIn);
         login.showLogin();

@@ -91,19 +91,20 @@ struct Rig {
 inline void makeDatabase(const QString &file)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
         db.setDatabaseName(file);
         if (!db.open())
             return;
         QSqlQuery q(db);
         q.exec(QStringLiteral("create table mt1 (话筒地址 integer, 姓名 text, 身份 text, "
-                                      "单位 text, 职务 text, 备注 text)"));
+                              "单位 text, 职务 text, 备注 text)"));
         q.exec(QStringLiteral("create table mt2 (MICaddress integer, Name text, "
-                                      "Identity text, Organization text, Title text, Remarks text)"));
+                              "Identity text, Organization text, Title text, Remarks text)"));
         q.exec(QStringLiteral("insert into mt1 values (3,'张三','代表','','',''),"
-                                      "(5,'王五','代表','','',''),(7,'李四','主席','','','')"));
+                              "(5,'王五','代表','','',''),(7,'李四','主席','','','')"));
         q.exec(QStringLiteral("insert into mt2 values (3,'Zhang','Delegate','','',''),"
-                                      "(5,'Wang','Delegate','','',''),(7,'Li','Chairman','','','')"));
+                              "(5,'Wang','Delegate','','',''),(7,'Li','Chairman','','','')"));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("make"));

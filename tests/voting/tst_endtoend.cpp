@@ -76,16 +76,20 @@ private slots:
         QTest::addColumn<QStringList>("statuses");
         QTest::addColumn<QString>("resultLine");
         QTest::addColumn<QStringList>("bars");
-        QTest::newRow("chinese")
-            << 0 << QStringList{QString(), QStringLiteral("剩余时间：1"), QStringLiteral("表决时间到！")}
-            << QStringLiteral("同意:2  不同意:1  弃权:0  不投票:1")
-            << QStringList{QStringLiteral("同意=2"), QStringLiteral("不同意=1"),
-                           QStringLiteral("弃权=0"), QStringLiteral("不投票=1")};
-        QTest::newRow("english")
-            << 1 << QStringList{QString(), QStringLiteral("Time left：1"), QStringLiteral("Voting time！")}
-            << QStringLiteral("Yes:2  No:1  Abstain:0  Not:1")
-            << QStringList{QStringLiteral("Yes=2"), QStringLiteral("No=1"),
-                           QStringLiteral("Abstain=0"), QStringLiteral("Not=1")};
+        QTest::newRow("chinese") << 0
+                                 << QStringList{QString(), QStringLiteral("剩余时间：1"),
+                                                QStringLiteral("表决时间到！")}
+                                 << QStringLiteral("同意:2  不同意:1  弃权:0  不投票:1")
+                                 << QStringList{
+                                        QStringLiteral("同意=2"), QStringLiteral("不同意=1"),
+                                        QStringLiteral("弃权=0"), QStringLiteral("不投票=1")};
+        QTest::newRow("english") << 1
+                                 << QStringList{QString(), QStringLiteral("Time left：1"),
+                                                QStringLiteral("Voting time！")}
+                                 << QStringLiteral("Yes:2  No:1  Abstain:0  Not:1")
+                                 << QStringList{QStringLiteral("Yes=2"), QStringLiteral("No=1"),
+                                                QStringLiteral("Abstain=0"),
+                                                QStringLiteral("Not=1")};
     }
     // Units 3, 5, 7 and 9: keys 1, 2, 1 and none; 3 and 7 are present for the sign-in.
     void meetingVoteAndSignIn()
@@ -157,15 +161,18 @@ private slots:
 
         // The result goes to the units.
         QTest::mouseClick(rig.page.Button7, Qt::LeftButton);
-        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("announce result 2 1 0 not 1$")), 3000)
+        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("announce result 2 1 0 not 1$")),
+                                 3000)
                      .isEmpty());
         QTest::mouseClick(rig.page.Button8, Qt::LeftButton);
-        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("stop announcing$")), 3000).isEmpty());
+        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("stop announcing$")), 3000)
+                     .isEmpty());
 
         // Sign-in: the two present units sign in.
         QTest::mouseClick(rig.page.Button24, Qt::LeftButton);
         QTest::mouseClick(rig.qianDao.Button1, Qt::LeftButton);
-        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("open sign-in, 2 units sign in$")), 3000)
+        QVERIFY(!sim.waitForLine(
+                        QRegularExpression(QStringLiteral("open sign-in, 2 units sign in$")), 3000)
                      .isEmpty());
         QTest::mouseClick(rig.qianDao.Button2, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(rig.state.SignInCount, 2, 5000);

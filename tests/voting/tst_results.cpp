@@ -7,7 +7,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
-#include <QSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -17,6 +16,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -82,7 +82,8 @@ private slots:
         QTest::newRow("dot") << QStringLiteral(".") << QStringLiteral(".bmp");
         QTest::newRow("parent") << QStringLiteral("..") << QStringLiteral(".bmp");
         QTest::newRow("dots") << QStringLiteral(" ... ") << QStringLiteral(".bmp");
-        QTest::newRow("climb") << QStringLiteral("../../etc/x") << QStringLiteral(".._.._etc_x.bmp");
+        QTest::newRow("climb") << QStringLiteral("../../etc/x")
+                               << QStringLiteral(".._.._etc_x.bmp");
         QTest::newRow("backslash") << QStringLiteral("..\\up") << QStringLiteral(".._up.bmp");
         QTest::newRow("reserved") << QStringLiteral("a:b*c?d\"e<f>g|h")
                                   << QStringLiteral("a_b_c_d_e_f_g_h.bmp");
@@ -117,11 +118,13 @@ private slots:
         f.close();
         rig.notifier.clear();
 
-        QVERIFY_THROWS_EXCEPTION(tavenra::Error, rig.results.savePicture(QImage(), QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(tavenra::Error,
+                                 rig.results.savePicture(QImage(), QStringLiteral("x")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
         QVERIFY(rig.notifier.infos.isEmpty());
-        QCOMPARE(filesIn(appDirOf(dir) + QStringLiteral("表决保存")), QStringList{QStringLiteral("x.bmp")});
+        QCOMPARE(filesIn(appDirOf(dir) + QStringLiteral("表决保存")),
+                 QStringList{QStringLiteral("x.bmp")});
     }
 
     void folderThatCannotBeMadeIsReported()
@@ -213,7 +216,8 @@ private slots:
     {
         Rig rig;
         rig.form16->Timer3Timer();
-        const QRegularExpression format(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"));
+        const QRegularExpression format(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"));
         QVERIFY(format.match(rig.form16->Label4->text()).hasMatch());
         QCOMPARE(rig.page->Label4->text(), rig.form16->Label4->text());
     }
@@ -225,13 +229,17 @@ private slots:
     void captions_data()
     {
         QTest::addColumn<int>("english");
-        QTest::addColumn<QStringList>("texts");  // Label5, Label6, Button7, Button8, Label20, GroupBox5
-        QTest::newRow("chinese") << 0
-                                 << QStringList{QStringLiteral("表决大会"), QStringLiteral("选择时间  单位:秒"),
-                                                QStringLiteral("下发表决结果"), QStringLiteral("停止下发结果"),
-                                                QStringLiteral("投影字体："), QStringLiteral("数据显示方式")};
+        QTest::addColumn<QStringList>(
+            "texts");  // Label5, Label6, Button7, Button8, Label20, GroupBox5
+        QTest::newRow("chinese") << 0 << QStringList{QStringLiteral("表决大会"),
+                                                     QStringLiteral("选择时间  单位:秒"),
+                                                     QStringLiteral("下发表决结果"),
+                                                     QStringLiteral("停止下发结果"),
+                                                     QStringLiteral("投影字体："),
+                                                     QStringLiteral("数据显示方式")};
         QTest::newRow("english") << 1
-                                 << QStringList{QStringLiteral("Voting"), QStringLiteral("Time (second)"),
+                                 << QStringList{QStringLiteral("Voting"),
+                                                QStringLiteral("Time (second)"),
                                                 QStringLiteral("Voting result announcement"),
                                                 QStringLiteral("Stop voting result announcement"),
                                                 QStringLiteral("Character of project"),
@@ -248,10 +256,11 @@ private slots:
                  texts);
         QCOMPARE(p.SpinEdit3->value(), 30);
         QVERIFY(p.RadioButton1->isChecked());
-        for (const char *name : {"Edit1", "Edit2", "Edit3", "Edit4", "SpinEdit3", "Button1",
-                                 "Button3", "Button7", "Button8", "Button20", "Button24",
-                                 "RadioButton1", "RadioButton2", "TrackBar1", "Label1", "Label2",
-                                 "Label3", "Label4", "Chart1", "Chart2"})
+        for (const char *name :
+             {"Edit1",    "Edit2",        "Edit3",        "Edit4",     "SpinEdit3",
+              "Button1",  "Button3",      "Button7",      "Button8",   "Button20",
+              "Button24", "RadioButton1", "RadioButton2", "TrackBar1", "Label1",
+              "Label2",   "Label3",       "Label4",       "Chart1",    "Chart2"})
             QVERIFY2(p.findChild<QWidget *>(QLatin1String(name)), name);
     }
 
@@ -275,8 +284,10 @@ private slots:
                                  << QStringList{QStringLiteral("表决内容"), QStringLiteral("赞成"),
                                                 QStringLiteral("反对"), QStringLiteral("弃权")};
         QTest::newRow("english") << 1
-                                 << QStringList{QStringLiteral("VoteTitle"), QStringLiteral("VoteContent1"),
-                                                QStringLiteral("VoteContent2"), QStringLiteral("VoteContent3")};
+                                 << QStringList{QStringLiteral("VoteTitle"),
+                                                QStringLiteral("VoteContent1"),
+                                                QStringLiteral("VoteContent2"),
+                                                QStringLiteral("VoteContent3")};
     }
     void voteTextsAreStoredAndWrittenThrough()
     {

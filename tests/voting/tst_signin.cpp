@@ -45,13 +45,18 @@ private slots:
         QTest::addColumn<QStringList>("texts");  // caption, heading, start, stop, chart title
         QTest::addColumn<QStringList>("pie");
         QTest::newRow("chinese") << 0
-                                 << QStringList{QStringLiteral("签到界面"), QStringLiteral("签到统计"),
-                                                QStringLiteral("开始签到"), QStringLiteral("停止签到"),
+                                 << QStringList{QStringLiteral("签到界面"),
+                                                QStringLiteral("签到统计"),
+                                                QStringLiteral("开始签到"),
+                                                QStringLiteral("停止签到"),
                                                 QStringLiteral("签到结果统计")}
-                                 << QStringList{QStringLiteral("已签到: 0=0"), QStringLiteral("未签到: 0=0")};
+                                 << QStringList{QStringLiteral("已签到: 0=0"),
+                                                QStringLiteral("未签到: 0=0")};
         QTest::newRow("english") << 1
-                                 << QStringList{QStringLiteral("Signing"), QStringLiteral("Signing statistics"),
-                                                QStringLiteral("Signing begin"), QStringLiteral("Signing stop"),
+                                 << QStringList{QStringLiteral("Signing"),
+                                                QStringLiteral("Signing statistics"),
+                                                QStringLiteral("Signing begin"),
+                                                QStringLiteral("Signing stop"),
                                                 QStringLiteral("Signing statistics")}
                                  << QStringList{QStringLiteral("Signed result: 0=0"),
                                                 QStringLiteral("Not sign: 0=0")};
@@ -136,7 +141,8 @@ private slots:
         QTest::newRow("english")
             << 1 << QStringLiteral("Attendance：3     No attendance；2")
             << QStringList{QStringLiteral("Attendance: 3=3"), QStringLiteral("No attendance: 2=2")}
-            << QStringLiteral("select MICaddress,Name,Identity From mt2 where MICaddress in (3,7,12)")
+            << QStringLiteral(
+                   "select MICaddress,Name,Identity From mt2 where MICaddress in (3,7,12)")
             << QStringList{QStringLiteral("3|Zhang|Delegate"), QStringLiteral("7|Li|Chairman")};
     }
     void signedInUnitsAreCountedOnceAndListed()

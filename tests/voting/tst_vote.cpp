@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QScopeGuard>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tavenra;
@@ -39,8 +39,8 @@ private slots:
     {
         Rig rig;
         rig.addUnits({3, 5, 7});
-        typeOptions(rig, QStringLiteral("  预算  "), QStringLiteral(" 赞成 "), QStringLiteral("反对"),
-                    QStringLiteral("弃权"));
+        typeOptions(rig, QStringLiteral("  预算  "), QStringLiteral(" 赞成 "),
+                    QStringLiteral("反对"), QStringLiteral("弃权"));
         rig.page->SpinEdit3->setValue(2);
         QCOMPARE(rig.page->SpinEdit3->minimum(), 2);
         QCOMPARE(rig.page->SpinEdit3->maximum(), 300);
@@ -130,8 +130,9 @@ private slots:
         QTest::addColumn<int>("english");
         QTest::addColumn<QString>("expected");
         QTest::newRow("chinese") << 0 << QStringLiteral("赞成:2  反对:1  弃权:0  不投票:3");
-        QTest::newRow("english")
-            << 1 << QStringLiteral("VoteContent1:2  VoteContent2:1  VoteContent3:0  Not:3");
+        QTest::newRow("english") << 1
+                                 << QStringLiteral(
+                                        "VoteContent1:2  VoteContent2:1  VoteContent3:0  Not:3");
     }
     void resultLine()
     {
@@ -256,8 +257,8 @@ private slots:
         rig.answer(1, 1);
         rig.answer(2, 2);
         rig.answer(3, 2);
-        const QStringList bars{QStringLiteral("A=1"), QStringLiteral("B=2"),
-                               QStringLiteral("C=0"), QStringLiteral("不投票=1")};
+        const QStringList bars{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("C=0"),
+                               QStringLiteral("不投票=1")};
         const QStringList pies{QStringLiteral("A: 1=1"), QStringLiteral("B: 2=2"),
                                QStringLiteral("C: 0=0"), QStringLiteral("不投票: 1=1")};
 

@@ -19,7 +19,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tavenra-passwd: an empty password is not an initial password\n");
         return 2;
     }
-    const QString appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    const QString appDir =
+        QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     try {
         tavenra::participants::writeInitialPassword(appDir, password);
     } catch (const tavenra::Error &e) {

@@ -27,7 +27,8 @@ QString frameName(quint8 command, quint8 operand)
     case 0xEC:
         return QStringLiteral("stop position setting, microphone %1").arg(operand);
     case 0x0F:
-        return QStringLiteral("linkage %1").arg(operand ? QStringLiteral("on") : QStringLiteral("off"));
+        return QStringLiteral("linkage %1")
+            .arg(operand ? QStringLiteral("on") : QStringLiteral("off"));
     default:
         return QStringLiteral("command %1").arg(command, 2, 16, QLatin1Char('0')).toUpper();
     }
@@ -257,7 +258,9 @@ void CentralUnit::handleDirect(const QByteArray &m)
     QString what;
     switch (command) {
     case 0x0B:
-        what = QStringLiteral("%1 microphone %2").arg(operand ? QStringLiteral("open") : QStringLiteral("close")).arg(address);
+        what = QStringLiteral("%1 microphone %2")
+                   .arg(operand ? QStringLiteral("open") : QStringLiteral("close"))
+                   .arg(address);
         break;
     case 0x10:
         what = QStringLiteral("all microphones off");
@@ -276,7 +279,8 @@ void CentralUnit::handleDirect(const QByteArray &m)
         what = QStringLiteral("stop numbering");
         break;
     default:
-        what = QStringLiteral("unit %1 command %2").arg(address).arg(command, 2, 16, QLatin1Char('0'));
+        what =
+            QStringLiteral("unit %1 command %2").arg(address).arg(command, 2, 16, QLatin1Char('0'));
     }
     emit line(QStringLiteral("DIRECT %1 | %2").arg(hex(m), what));
 
@@ -390,7 +394,9 @@ void CentralUnit::speechModeSet(const QByteArray &p)
         limitSpeakers_ = u(p, 7);
     emit line(QStringLiteral("NOTE speech mode %1, speakers %2, tone %3, silent %4, priority %5")
                   .arg(modeName(mode_))
-                  .arg(mode_ == 1 ? fifoSpeakers_ : mode_ == 2 ? limitSpeakers_ : 0)
+                  .arg(mode_ == 1   ? fifoSpeakers_
+                       : mode_ == 2 ? limitSpeakers_
+                                    : 0)
                   .arg(chairmanTone_)
                   .arg(silentMode_)
                   .arg(chairmanPriority_));

@@ -21,7 +21,7 @@ public:
         quint64 openedAt = 0;  // order of opening, for first-in-first-out
         // Voting and sign-in state lives in sim_voting.cpp's fields below.
         quint8 key = 0;
-        bool present = true;   // signs in when sign-in opens
+        bool present = true;  // signs in when sign-in opens
     };
 
     struct Options {
@@ -108,11 +108,11 @@ private:
         quint8 video = 0;
         quint8 type = 0;
     };
-    std::map<quint8, TrackEntry> track_;   // by microphone address
+    std::map<quint8, TrackEntry> track_;  // by microphone address
     bool panoramaStored_ = false;
     TrackEntry panorama_;
-    bool storeAck_ = true;                 // answer store records with BE b1 b2 b1 b2 0D
-    quint8 matrixRoute_[4] = {0, 1, 2, 3}; // input index shown on each output
+    bool storeAck_ = true;                  // answer store records with BE b1 b2 b1 b2 0D
+    quint8 matrixRoute_[4] = {0, 1, 2, 3};  // input index shown on each output
     quint8 modeOn_ = 0;
     quint8 modeValues_[4] = {0, 0, 0, 0};
 };

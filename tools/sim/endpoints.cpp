@@ -119,7 +119,8 @@ UdpEndpoint::UdpEndpoint(QObject *parent) : QObject(parent)
 
 bool UdpEndpoint::open(const QHostAddress &host, quint16 port, QString *error)
 {
-    if (!socket_.bind(host, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+    if (!socket_.bind(host, port,
+                      QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         *error = socket_.errorString();
         return false;
     }

@@ -4,9 +4,9 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
-#include <QTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUdpSocket>
 
 class QSocketNotifier;

@@ -135,7 +135,8 @@ void Flood::finish()
         if (lastStatus_[size_t(a)] >= 0)
             states << QStringLiteral("%1:%2").arg(a).arg(lastStatus_[size_t(a)]);
     }
-    emit line(QStringLiteral("FLOOD sent %1 blocks, %2 status reports").arg(sent_).arg(statusReports_));
+    emit line(
+        QStringLiteral("FLOOD sent %1 blocks, %2 status reports").arg(sent_).arg(statusReports_));
     emit line(QStringLiteral("FLOOD last %1").arg(states.join(QLatin1Char(' '))));
     emit finished();
 }

@@ -45,20 +45,28 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Central unit simulator for the Tavenra console."));
+    parser.setApplicationDescription(
+        QStringLiteral("Central unit simulator for the Tavenra console."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("pty"), QStringLiteral("Serve on a new pseudo-terminal; prints its path.")});
-    parser.addOption({QStringLiteral("udp"), QStringLiteral("Serve UDP on this port."), QStringLiteral("port")});
-    parser.addOption({QStringLiteral("host"), QStringLiteral("Loopback address for UDP (default 127.0.0.2)."),
+    parser.addOption({QStringLiteral("pty"),
+                      QStringLiteral("Serve on a new pseudo-terminal; prints its path.")});
+    parser.addOption(
+        {QStringLiteral("udp"), QStringLiteral("Serve UDP on this port."), QStringLiteral("port")});
+    parser.addOption({QStringLiteral("host"),
+                      QStringLiteral("Loopback address for UDP (default 127.0.0.2)."),
                       QStringLiteral("address"), QStringLiteral("127.0.0.2")});
-    parser.addOption({QStringLiteral("version"), QStringLiteral("Program version to report (default 1.0.12)."),
+    parser.addOption({QStringLiteral("version"),
+                      QStringLiteral("Program version to report (default 1.0.12)."),
                       QStringLiteral("x.y.z"), QStringLiteral("1.0.12")});
-    parser.addOption({QStringLiteral("silent"), QStringLiteral("Print what arrives but never answer.")});
-    parser.addOption({QStringLiteral("units"),
-                      QStringLiteral("The units on the chain: address or range, role (C0 delegate, C1 "
-                                     "chairman, C2 vice-chairman), optional check status byte; "
-                                     "default %1.").arg(CentralUnit::defaultUnits()),
-                      QStringLiteral("list")});
+    parser.addOption(
+        {QStringLiteral("silent"), QStringLiteral("Print what arrives but never answer.")});
+    parser.addOption(
+        {QStringLiteral("units"),
+         QStringLiteral("The units on the chain: address or range, role (C0 delegate, C1 "
+                        "chairman, C2 vice-chairman), optional check status byte; "
+                        "default %1.")
+             .arg(CentralUnit::defaultUnits()),
+         QStringLiteral("list")});
     parser.addOption({QStringLiteral("address"),
                       QStringLiteral("Network address the unit reports (default: the --host of "
                                      "--udp, else 192.168.1.100)."),
@@ -68,7 +76,8 @@ int main(int argc, char *argv[])
                                      "blocks as fast as it takes them, then print the last status "
                                      "sent per address."),
                       QStringLiteral("count")});
-    parser.addOption({QStringLiteral("flood-seed"), QStringLiteral("Seed of the flood's blocks (default 1)."),
+    parser.addOption({QStringLiteral("flood-seed"),
+                      QStringLiteral("Seed of the flood's blocks (default 1)."),
                       QStringLiteral("n"), QStringLiteral("1")});
     CentralUnit::addVotingOptions(parser);
     CentralUnit::addCameraOptions(parser);
@@ -173,7 +182,8 @@ int main(int argc, char *argv[])
         const uint port = parser.value(QStringLiteral("udp")).toUInt(&ok);
         const QHostAddress host(parser.value(QStringLiteral("host")));
         if (!ok || port == 0 || port > 65535 || host.isNull()) {
-            std::fprintf(stderr, "tavenra-sim: --udp needs a port 1..65535 and --host an address\n");
+            std::fprintf(stderr,
+                         "tavenra-sim: --udp needs a port 1..65535 and --host an address\n");
             return 2;
         }
         if (!host.isLoopback()) {

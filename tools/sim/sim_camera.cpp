@@ -9,8 +9,8 @@ quint8 u(const QByteArray &b, int i) { return quint8(b.at(i)); }
 
 QString baudName(quint8 code)
 {
-    static const char *const names[] = {"600",   "1200",  "1800",  "2400",  "4800",  "7200",
-                                        "9600",  "19200", "38400", "57600", "115200"};
+    static const char *const names[] = {"600",  "1200",  "1800",  "2400",  "4800",  "7200",
+                                        "9600", "19200", "38400", "57600", "115200"};
     return code < 11 ? QString::fromLatin1(names[code]) + QStringLiteral(" baud")
                      : QStringLiteral("baud code %1").arg(code, 2, 16, QLatin1Char('0'));
 }
@@ -64,12 +64,23 @@ QString decodeCamera(const QByteArray &m)
             const int dir = u(m, 6) << 8 | u(m, 7);
             QString what;
             switch (dir) {
-            case 0x0301: what = QStringLiteral("tilt up"); break;
-            case 0x0302: what = QStringLiteral("tilt down"); break;
-            case 0x0103: what = QStringLiteral("pan left"); break;
-            case 0x0203: what = QStringLiteral("pan right"); break;
-            case 0x0303: what = QStringLiteral("pan/tilt stop"); break;
-            default: what = QStringLiteral("drive %1").arg(dir, 4, 16, QLatin1Char('0'));
+            case 0x0301:
+                what = QStringLiteral("tilt up");
+                break;
+            case 0x0302:
+                what = QStringLiteral("tilt down");
+                break;
+            case 0x0103:
+                what = QStringLiteral("pan left");
+                break;
+            case 0x0203:
+                what = QStringLiteral("pan right");
+                break;
+            case 0x0303:
+                what = QStringLiteral("pan/tilt stop");
+                break;
+            default:
+                what = QStringLiteral("drive %1").arg(dir, 4, 16, QLatin1Char('0'));
             }
             return QStringLiteral("VISCA %1: %2, pan speed %3, tilt speed %4")
                 .arg(viscaCamera(first), what)
@@ -114,10 +125,14 @@ QString decodeCamera(const QByteArray &m)
 QString typeName(quint8 type)
 {
     switch (type) {
-    case 0: return QStringLiteral("VISCA");
-    case 1: return QStringLiteral("Pelco-P");
-    case 2: return QStringLiteral("Pelco-D");
-    default: return QStringLiteral("type %1").arg(type);
+    case 0:
+        return QStringLiteral("VISCA");
+    case 1:
+        return QStringLiteral("Pelco-P");
+    case 2:
+        return QStringLiteral("Pelco-D");
+    default:
+        return QStringLiteral("type %1").arg(type);
     }
 }
 
@@ -211,10 +226,9 @@ void CentralUnit::handleVideo(const QByteArray &m)
                           .arg(track_.size()));
             return;
         }
-        const QString what =
-            QStringLiteral("camera %1, %2, %3")
-                .arg(hex(QByteArray(1, char(entry.camera))), videoPath(entry.video),
-                     typeName(entry.type));
+        const QString what = QStringLiteral("camera %1, %2, %3")
+                                 .arg(hex(QByteArray(1, char(entry.camera))),
+                                      videoPath(entry.video), typeName(entry.type));
         if (mic == 0x00 && entry.storage == 0x00) {
             panorama_ = entry;
             panoramaStored_ = true;

@@ -62,7 +62,8 @@ bool CentralUnit::applyVotingOptions(const QCommandLineParser &parser, QString *
                 return false;
             }
             if (units_.find(quint8(address)) == units_.end()) {
-                *error = QStringLiteral("key item '%1': no unit %2 on the chain").arg(item).arg(address);
+                *error =
+                    QStringLiteral("key item '%1': no unit %2 on the chain").arg(item).arg(address);
                 return false;
             }
             scriptedKeys_[quint8(address)] = quint8(key);
@@ -135,7 +136,8 @@ bool CentralUnit::handleVoting(const QByteArray &m)
                     ++count;
                 }
             }
-            emit line(QStringLiteral("DIRECT %1 | open sign-in, %2 units sign in").arg(bytes).arg(count));
+            emit line(
+                QStringLiteral("DIRECT %1 | open sign-in, %2 units sign in").arg(bytes).arg(count));
             return true;
         }
         case 0x05:
