@@ -10,6 +10,8 @@ TAVENRA_BUILD="${TAVENRA_BUILD:-$TAVENRA_ROOT/build}"
 tavenra_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6sql6-sqlite libgl-dev
+  # Qt Charts' CMake package needs Qt OpenGL, which qt6-base-dev only recommends.
+  libqt6opengl6-dev
   libssl-dev sqlite3
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
