@@ -1,23 +1,33 @@
-// Figures of this machine: throughput of the receive path, the costly steps of the console
-// with 256 units, start-up, idle memory and the accuracy of the protocol's pacing.
+// Figures of this machine beside their goals: throughput of the receive path, the costly
+// steps of the console with 256 units, start-up, memory, and the accuracy of the protocol's
+// pacing on the real clock. Run by hand; the table at the end marks a figure that misses.
 #include "app/console.h"
-#include "support/fakes.h"
+#include "goals.h"
+#include "link/qtudptransport.h"
+#include "support/consolerig.h"
+#include "support/corerig.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
 #include "support/simprocess.h"
 #include "ui/conferencepage.h"
 #include "ui/tform13.h"
 #include "ui/tfrmmain.h"
+#include "voting/vote.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
 
+#include <algorithm>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace tavenra;
+using bench::report;
 
 namespace {
 
@@ -28,6 +38,14 @@ qint64 residentKiB()
         return -1;
     const QList<QByteArray> f = statm.readAll().split(' ');
     return f.size() > 1 ? f[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // Blocks as the central unit sends them, in the mix of a busy meeting.
@@ -78,173 +96,237 @@ protected:
     }
 };
 
-// The console on a program folder of its own, against a simulator with 256 units.
-struct Console256 {
-    QTemporaryDir dir;
-    test::SimProcess sim;
-    test::RecordingNotifier notifier;
-    std::unique_ptr<app::Console> console;
-
-    void make()
+// How late a precise 10 ms timer fires while something else keeps the loop busy.
+class LagWatch : public QObject {
+public:
+    LagWatch()
     {
-        QDir().mkpath(dir.filePath(QStringLiteral("BMP")));
-        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"),
-                    dir.filePath(QStringLiteral("BMP/1.bmp")));
-        QVERIFY(test::createDeliveredDatabase(dir.path()));
-        QVERIFY(sim.start(
-            {QStringLiteral("--pty"), QStringLiteral("--units"), QStringLiteral("0-255:C0")}));
-        app::ConsoleOptions options;
-        options.appDir = dir.path();
-        options.serialPorts = {sim.ptyPath()};
-        options.serialPortsGiven = true;
-        options.notifier = &notifier;
-        console = std::make_unique<app::Console>(options);
+        ticker_.setTimerType(Qt::PreciseTimer);
+        connect(&ticker_, &QTimer::timeout, this, [this] {
+            if (since_.isValid())
+                worst = qMax(worst, since_.elapsed() - 10);
+            since_.start();
+        });
+        ticker_.start(10);
     }
+    qint64 worst = 0;
+
+private:
+    QTimer ticker_;
+    QElapsedTimer since_;
 };
+
+test::ConsoleRig::Options units256()
+{
+    test::ConsoleRig::Options options;
+    options.simArguments = {QStringLiteral("--units"), QStringLiteral("0-255:C0")};
+    return options;
+}
 
 }  // namespace
 
 class Bench : public QObject {
     Q_OBJECT
 private slots:
+    void cleanupTestCase()
+    {
+        std::printf("\n%s\n", qPrintable(bench::table()));
+        std::fflush(stdout);
+    }
+
     void receivePathThroughput()
     {
-        test::FakeSerialTransport serial;
-        test::FakeUdpTransport udp;
-        test::RecordingNotifier notifier;
-        app::Core core(serial, udp, notifier);
+        test::CoreRig rig;
+        std::vector<quint8> all(256);
         for (int a = 0; a < 256; ++a)
-            core.micPanel().MicOL_Creatbt(quint8(a));
+            all[size_t(a)] = quint8(a);
+        rig->micPanel().restore(all);
         const QList<QByteArray> blocks = mixedBlocks(100000);
         QElapsedTimer clock;
         clock.start();
         for (const QByteArray &block : blocks)
-            serial.feedReceived(block);
+            rig.receive(block);
         const qint64 ns = clock.nsecsElapsed();
-        qInfo("BENCH dispatch: %.0f blocks/s (%d blocks, %.3f us each)",
-              blocks.size() * 1e9 / double(ns), int(blocks.size()), ns / 1e3 / blocks.size());
+        report(QStringLiteral("receive path, mixed blocks through Core"),
+               blocks.size() * 1e9 / double(ns), QStringLiteral("blocks/s"), 1e6, false);
 
-        serial.open(QStringLiteral("/dev/null-bench"));
         const QByteArray payload = QByteArray::fromHex("180B01010101040400");
         clock.restart();
         for (int i = 0; i < 100000; ++i)
-            core.link().sendFrame(payload);
-        const qint64 frameNs = clock.nsecsElapsed();
-        qInfo("BENCH framing: %.0f frames/s", 100000 * 1e9 / double(frameNs));
+            rig->link().sendFrame(payload);
+        report(QStringLiteral("framing, sendFrame to the serial transport"),
+               100000 * 1e9 / double(clock.nsecsElapsed()), QStringLiteral("frames/s"), 1e6, false);
     }
 
     void checkListOf256Units()
     {
-        QTemporaryDir dir;
-        QVERIFY(test::createDeliveredDatabase(dir.path()));
-        test::FakeSerialTransport serial;
-        test::FakeUdpTransport udp;
-        test::RecordingNotifier notifier;
-        app::Core core(serial, udp, notifier);
-        core.state().AppDir = dir.path() + QLatin1Char('/');
-        core.participantDb().open();
-        QString list;
-        for (int a = 0; a < 256; ++a) {
-            list += QString::number(a) + QLatin1Char(',');
-            core.state().UnitKind[size_t(a)] = a % 3 ? 0xC0 : 0xC1;
+        test::CoreRig rig;
+        rig->participantDb().open();
+        rig->unitCheck().start();
+        for (int a = 0; a < 256; ++a)
+            rig->micPanel().unitAnswered(quint8(a), 0, a % 3 ? 0xC0 : 0xC1);
+        std::vector<double> ms;
+        for (int run = 0; run < 7; ++run) {
+            rig->participantDb().forgetProcessedList();
+            QElapsedTimer clock;
+            clock.start();
+            rig->participantDb().HTCheckList();
+            ms.push_back(clock.nsecsElapsed() / 1e6);
         }
-        core.state().MicOLList = list;
-        QBENCHMARK
-        {
-            core.state().MicOLSaved.clear();
-            core.participantDb().HTCheckList();
-        }
+        report(QStringLiteral("HTCheckList for 256 units (one transaction), median"), median(ms),
+               QStringLiteral("ms"), 100);
     }
 
     // The whole console against the simulator with 256 units: start-up, idle memory, the
-    // 256-button panel and one vote answer with both views.
+    // 256-button panel, the loop under a burst of reports, and vote answers in both views.
     void consoleStartUpAndPanel()
     {
-        Console256 c;
+        test::ConsoleRig rig(units256());
+        QVERIFY(rig.valid());
         ShowWatch watch;
         qApp->installEventFilter(&watch);
         watch.clock.start();
-        c.make();
-        c.console->start();
-        const qint64 started = watch.clock.elapsed();
+        rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(watch.loginShown >= 0, 5000);
         qApp->removeEventFilter(&watch);
-        qInfo("BENCH start-up: console created to splash %lld ms; splash %lld ms (3000 ms pause "
-              "and the search); search end to login dialog %lld ms (start() returned at %lld ms)",
-              watch.splashShown, watch.splashGone - watch.splashShown,
-              watch.loginShown - watch.splashGone, started);
-        c.console->loginDialog()->hide();
+        report(QStringLiteral("start-up: console created to splash shown"),
+               double(watch.splashShown), QStringLiteral("ms"), 300);
+        report(QStringLiteral("start-up: splash shown to search end, beyond the 4400 ms ordered"),
+               double(watch.splashGone - watch.splashShown - 4400), QStringLiteral("ms"), 600);
+        report(QStringLiteral("start-up: search end to login dialog"),
+               double(watch.loginShown - watch.splashGone), QStringLiteral("ms"), 600);
+        rig.console->loginDialog()->hide();
         QTest::qWait(1000);
-        qInfo("BENCH idle RSS after login: %lld KiB", residentKiB());
+        report(QStringLiteral("idle memory (RSS) after login"), residentKiB() / 1024.0,
+               QStringLiteral("MB"), 120);
 
+        core::Core &core = rig.core();
+        std::vector<quint8> all(256);
+        for (int a = 0; a < 256; ++a)
+            all[size_t(a)] = quint8(a);
         QElapsedTimer clock;
         clock.start();
-        for (int a = 0; a < 256; ++a)
-            c.console->micPanel().MicOL_Creatbt(quint8(a));
+        core.micPanel().restore(all);
         QCoreApplication::processEvents();
-        qInfo("BENCH 256-button panel: %.1f ms", clock.nsecsElapsed() / 1e6);
-        QCOMPARE(c.console->conferencePage()->micButtons().size(), size_t(256));
-        c.console->state().MicCount = 256;
+        report(QStringLiteral("creating a 256-button panel"), clock.nsecsElapsed() / 1e6,
+               QStringLiteral("ms"), 300);
+        QCOMPARE(rig.console->conferencePage()->micButtons().size(), size_t(256));
 
-        // One vote answer with 256 units, both views' charts refilled.
-        const int answers = 200;
-        clock.restart();
-        for (int i = 0; i < answers; ++i) {
-            c.console->link().CommImcsReceiveData(QByteArray::fromHex("B2") + char(i % 256) +
-                                                  char(0x0A) + char(1 + i % 3));
-            QCoreApplication::processEvents();
+        {
+            // 1000 status reports posted at once, as a busy chain may send them.
+            LagWatch lag;
+            QTest::qWait(50);
+            for (int i = 0; i < 1000; ++i) {
+                const QByteArray block = QByteArray::fromHex("FDEF") + char(i % 256) + char(i % 2);
+                QTimer::singleShot(0, &core,
+                                   [&core, block] { core.link().CommImcsReceiveData(block); });
+            }
+            QTest::qWait(400);
+            report(QStringLiteral("worst event-loop lag, 1000 status reports at once"),
+                   double(lag.worst), QStringLiteral("ms"), 100);
         }
-        qInfo("BENCH one vote answer (256 units, both views): %.2f ms",
-              clock.nsecsElapsed() / 1e6 / answers);
-        c.console->mainWindow()->close();
+
+        // One vote answer with 256 units, the views of the chosen chart redrawn.
+        for (const bool pie : {true, false}) {
+            if (pie)
+                core.vote().pieMode();
+            else
+                core.vote().barMode();
+            std::vector<double> ms;
+            for (int i = 0; i < 200; ++i) {
+                clock.restart();
+                core.link().CommImcsReceiveData(QByteArray::fromHex("B2") + char(i % 256) +
+                                                char(0x0A) + char(1 + i % 3));
+                QCoreApplication::processEvents();
+                ms.push_back(clock.nsecsElapsed() / 1e6);
+            }
+            report(pie ? QStringLiteral("one vote answer, 256 units, pie, median")
+                       : QStringLiteral("one vote answer, 256 units, bar, median"),
+                   median(ms), QStringLiteral("ms"), 2);
+        }
+        rig.console->mainWindow()->close();
     }
 
     // The check of all 256 addresses, paced by its timer, answered by the simulator.
     void checkPacing()
     {
-        Console256 c;
-        c.make();
-        c.console->start();
-        c.console->loginDialog()->hide();
+        test::ConsoleRig rig(units256());
+        QVERIFY(rig.valid());
+        rig.start();
+        rig.console->loginDialog()->hide();
+        core::Core &core = rig.core();
         QElapsedTimer clock;
         clock.start();
-        c.console->unitCheck().start();
-        while (c.console->state().CheckMode == 3 && clock.elapsed() < 60000)
+        core.unitCheck().start();
+        while (core.unitCheck().CheckMode() == 3 && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double ms = clock.nsecsElapsed() / 1e6;
-        QStringList missing;
-        for (int a = 0; a < 256; ++a) {
-            if (c.console->state().UnitState[size_t(a)] == 0)
-                missing << QString::number(a);
-        }
-        qInfo("BENCH full check: %.1f ms against 38550 ms nominal (%+.3f %%), %d units found%s", ms,
-              (ms - 38550) * 100 / 38550, c.console->state().MicCount,
-              qPrintable(missing.isEmpty()
-                             ? QString()
-                             : QStringLiteral(", missing ") + missing.join(QLatin1Char(','))));
-        c.console->mainWindow()->close();
+        report(QStringLiteral("full check of 256 addresses, beyond 38550 ms nominal"),
+               (ms - 38550) * 100 / 38550, QStringLiteral("%"), 1);
+        report(QStringLiteral("units found by the full check"),
+               double(core.micPanel().state().MicCount), QStringLiteral("of 256"), 256, false);
+        rig.console->mainWindow()->close();
     }
 
     // The collection walk of 256 units, 200 ms apart.
     void voteCollectionPacing()
     {
-        Console256 c;
-        c.make();
-        c.console->start();
-        c.console->loginDialog()->hide();
+        test::ConsoleRig rig(units256());
+        QVERIFY(rig.valid());
+        rig.start();
+        rig.console->loginDialog()->hide();
+        core::Core &core = rig.core();
+        std::vector<quint8> all(256);
         for (int a = 0; a < 256; ++a)
-            c.console->micPanel().MicOL_Creatbt(quint8(a));
-        QCOMPARE(c.console->micPanel().addresses().size(), size_t(256));
-        c.console->vote().VotePollIndex = 0;
+            all[size_t(a)] = quint8(a);
+        core.micPanel().restore(all);
+        core.vote().start(QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("b"),
+                          QStringLiteral("c"), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(core.vote().collecting(), 5000);
         QElapsedTimer clock;
         clock.start();
-        c.console->vote().Timer7.start();
-        while (c.console->vote().Timer7.isActive() && clock.elapsed() < 70000)
+        while (core.vote().collecting() && clock.elapsed() < 70000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double ms = clock.nsecsElapsed() / 1e6;
-        qInfo("BENCH vote collection: %.1f ms against 51200 ms nominal (%+.3f %%)", ms,
-              (ms - 51200) * 100 / 51200);
-        c.console->mainWindow()->close();
+        report(QStringLiteral("vote collection of 256 units, beyond 51200 ms nominal"),
+               (ms - 51200) * 100 / 51200, QStringLiteral("%"), 1);
+        rig.console->mainWindow()->close();
+    }
+
+    // 100000 mixed datagrams over loopback into the windowless console.
+    void floodOverUdp()
+    {
+        QTemporaryDir dir;
+        RealTime time;
+        test::FakeSerialTransport serial;
+        link::QtUdpTransport udp;
+        test::RecordingNotifier notifier;
+        core::Core core(core::CoreOptions{dir.path() + QLatin1Char('/'), {}}, serial, udp, notifier,
+                        time);
+        int received = 0;
+        connect(&udp, &link::UdpTransport::datagramReceived, this,
+                [&](const QByteArray &, const QHostAddress &) { ++received; });
+        QUdpSocket probe;
+        probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
+        const quint16 port = probe.localPort();
+        probe.close();
+        test::SimProcess sim;
+        QVERIFY(sim.start({QStringLiteral("--udp"), QString::number(port),
+                           QStringLiteral("--flood"), QStringLiteral("100000")}));
+        LagWatch lag;
+        const qint64 before = residentKiB();
+        QElapsedTimer clock;
+        clock.start();
+        core.network().connectNetwork(QStringLiteral("127.0.0.2"), QString::number(port));
+        while (received < 100001 && clock.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        report(QStringLiteral("flood of 100000 datagrams over loopback"), seconds,
+               QStringLiteral("s"), 30);
+        report(QStringLiteral("worst event-loop lag during the flood"), double(lag.worst),
+               QStringLiteral("ms"), 100);
+        report(QStringLiteral("memory growth during the flood"),
+               (residentKiB() - before) * 100.0 / double(before), QStringLiteral("%"), 10);
     }
 };
 

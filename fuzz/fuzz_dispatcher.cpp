@@ -1,5 +1,6 @@
 // Received blocks through the whole windowless console: the link's receive paths, the
-// dispatcher, and the panel, vote, sign-in, check and speech mode behind it.
+// dispatcher, and the panel, vote, sign-in, check, speech mode, camera and video matrix
+// behind it.
 //
 // Input: one flag byte, then blocks, each a big-endian 16-bit length and that many bytes
 // (the last block takes what is left). A length may exceed the 2000-byte receive buffer,
@@ -8,13 +9,18 @@
 // Flag bits: 0 sign-in answers expected (SignInActive), 1 network link (datagrams instead
 // of serial blocks), 2 a microphone check running (CheckMode 3), 3 the first connect reply
 // already seen, 4 English, 5 a vote collection walking the panel between blocks, 6
-// datagrams from a stranger instead of the central unit.
+// datagrams from a stranger instead of the central unit, 7 the camera page in use: after each
+// block it proposes a microphone and saves a tracking position, as the operator would.
 
-#include "app/core.h"
+#include "base/guard.h"
+#include "camera/camerafields.h"
+#include "core/core.h"
 #include "support/fakes.h"
 #include "support/mtdb.h"
+#include "support/virtualtime.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QTemporaryDir>
 
@@ -37,7 +43,8 @@ const QHostAddress centralUnit(QStringLiteral("127.0.0.2"));
 const QHostAddress stranger(QStringLiteral("127.0.0.3"));
 constexpr quint8 panelUnits[] = {0, 1, 2, 3, 100, 200, 255};
 
-QString appDir;
+// Two program folders: one set to Chinese, one to English.
+QString appDirs[2];
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -50,19 +57,23 @@ void check(bool condition, const char *what)
     }
 }
 
-void checkInvariants(app::Core &core)
+void checkInvariants(core::Core &core)
 {
-    SharedState &s = core.state();
-    check(s.MicCount == core.micPanel().buttonCount(), "MicCount equals the panel's buttons");
+    const PanelState &panel = core.micPanel().state();
+    check(panel.MicCount == core.micPanel().buttonCount(), "MicCount equals the panel's buttons");
     const auto &units = core.micPanel().addresses();
     check(std::set<quint8>(units.begin(), units.end()).size() == units.size(),
           "one button per unit");
-    check(s.VoteCount1 >= 0 && s.VoteCount2 >= 0 && s.VoteCount3 >= 0, "tallies never negative");
-    check(s.VoteCount1 + s.VoteCount2 + s.VoteCount3 <= 256, "a unit counts once");
+    const TallyState &t = core.vote().tally();
+    check(t.VoteCount1 >= 0 && t.VoteCount2 >= 0 && t.VoteCount3 >= 0, "tallies never negative");
+    check(t.VoteCount1 + t.VoteCount2 + t.VoteCount3 <= 256, "a unit counts once");
     const auto &signedIn = core.signIn().signedIn();
     check(std::set<quint8>(signedIn.begin(), signedIn.end()).size() == signedIn.size(),
           "a unit signs in once");
-    check(s.SignInCount == int(signedIn.size()), "SignInCount equals the signed-in units");
+    check(core.signIn().state().SignInCount == int(signedIn.size()),
+          "SignInCount equals the signed-in units");
+    check(core.matrix().MatrixInput() >= 0 && core.matrix().MatrixInput() <= 3,
+          "the matrix input is one of four");
 }
 
 }  // namespace
@@ -71,12 +82,19 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
     static QCoreApplication application(*argc, *argv);
-    static QTemporaryDir dir;
-    if (!dir.isValid() || !test::createDeliveredDatabase(dir.path())) {
-        std::fprintf(stderr, "cannot create the participant database\n");
-        std::abort();
+    static QTemporaryDir dirs[2];
+    for (int english = 0; english < 2; ++english) {
+        if (!dirs[english].isValid() || !test::createDeliveredDatabase(dirs[english].path())) {
+            std::fprintf(stderr, "cannot create the participant database\n");
+            std::abort();
+        }
+        appDirs[english] = dirs[english].path() + QLatin1Char('/');
+        QFile ini(appDirs[english] + QStringLiteral("Sys.ini"));
+        if (!ini.open(QIODevice::WriteOnly) ||
+            ini.write(english ? "[Language]\r\nsetlanguage=1\r\n"
+                              : "[Language]\r\nsetlanguage=0\r\n") <= 0)
+            std::abort();
     }
-    appDir = dir.path() + QLatin1Char('/');
     return 0;
 }
 
@@ -88,36 +106,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ++data;
     --size;
 
+    test::VirtualTime time;
     test::FakeSerialTransport serial;
     test::FakeUdpTransport udp;
     SilentNotifier notifier;
     serial.open(QStringLiteral("/dev/ttyFUZZ"));
-    app::Core core(serial, udp, notifier);
-    core.openSettings(appDir);
+    core::Core core(core::CoreOptions{appDirs[(flags & 0x10) ? 1 : 0], {}}, serial, udp, notifier,
+                    time);
+    camera::CameraFields cameraFields;
+    const bool cameraInUse = flags & 0x80;
+    if (cameraInUse)
+        core.camera().attachView(cameraFields);
 
-    SharedState &s = core.state();
-    s.UseEnglish = (flags & 0x10) ? 1 : 0;
-    s.FirstConnectPending = (flags & 0x08) ? 0 : -1;
-    s.CheckMode = (flags & 0x04) ? 3 : 0;
-    s.SignInActive = (flags & 0x01) ? 1 : 0;
+    // A panel restored from the stored online list, as after start-up.
+    core.micPanel().restore(std::vector<quint8>(std::begin(panelUnits), std::end(panelUnits)));
+    if (flags & 0x08)
+        serial.feedReceived(QByteArray::fromHex("FE18000701000C"));  // connected already
+    if (flags & 0x04)
+        core.unitCheck().start();
+    if (flags & 0x01) {
+        core.signIn().Button1Click();
+        core.signIn().Button2Click();
+    }
+    const bool collecting = flags & 0x20;
+    if (collecting) {
+        core.vote().start(QStringLiteral("表决"), QStringLiteral("赞成"), QStringLiteral("反对"),
+                          QStringLiteral("弃权"), 2);
+        time.advance(2000);  // the countdown is over: the collection walks the panel
+    }
     if (flags & 0x02) {
-        s.NetMode = 1;
-        s.RemoteHost = centralUnit.toString();
-        s.RemotePort = QStringLiteral("9090");
+        core.link().setRemote(centralUnit.toString(), QStringLiteral("9090"));
+        core.link().setNetMode(1);
         udp.bind(9090);
     }
-    // A panel restored from the stored online list, as after start-up.
-    for (quint8 unit : panelUnits) {
-        if (s.CheckMode != 3) {
-            core.micPanel().MicOL_Creatbt(unit);
-            ++s.MicCount;
-        }
-        s.UnitState[unit] = 1;
-    }
-    s.VoteLabel1 = QStringLiteral("赞成");
-    s.VoteLabel2 = QStringLiteral("反对");
-    s.VoteLabel3 = QStringLiteral("弃权");
-    const bool collecting = flags & 0x20;
     const QHostAddress &sender = (flags & 0x40) ? stranger : centralUnit;
 
     size_t at = 0;
@@ -129,12 +150,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         const QByteArray block(reinterpret_cast<const char *>(data + at), int(length));
         at += length;
-        if (s.NetMode == 1)
+        if (core.link().state().NetMode == 1)
             udp.feedReceived(block, sender);
         else
             serial.feedReceived(block);
         if (collecting)
-            core.vote().Timer7Timer();
+            time.advance(voting::VoteProcedure::CollectMs);
+        if (cameraInUse) {
+            // The page's handlers run guarded; a refusal is shown to the operator.
+            guardedSilently([&] {
+                core.camera().pageShown(2);
+                core.camera().save();
+            });
+        }
         checkInvariants(core);
     }
     return 0;

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    SharedState state;
+    LanguageState state;
     state.UseEnglish = (size > 0 && (data[0] & 1)) ? 1 : 0;
     settings::SysIni ini(appDir, state);
     {

@@ -1,14 +1,7 @@
 #include "app/console.h"
 
-#include "app/guard.h"
-#include "app/micol.h"
-#include "link/delay.h"
-#include "link/messages.h"
+#include "base/guard.h"
 #include "link/portlist.h"
-#include "link/portsearch.h"
-#include "participants/login.h"
-#include "settings/datetime.h"
-#include "settings/language.h"
 #include "ui/camerapage.h"
 #include "ui/conferencepage.h"
 #include "ui/messageboxnotifier.h"
@@ -46,7 +39,9 @@ QString programFolder(const QString &given)
 }  // namespace
 
 Console::Console(ConsoleOptions options, QObject *parent)
-    : QObject(parent), options_(std::move(options))
+    : QObject(parent), options_(std::move(options)),
+      realTime_(options_.time ? nullptr : std::make_unique<RealTime>()),
+      time_(options_.time ? *options_.time : *realTime_)
 {
     if (options_.notifier) {
         notifier_ = options_.notifier;
@@ -54,96 +49,123 @@ Console::Console(ConsoleOptions options, QObject *parent)
         boxes_ = std::make_unique<ui::MessageBoxNotifier>();
         notifier_ = boxes_.get();
     }
-    core_ = std::make_unique<Core>(serial_, udp_, *notifier_);
+    core::CoreOptions coreOptions;
+    coreOptions.appDir = programFolder(options_.appDir);
+    coreOptions.serialPorts =
+        options_.serialPortsGiven ? options_.serialPorts : link::serialSearchList();
+    core_ = std::make_unique<core::Core>(std::move(coreOptions), serial_, udp_, *notifier_, time_);
 }
 
 Console::~Console() = default;
 
 void Console::start()
 {
-    SharedState &state = core_->state();
+    createMainWindow();
+    createPages();
+    createDialogs();
+    wireConferencePage();
 
-    // 1. The main window; its creation runs the start-up sequence.
-    main_ = std::make_unique<ui::TfrmMain>(state);
+    const bool databaseOpened = core_->startUp();
+    if (databaseOpened) {
+        votingPage_->loadVoteTexts();
+        if (core_->language().english())
+            main_->englishPopupItems();
+    }
+    // The login opens once the loop runs.
+    main_->Timer4->start();
+    main_->show();
+}
+
+void Console::stopAsked()
+{
+    if (boxes_)
+        boxes_->sendToStandardError();
+}
+
+void Console::createMainWindow()
+{
+    const LanguageState &language = core_->language();
+    main_ = std::make_unique<ui::TfrmMain>(language);
+    main_->PageControl1->setCurrentIndex(0);
+    main_->SelectLanguage();
     connect(main_.get(), &ui::TfrmMain::FormClose, this, &Console::FormClose);
     connect(main_->Timer4, &QTimer::timeout, this, &Console::Timer4Timer);
-    connect(main_->Timer1, &QTimer::timeout, &core_->speechMode(),
-            &conference::SpeechMode::Timer1Timer);
     connect(&core_->link(), &link::Link::frameSent, main_.get(),
             [this](const QString &text) { main_->setPanel1(text); });
-    connect(&core_->dispatcher(), &link::Dispatcher::linkStatus, main_.get(),
-            &ui::TfrmMain::setPanel0);
+    connect(core_.get(), &core::Core::linkStatus, main_.get(), &ui::TfrmMain::setPanel0);
     // A pulled adapter: say so where the link status is shown; sends are dropped from here on.
     connect(&serial_, &link::SerialTransport::portLost, main_.get(), [this](const QString &device) {
         main_->setPanel0(
-            core_->state().text("串口连接已断开：%1", "Serial link lost: %1").arg(device));
+            core_->language().text("串口连接已断开：%1", "Serial link lost: %1").arg(device));
     });
     connect(&core_->speechMode(), &conference::SpeechMode::statusText, main_.get(),
             [this](const QString &text) { main_->setPanel1(text, true); });
-    connect(main_.get(), &ui::TfrmMain::languageChosen, this, [this](bool english) {
-        guarded(*notifier_, [&] {
-            settings::chooseLanguage(core_->state(), core_->sysIni(), *notifier_, english);
-        });
-    });
-    FormCreate();
+    connectGuarded(main_.get(), &ui::TfrmMain::languageChosen, this, notifier_,
+                   [this](bool english) { core_->chooseLanguage(english); });
 
-    // 2..9. The other windows, each once.
-    modelSet_ = std::make_unique<ui::TfrnModelSet>(state, core_->speechMode(), *notifier_);
-    fenPeiAddr_ = std::make_unique<ui::TfrmFenPeiAddr>(state, core_->numbering(), *notifier_);
-    form13_ = std::make_unique<ui::TForm13>(state, *notifier_);
-    connect(form13_.get(), &ui::TForm13::loggedIn, main_.get(), [this] {
-        main_->PageControl1->setVisible(true);
-        main_->PageControl1->setCurrentIndex(0);
+    // The splash shows while Core waits and searches.
+    connect(core_.get(), &core::Core::searchStarting, this, [this] {
+        splash_ = std::make_unique<ui::TWelCome>(core_->language());
+        splash_->showNow();
     });
-    udpConect_ =
-        std::make_unique<ui::TfrmUDPconect>(state, core_->sysIni(), core_->network(), *notifier_);
-    connect(core_.get(), &Core::networkAddressReceived, udpConect_.get(),
-            &ui::TfrmUDPconect::showAddress);
-    shenfenset_ = std::make_unique<ui::Tfrmshenfenset>(state, core_->link(), *notifier_);
-    form16_ = std::make_unique<ui::TForm16>(state);
-    form16_->attach(core_->vote(), *votingPage_);
-    connect(&core_->speechMode(), &conference::SpeechMode::projectionPrompt, form16_.get(),
-            &ui::TForm16::setLabel1Text);
-    // The projection window's creation arms the login: it opens once the loop runs.
-    main_->Timer4->start();
-    form17_ = std::make_unique<ui::TForm17>(state, core_->sysIni(), *notifier_);
-    qianDao_ = std::make_unique<ui::TfrmQianDao>(state);
-    qianDao_->attach(core_->signIn(), *notifier_);
-    votingPage_->setSignInWindow(qianDao_.get());
-
-    wireConferencePage();
-    main_->show();
+    connect(core_.get(), &core::Core::searchFinished, this, [this] { splash_.reset(); });
 }
 
 void Console::createPages()
 {
-    SharedState &state = core_->state();
-    conferencePage_ = new ui::ConferencePage(state, core_->micPanel(), *notifier_);
+    const LanguageState &language = core_->language();
+    conferencePage_ =
+        new ui::ConferencePage(language, core_->AppDir(), core_->micPanel(), *notifier_);
     main_->setPageContent(0, conferencePage_);
     main_->setPageContent(1, new ui::ParticipantPage(core_->participantDb(), *notifier_));
-    cameraPage_ = new ui::CameraPage(state, core_->link(), *notifier_);
+    cameraPage_ = new ui::CameraPage(language, core_->camera(), core_->matrix(), *notifier_);
     main_->setPageContent(2, cameraPage_);
     connect(main_->PageControl1, &QTabWidget::currentChanged, cameraPage_,
             &ui::CameraPage::PageControl1Change);
-    connect(&core_->speechMode(), &conference::SpeechMode::readTimedOut, cameraPage_,
-            &ui::CameraPage::readTimedOut);
-    connect(core_.get(), &Core::matrixStatusReceived, cameraPage_, &ui::CameraPage::matrixStatus);
-    votingPage_ = new ui::VotingPage(state, core_->vote(), core_->results(), *notifier_);
+    votingPage_ = new ui::VotingPage(language, core_->vote(), core_->results(), *notifier_);
     votingPage_->setSettings(core_->sysIni());
+    votingPage_->setMeetingTitle(core_->sysIni().title());
+    votingPage_->clearLines();
     main_->setPageContent(3, votingPage_);
+}
+
+void Console::createDialogs()
+{
+    const LanguageState &language = core_->language();
+    modelSet_ = std::make_unique<ui::TfrnModelSet>(language, core_->speechMode(), *notifier_);
+    fenPeiAddr_ = std::make_unique<ui::TfrmFenPeiAddr>(language, core_->numbering(), *notifier_);
+    form13_ = std::make_unique<ui::TForm13>(language, core_->login(), *notifier_);
+    connect(form13_.get(), &ui::TForm13::loggedIn, main_.get(), [this] {
+        main_->PageControl1->setVisible(true);
+        main_->PageControl1->setCurrentIndex(0);
+    });
+    udpConect_ = std::make_unique<ui::TfrmUDPconect>(language, core_->sysIni(), core_->network(),
+                                                     *notifier_);
+    connect(core_.get(), &core::Core::networkAddressReceived, udpConect_.get(),
+            &ui::TfrmUDPconect::showAddress);
+    shenfenset_ = std::make_unique<ui::Tfrmshenfenset>(language, core_->link(), *notifier_);
+    form16_ = std::make_unique<ui::TForm16>(language);
+    form16_->attach(core_->vote(), *votingPage_);
+    connect(&core_->speechMode(), &conference::SpeechMode::projectionPrompt, form16_.get(),
+            &ui::TForm16::setLabel1Text);
+    form17_ = std::make_unique<ui::TForm17>(language, core_->login(), *notifier_);
+    qianDao_ = std::make_unique<ui::TfrmQianDao>(language);
+    qianDao_->attach(core_->signIn(), *notifier_);
+    votingPage_->setSignInWindow(qianDao_.get());
 }
 
 void Console::wireConferencePage()
 {
     auto *page = conferencePage_;
     conference::UnitCheck *check = &core_->unitCheck();
-    connect(page, &ui::ConferencePage::Button4Click, check, &conference::UnitCheck::startOrStop);
+    connectGuarded(page, &ui::ConferencePage::Button4Click, this, notifier_,
+                   [check] { check->startOrStop(); });
     connect(check, &conference::UnitCheck::button4CaptionChanged, page->Button4,
             &QPushButton::setText);
     connect(check, &conference::UnitCheck::progressChanged, page->ProgressBar1,
             &QProgressBar::setValue);
-    connect(page, &ui::ConferencePage::Button5Click, this,
-            [this] { guarded(*notifier_, [&] { core_->numbering().autoNumber(); }); });
+    connectGuarded(page, &ui::ConferencePage::Button5Click, this, notifier_,
+                   [this] { core_->numbering().autoNumber(); });
     const auto showDialog = [this, page](auto signal, QWidget *dialog) {
         connect(page, signal, dialog, [dialog] {
             dialog->show();
@@ -160,74 +182,6 @@ void Console::wireConferencePage()
             [this] { main_->popUpLanguageMenu(conferencePage_->Button25->pos()); });
 }
 
-void Console::FormCreate()
-{
-    SharedState &state = core_->state();
-    state.LinkageEnabled = 1;
-    main_->PageControl1->setCurrentIndex(0);
-    settings::SetDateFormat();
-    state.CheckMode = 0;
-    state.NetMode = 0;
-    state.MatrixInput = 0;
-    state.MatrixOutput = 0;
-
-    core_->openSettings(programFolder(options_.appDir));
-    settings::SysIni &sysIni = core_->sysIni();
-    state.UseEnglish = quint8(sysIni.language() & 0xFF);
-    state.StoredPassword = participants::loadStoredPassword(sysIni, state.AppDir);
-
-    state.DeviceConnected = 0;
-    state.FirstConnectPending = -1;
-    serial_.disableSoftwareFlowControl();
-    main_->SelectLanguage();
-    createPages();
-    votingPage_->setMeetingTitle(sysIni.title());
-    votingPage_->clearLines();
-    state.UnitState.fill(0);
-
-    {
-        ui::TWelCome splash(state);
-        splash.showNow();
-        link::plainPause(3000);
-        if (state.DeviceConnected == 0) {
-            const QStringList ports =
-                options_.serialPortsGiven ? options_.serialPorts : link::serialSearchList();
-            link::PortSearch(state, serial_, core_->link(), ports).check_Connect_comport();
-        }
-    }
-
-    if (state.DeviceConnected == 0) {
-        const QString failure = state.text("软件与设备连接失败！", "Connect failure！");
-        main_->setPanel0(failure);
-        notifier_->information(failure);
-    }
-
-    restorePanel();
-    main_->Timer1->start();
-    // A database that cannot be opened has been reported; the vote texts and the language
-    // popup are then left as they are.
-    if (!core_->unitCheck().restoreAtStartUp())
-        return;
-    votingPage_->loadVoteTexts();
-    if (state.UseEnglish == 1)
-        main_->englishPopupItems();
-}
-
-void Console::restorePanel()
-{
-    SharedState &state = core_->state();
-    const QString stored = core_->sysIni().micOL();
-    if (stored == QLatin1String("0"))
-        return;
-    state.MicCount = 0;
-    for (quint8 address : micOLAddresses(stored)) {
-        core_->micPanel().MicOL_Creatbt(address);
-        state.UnitState[address] = 1;
-        state.MicOLList += QString::number(address) + QLatin1Char(',');
-        ++state.MicCount;
-    }
-}
-
 void Console::Timer4Timer()
 {
     main_->Timer4->stop();
@@ -236,28 +190,8 @@ void Console::Timer4Timer()
 
 void Console::FormClose()
 {
-    core_->stopActivity();
-    // A participant row still being edited is kept, not lost with the window.
-    guarded(*notifier_, [&] { core_->participantDb().model()->submitRow(); });
-    // A settings file that cannot be written must not keep the central unit in session mode:
-    // the failure is shown, and the quit sequence still goes out.
-    guarded(*notifier_, [&] { core_->sysIni().setMicOL(micOLText(core_->state().UnitState)); });
-    guarded(*notifier_, [&] { sofrware_Q(); });
-    core_->link().shutDown();
-    serial_.close();
+    core_->shutDown();
     emit finished();
-}
-
-void Console::sofrware_Q()
-{
-    link::Link &link = core_->link();
-    link.sendFrame(link::msg::quitStop());
-    link::plainPause(300);
-    link.sendFrame(link::msg::quitStop());
-    link::plainPause(300);
-    link.sendFrame(link::msg::quitRelease());
-    link::plainPause(300);
-    link.sendFrame(link::msg::quitRelease());
 }
 
 }  // namespace tavenra::app

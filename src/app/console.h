@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/core.h"
-#include "app/notifier.h"
+#include "base/notifier.h"
+#include "base/time.h"
+#include "core/core.h"
 #include "link/qtserialtransport.h"
 #include "link/qtudptransport.h"
 
@@ -23,6 +24,7 @@ class Tfrmshenfenset;
 class TForm16;
 class TForm17;
 class TfrmQianDao;
+class TWelCome;
 class VotingPage;
 }  // namespace tavenra::ui
 
@@ -33,33 +35,28 @@ struct ConsoleOptions {
     QStringList serialPorts;        // the COM1..COM24 search list
     bool serialPortsGiven = false;  // false: TAVENRA_SERIAL_PORTS or the machine's devices
     Notifier *notifier = nullptr;   // null: message boxes
+    TimeSource *time = nullptr;     // null: the real clock
 };
 
-// The composition root: the real transports, the windowless Core, and every window
-// created once, in order. Runs the start-up sequence and, when the main window closes, the
-// shutdown sequence.
+// The composition root: the real clock and transports, the windowless Core, and every window
+// created once, in order, each connected to the part of Core it shows. Core runs the
+// start-up and, when the main window closes, the shutdown.
 class Console : public QObject {
     Q_OBJECT
 public:
     explicit Console(ConsoleOptions options, QObject *parent = nullptr);
     ~Console() override;
 
-    // Creates the windows (the main window's creation runs the start-up sequence) and shows
-    // the main window. Returns when the search is over; the event loop does the rest.
+    // Creates the windows, runs the start-up and shows the main window. Returns when the
+    // search is over; the event loop does the rest.
     void start();
+    // The system asked the console to stop: messages no longer wait for the operator.
+    void stopAsked();
 
-    Core &core() { return *core_; }
-    SharedState &state() { return core_->state(); }
-    settings::SysIni &sysIni() { return core_->sysIni(); }
-    link::Link &link() { return core_->link(); }
+    core::Core &core() { return *core_; }
     link::SerialTransport &serial() { return serial_; }
     link::UdpTransport &udp() { return udp_; }
     Notifier &notifier() { return *notifier_; }
-    conference::MicPanel &micPanel() { return core_->micPanel(); }
-    conference::SpeechMode &speechMode() { return core_->speechMode(); }
-    conference::UnitCheck &unitCheck() { return core_->unitCheck(); }
-    participants::ParticipantDb &participantDb() { return core_->participantDb(); }
-    voting::VoteProcedure &vote() { return core_->vote(); }
 
     ui::TfrmMain *mainWindow() { return main_.get(); }
     ui::ConferencePage *conferencePage() { return conferencePage_; }
@@ -79,20 +76,21 @@ signals:
     void finished();
 
 private:
-    void FormCreate();
+    void createMainWindow();
     void createPages();
-    void restorePanel();
-    void FormClose();
-    void sofrware_Q();
-    void Timer4Timer();
+    void createDialogs();
     void wireConferencePage();
+    void FormClose();
+    void Timer4Timer();
 
     ConsoleOptions options_;
     std::unique_ptr<ui::MessageBoxNotifier> boxes_;
     Notifier *notifier_ = nullptr;
-    link::QtSerialTransport serial_;
+    std::unique_ptr<RealTime> realTime_;
+    TimeSource &time_;
+    link::QtSerialTransport serial_{time_};
     link::QtUdpTransport udp_;
-    std::unique_ptr<Core> core_;
+    std::unique_ptr<core::Core> core_;
 
     std::unique_ptr<ui::TfrmMain> main_;
     // The pages are owned by the main window.
@@ -107,6 +105,7 @@ private:
     std::unique_ptr<ui::TForm16> form16_;
     std::unique_ptr<ui::TForm17> form17_;
     std::unique_ptr<ui::TfrmQianDao> qianDao_;
+    std::unique_ptr<ui::TWelCome> splash_;
 };
 
 }  // namespace tavenra::app

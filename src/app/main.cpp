@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
     bool started = false;
     bool closeWanted = false;
     tavenra::app::installQuitSignals([&] {
+        console.stopAsked();
         // A message box waiting for the operator must not hold the shutdown up.
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();

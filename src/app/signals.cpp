@@ -12,7 +12,6 @@ namespace tavenra::app {
 namespace {
 
 int wakeFds[2] = {-1, -1};
-bool stopping = false;
 
 extern "C" void onQuitSignal(int)
 {
@@ -23,8 +22,6 @@ extern "C" void onQuitSignal(int)
 
 }  // namespace
 
-bool quitRequested() { return stopping; }
-
 void installQuitSignals(std::function<void()> onSignal)
 {
     if (wakeFds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, wakeFds) != 0)
@@ -34,7 +31,6 @@ void installQuitSignals(std::function<void()> onSignal)
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onSignal] {
         char buffer[16];
         [[maybe_unused]] const ssize_t n = ::read(wakeFds[1], buffer, sizeof buffer);
-        stopping = true;
         onSignal();
     });
     struct sigaction action = {};

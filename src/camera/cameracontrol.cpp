@@ -1,83 +1,102 @@
 #include "camera/cameracontrol.h"
 
+#include "base/error.h"
+
 namespace tavenra::camera {
 
-CameraControl::CameraControl(SharedState &state, link::Link &link, Notifier &notifier,
-                             CameraView &view, std::function<void(int)> delay)
-    : state_(state), link_(link), view_(view), store_(state, link, notifier, std::move(delay))
+CameraControl::CameraControl(const LanguageState &language, const PanelState &panel,
+                             link::Link &link, Notifier &notifier, TimeSource &time)
+    : language_(language), link_(link), store_(language, panel, link, notifier, time)
 {
 }
 
-void CameraControl::ComboBox1Change()
+CameraView &CameraControl::view() const
 {
-    if (view_.cameraType() == CameraType::Sony)
-        view_.setCameraNumberRange(81, 88, 81);  // the VISCA headers 81h..88h
+    if (!view_)
+        throw Error(QStringLiteral("The camera page is not there yet"));
+    return *view_;
+}
+
+void CameraControl::cameraTypeChanged()
+{
+    if (view().cameraType() == CameraType::Sony)
+        view().setCameraNumberRange(81, 88, 81);  // the VISCA headers 81h..88h
     else
-        view_.setCameraNumberRange(0, 255, 1);
+        view().setCameraNumberRange(0, 255, 1);
 }
 
 void CameraControl::press(CameraAction action)
 {
-    const QByteArray payload = encode(view_.cameraType(), action, view_.cameraNumber(),
-                                      view_.panSpeed(), view_.tiltSpeed());
+    CameraView &v = view();
+    const QByteArray payload =
+        encode(v.cameraType(), action, v.cameraNumber(), v.panSpeed(), v.tiltSpeed());
     if (!payload.isEmpty())
         link_.sendFrame(payload);
 }
 
 void CameraControl::release(CameraAction action) { press(stopAfter(action)); }
 
-void CameraControl::Button26Click()
+void CameraControl::toggleStoreMode()
 {
+    CameraView &v = view();
     // The caption is the state, compared in the language in use now.
-    const QString caption = view_.startCaption();
-    if (caption == state_.text(StartSetZh, StartSetEn)) {
-        store_.sendStartPositionSetting(view_.micAddress());
-        view_.setStartCaption(state_.text(SettingZh, SettingEn));
-        view_.setSaveEnabled(true);
-    } else if (caption == state_.text(SettingZh, SettingEn)) {
-        store_.sendStopPositionSetting(view_.micAddress());
-        view_.setStartCaption(state_.text(StartSetZh, StartSetEn));
-        view_.setSaveEnabled(false);
+    const QString caption = v.startCaption();
+    if (caption == language_.text(StartSetZh, StartSetEn)) {
+        store_.sendStartPositionSetting(v.micAddress());
+        v.setStartCaption(language_.text(SettingZh, SettingEn));
+        v.setSaveEnabled(true);
+    } else if (caption == language_.text(SettingZh, SettingEn)) {
+        store_.sendStopPositionSetting(v.micAddress());
+        v.setStartCaption(language_.text(StartSetZh, StartSetEn));
+        v.setSaveEnabled(false);
     }
 }
 
-void CameraControl::CheckBox1Click()
+void CameraControl::panoramaToggled()
 {
-    const bool ticked = view_.panorama();
-    view_.setAddressFieldsVisible(!ticked);
-    view_.setSaveEnabled(ticked);
+    CameraView &v = view();
+    const bool ticked = v.panorama();
+    v.setAddressFieldsVisible(!ticked);
+    v.setSaveEnabled(ticked);
 }
 
-void CameraControl::CheckBox1MouseUp()
+void CameraControl::panoramaClicked()
 {
+    CameraView &v = view();
     // Only a mouse tick ends position setting; a keyboard tick leaves it running.
-    if (view_.panorama() && view_.startCaption() == state_.text(SettingZh, SettingEn)) {
-        store_.sendStopPositionSetting(view_.micAddress());
-        view_.setStartCaption(state_.text(StartSetZh, StartSetEn));
+    if (v.panorama() && v.startCaption() == language_.text(SettingZh, SettingEn)) {
+        store_.sendStopPositionSetting(v.micAddress());
+        v.setStartCaption(language_.text(StartSetZh, StartSetEn));
     }
 }
 
-void CameraControl::Button13Click() { store_.Save(view_); }
+void CameraControl::save() { store_.Save(view()); }
 
-void CameraControl::Button16Click()
+void CameraControl::toggleLinkage()
 {
+    CameraView &v = view();
     store_.toggleLinkage();
-    const QString caption = view_.linkageCaption();
-    if (caption == state_.text(EnableZh, EnableEn))
-        view_.setLinkageCaption(state_.text(DisableZh, DisableEn));
-    else if (caption == state_.text(DisableZh, DisableEn))
-        view_.setLinkageCaption(state_.text(EnableZh, EnableEn));
+    const QString caption = v.linkageCaption();
+    if (caption == language_.text(EnableZh, EnableEn))
+        v.setLinkageCaption(language_.text(DisableZh, DisableEn));
+    else if (caption == language_.text(DisableZh, DisableEn))
+        v.setLinkageCaption(language_.text(EnableZh, EnableEn));
 }
 
-void CameraControl::Button23Click() { store_.clearPresets(view_); }
+void CameraControl::clearPresets() { store_.clearPresets(view()); }
 
-void CameraControl::PageControl1Change(int pageIndex)
+void CameraControl::pageShown(int pageIndex)
 {
-    view_.setMicAddress(0);
+    CameraView &v = view();
+    v.setMicAddress(0);
     if (pageIndex == CameraPageIndex)
-        view_.setMicAddress(store_.nextOnlineMic(-1).value_or(0));
+        v.setMicAddress(store_.nextOnlineMic(-1).value_or(0));
 }
 
-void CameraControl::readTimedOut() { view_.setSaveEnabled(true); }
+void CameraControl::readTimedOut()
+{
+    if (view_)
+        view_->setSaveEnabled(true);
+}
 
 }  // namespace tavenra::camera

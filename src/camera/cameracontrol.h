@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
+#include "base/time.h"
 #include "camera/cameraview.h"
 #include "camera/trackingstore.h"
 #include "link/link.h"
@@ -12,7 +13,8 @@ namespace tavenra::camera {
 
 // The camera control group of the camera page, without its widgets: the encoder calls of
 // the direction and zoom buttons, the position-setting state held in the start button's
-// caption, the panorama box, save, linkage and clear.
+// caption, the panorama box, save, linkage and clear. What it reads and shows goes through
+// the view the window attaches; until then the operations throw.
 class CameraControl {
 public:
     static constexpr int CameraPageIndex = 2;
@@ -27,31 +29,40 @@ public:
     static constexpr const char *DisableZh = "禁止联动";
     static constexpr const char *DisableEn = "Disable";
 
-    // delay defaults to link::Delay.
-    CameraControl(SharedState &state, link::Link &link, Notifier &notifier, CameraView &view,
-                  std::function<void(int)> delay = {});
+    CameraControl(const LanguageState &language, const PanelState &panel, link::Link &link,
+                  Notifier &notifier, TimeSource &time);
 
-    // The camera type list changed: the camera number's limits follow the protocol.
-    void ComboBox1Change();
+    void attachView(CameraView &view) { view_ = &view; }
+    void detachView() { view_ = nullptr; }
+    TrackingStore &store() { return store_; }
+
+    // The camera type changed: the camera number's limits follow the protocol.
+    void cameraTypeChanged();
     // A direction or zoom button went down (action 0..5) or came up again.
     void press(CameraAction action);
     void release(CameraAction action);
-    void Button26Click();
-    void CheckBox1Click();
-    void CheckBox1MouseUp();
-    void Button13Click();
-    void Button16Click();
-    void Button23Click();
-    // The main window now shows page pageIndex.
-    void PageControl1Change(int pageIndex);
+    // The start button: position setting for the microphone starts, or stops.
+    void toggleStoreMode();
+    // The panorama box changed: the address fields hide while it is ticked.
+    void panoramaToggled();
+    // A mouse tick of the panorama box ends position setting.
+    void panoramaClicked();
+    // Save: the panorama record, or the position of this microphone and on to the next.
+    void save();
+    void toggleLinkage();
+    void clearPresets();
+    // The main window now shows page pageIndex: the camera page proposes a microphone.
+    void pageShown(int pageIndex);
     // The read indicator gave up: Save becomes usable whatever the state.
     void readTimedOut();
 
 private:
-    SharedState &state_;
+    CameraView &view() const;
+
+    const LanguageState &language_;
     link::Link &link_;
-    CameraView &view_;
     TrackingStore store_;
+    CameraView *view_ = nullptr;
 };
 
 }  // namespace tavenra::camera

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace tavenra::camera {
 
 // What the camera logic reads from and shows on the camera control group. Values are read
@@ -33,14 +31,6 @@ public:
     virtual void setSaveEnabled(bool enabled) = 0;
     virtual QString linkageCaption() const = 0;
     virtual void setLinkageCaption(const QString &caption) = 0;
-};
-
-// The two kinds of wait of the camera page: one that keeps the event loop going and a plain
-// one that blocks it. Passed in so that tests can watch the waits instead of sitting through
-// them.
-struct Waits {
-    std::function<void(int)> delay;  // default link::Delay
-    std::function<void(int)> pause;  // default link::plainPause
 };
 
 }  // namespace tavenra::camera

@@ -1,7 +1,6 @@
 #include "camera/trackingstore.h"
 
-#include "app/error.h"
-#include "link/delay.h"
+#include "base/error.h"
 
 namespace tavenra::camera {
 
@@ -32,10 +31,9 @@ QByteArray frame(quint8 command, int operand)
 
 }  // namespace
 
-TrackingStore::TrackingStore(SharedState &state, link::Link &link, Notifier &notifier,
-                             std::function<void(int)> delay)
-    : state_(state), link_(link), notifier_(notifier),
-      delay_(delay ? std::move(delay) : std::function<void(int)>(&link::Delay))
+TrackingStore::TrackingStore(const LanguageState &language, const PanelState &panel,
+                             link::Link &link, Notifier &notifier, TimeSource &time)
+    : language_(language), panel_(panel), link_(link), notifier_(notifier), time_(time)
 {
 }
 
@@ -55,8 +53,8 @@ quint8 TrackingStore::cameraByteOrThrow(CameraType type, int cameraNumber) const
     const auto b = recordCameraByte(type, cameraNumber);
     if (!b) {
         const int n = type == CameraType::PelcoP ? cameraNumber - 1 : cameraNumber;
-        throw Error(
-            state_.text("“%1”不是有效的摄像机地址", "'%1' is not a valid camera address").arg(n));
+        throw Error(language_.text("“%1”不是有效的摄像机地址", "'%1' is not a valid camera address")
+                        .arg(n));
     }
     return *b;
 }
@@ -86,34 +84,40 @@ void TrackingStore::sendStopPositionSetting(int mic) { link_.sendFrame(stopPosit
 
 void TrackingStore::toggleLinkage()
 {
-    state_.LinkageEnabled = quint8(1 - state_.LinkageEnabled);
-    link_.sendFrame(linkageSwitch(state_.LinkageEnabled == 1));
+    linkageEnabled_ = quint8(1 - linkageEnabled_);
+    link_.sendFrame(linkageSwitch(linkageEnabled_ == 1));
 }
 
 void TrackingStore::clearPresets(const CameraView &view)
 {
     link_.sendRaw(clearRecord(view.cameraNumber(), view.micAddress()));
-    notifier_.information(state_.text("清空完成", "Clear OK"));
+    notifier_.information(language_.text("清空完成", "Clear OK"));
 }
 
 std::optional<int> TrackingStore::nextOnlineMic(int after) const
 {
     for (int a = after + 1; a <= 255; ++a) {
-        if (state_.isPresent(a))
+        if (panel_.isPresent(a))
             return a;
     }
     for (int a = 0; a <= 255; ++a) {
-        if (state_.isPresent(a))
+        if (panel_.isPresent(a))
             return a;
     }
     return std::nullopt;
+}
+
+void TrackingStore::storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4)
+{
+    if (b1 == b3 && b2 == b4)
+        notifier_.information(QStringLiteral("保存成功"));
 }
 
 void TrackingStore::Save(CameraView &view)
 {
     if (view.panorama()) {
         link_.sendRaw(panoramaRecord(view.cameraType(), view.cameraNumber()));
-        notifier_.information(state_.text("保存设置完成", "Save OK"));
+        notifier_.information(language_.text("保存设置完成", "Save OK"));
         return;
     }
     saveStoreRecord(view);
@@ -122,18 +126,18 @@ void TrackingStore::Save(CameraView &view)
 void TrackingStore::saveStoreRecord(CameraView &view)
 {
     sendStopPositionSetting(view.micAddress());
-    delay_(SaveWaitMs);
+    time_.delay(SaveWaitMs);
     // The fields are read again: the operator may have changed them during the wait.
     link_.sendRaw(storeRecord(view.cameraType(), view.cameraNumber(), view.micAddress(),
                               view.storageAddress()));
-    notifier_.information(state_.text("保存设置完成", "Save OK"));
+    notifier_.information(language_.text("保存设置完成", "Save OK"));
     if (!view.panorama()) {
         if (const auto next = nextOnlineMic(view.micAddress())) {
             view.setMicAddress(*next);
             view.setStorageAddress(*next);
         }
     }
-    delay_(SaveWaitMs);
+    time_.delay(SaveWaitMs);
     sendStartPositionSetting(view.micAddress());
 }
 

@@ -1,27 +1,27 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
+#include "base/time.h"
 #include "camera/cameraview.h"
 #include "camera/protocols.h"
 #include "link/link.h"
 
 #include <QByteArray>
 
-#include <functional>
-
 namespace tavenra::camera {
 
 // The camera linkage settings kept in the central unit: position setting for one microphone,
 // the store, panorama and clear records, and the linkage switch. The console keeps no copy
-// of what it stored and never reads it back.
+// of what it stored and never reads it back. Owns LinkageEnabled.
 class TrackingStore {
 public:
     static constexpr int SaveWaitMs = 1000;
 
-    // delay defaults to link::Delay.
-    TrackingStore(SharedState &state, link::Link &link, Notifier &notifier,
-                  std::function<void(int)> delay = {});
+    TrackingStore(const LanguageState &language, const PanelState &panel, link::Link &link,
+                  Notifier &notifier, TimeSource &time);
+
+    quint8 LinkageEnabled() const { return linkageEnabled_; }
 
     // Payloads for SendComm.
     static QByteArray startPositionSetting(int mic);  // 18 EB mm
@@ -47,6 +47,10 @@ public:
     // otherwise stop, record, move to the next online microphone and start again.
     void Save(CameraView &view);
 
+    // BE b1 b2 b3 b4 0D: the central unit acknowledged a record; it says so when the two
+    // address pairs agree.
+    void storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4);
+
     // The lowest address after `after` whose unit is present, wrapping round to 0; empty when
     // no unit is present. Pass -1 to search from 0.
     std::optional<int> nextOnlineMic(int after) const;
@@ -55,10 +59,12 @@ private:
     quint8 cameraByteOrThrow(CameraType type, int cameraNumber) const;
     void saveStoreRecord(CameraView &view);
 
-    SharedState &state_;
+    const LanguageState &language_;
+    const PanelState &panel_;
     link::Link &link_;
     Notifier &notifier_;
-    std::function<void(int)> delay_;
+    TimeSource &time_;
+    quint8 linkageEnabled_ = 1;
 };
 
 }  // namespace tavenra::camera

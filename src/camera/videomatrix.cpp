@@ -2,17 +2,15 @@
 
 #include "link/frame.h"
 
-#include "app/error.h"
-#include "link/delay.h"
+#include "base/error.h"
 
 #include <QRegularExpression>
 
 namespace tavenra::camera {
 
-VideoMatrix::VideoMatrix(SharedState &state, link::Link &link, std::function<void(int)> pause,
+VideoMatrix::VideoMatrix(const LanguageState &language, link::Link &link, TimeSource &time,
                          QObject *parent)
-    : QObject(parent), state_(state), link_(link),
-      pause_(pause ? std::move(pause) : std::function<void(int)>(&link::plainPause))
+    : QObject(parent), language_(language), link_(link), time_(time)
 {
 }
 
@@ -44,20 +42,20 @@ std::optional<quint8> VideoMatrix::modeValue(const QString &text)
     return text.isEmpty() ? quint8(0) : quint8(text.toUInt(nullptr, 16));
 }
 
-void VideoMatrix::chooseInput(int index) { state_.MatrixInput = qBound(0, index, 3); }
+void VideoMatrix::chooseInput(int index) { input_ = qBound(0, index, 3); }
 
-void VideoMatrix::chooseOutput(int index) { state_.MatrixOutput = qBound(0, index, 3); }
+void VideoMatrix::chooseOutput(int index) { output_ = qBound(0, index, 3); }
 
 void VideoMatrix::switchNow(bool oneToFour)
 {
     if (!oneToFour) {
-        link_.sendRaw(switchMessage(state_.MatrixOutput, state_.MatrixInput));
+        link_.sendRaw(switchMessage(output_, input_));
         return;
     }
     // The matrix takes one switch at a time; the pause follows the last message too.
     for (int output = 0; output < 4; ++output) {
-        link_.sendRaw(switchMessage(output, state_.MatrixInput));
-        pause_(OneToFourPauseMs);
+        link_.sendRaw(switchMessage(output, input_));
+        time_.pause(OneToFourPauseMs);
     }
 }
 
@@ -68,7 +66,7 @@ void VideoMatrix::saveMode(bool on, const QStringList &values)
         const QString text = values.value(i);
         const auto v = modeValue(text);
         if (!v)
-            throw Error(state_
+            throw Error(language_
                             .text("输入%1：“%2”不是有效的十六进制数",
                                   "Input%1: '%2' is not a valid hexadecimal number")
                             .arg(i + 1)

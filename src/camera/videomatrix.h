@@ -1,19 +1,19 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/state.h"
+#include "base/time.h"
 #include "link/link.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace tavenra::camera {
 
 // The video matrix behind the central unit: four inputs, four outputs, and a small block of
-// mode values, one per input.
+// mode values, one per input. Owns MatrixInput and MatrixOutput.
 class VideoMatrix : public QObject {
     Q_OBJECT
 public:
@@ -22,9 +22,11 @@ public:
     // the save use the same rule.
     static constexpr const char *ModeValuePattern = "[0-9A-Fa-f]{0,2}";
 
-    // pause defaults to link::plainPause.
-    VideoMatrix(SharedState &state, link::Link &link, std::function<void(int)> pause = {},
+    VideoMatrix(const LanguageState &language, link::Link &link, TimeSource &time,
                 QObject *parent = nullptr);
+
+    qint32 MatrixInput() const { return input_; }
+    qint32 MatrixOutput() const { return output_; }
 
     // BE 01 19 51 xy 00 0D, xy = output × 16 + input (indices 0..3).
     static QByteArray switchMessage(int outputIndex, int inputIndex);
@@ -50,9 +52,11 @@ signals:
     void statusReceived(bool on, const QStringList &values);
 
 private:
-    SharedState &state_;
+    const LanguageState &language_;
     link::Link &link_;
-    std::function<void(int)> pause_;
+    TimeSource &time_;
+    qint32 input_ = 0;
+    qint32 output_ = 0;
 };
 
 }  // namespace tavenra::camera

@@ -1,11 +1,15 @@
 #include "conference/speechmode.h"
 
+#include "base/guard.h"
+
 #include <QtGlobal>
 
 namespace tavenra::conference {
 
-SpeechMode::SpeechMode(SharedState &state, link::Link &link, QObject *parent)
-    : QObject(parent), state_(state), link_(link)
+SpeechMode::SpeechMode(const LanguageState &language, link::Link &link, TimeSource &time,
+                       Notifier &notifier, QObject *parent)
+    : QObject(parent), language_(language), link_(link),
+      timer1_(time.makeTimer(Timer1Ms, false, guardedHandler(&notifier, [this] { Timer1Timer(); })))
 {
 }
 
@@ -19,13 +23,13 @@ void SpeechMode::choose(Mode mode)
         prompt_.clear();
         break;
     case FirstInFirstOut:
-        prompt_ = state_.text("选择先进先出发言人数", "Select first in first out speakers");
+        prompt_ = language_.text("选择先进先出发言人数", "Select first in first out speakers");
         maxNumber_ = CountedMaxSpeakers;
         number_ = 8;
         emit projectionPrompt(prompt_);
         break;
     case Limited:
-        prompt_ = state_.text("选择限制发言人数", "Select Limit speakers");
+        prompt_ = language_.text("选择限制发言人数", "Select Limit speakers");
         maxNumber_ = CountedMaxSpeakers;
         number_ = qBound(MinSpeakers, number_, maxNumber_);
         emit projectionPrompt(prompt_);
@@ -64,8 +68,8 @@ void SpeechMode::read()
     chairmanPriority_ = chairmanTone_ = silentMode_ = false;
     emit changed();
     emit statusText(QStringLiteral("正在读取..."));
-    state_.ReadPending = -1;
-    state_.ReadWaitTicks = 0;
+    read_.ReadPending = -1;
+    read_.ReadWaitTicks = 0;
     link_.sendFrame(QByteArray::fromHex("180A00"));
 }
 
@@ -75,9 +79,9 @@ void SpeechMode::answer(const QByteArray &block)
 {
     if (block.size() < 10)
         return;
-    state_.ReadWaitTicks = 0;
-    state_.ReadPending = 0;
-    emit statusText(state_.text("读完成！", "Read OK！"));
+    read_.ReadWaitTicks = 0;
+    read_.ReadPending = 0;
+    emit statusText(language_.text("读完成！", "Read OK！"));
 
     const auto at = [&](int i) { return quint8(block.at(i)); };
     switch (at(4)) {
@@ -103,12 +107,12 @@ void SpeechMode::answer(const QByteArray &block)
 
 void SpeechMode::Timer1Timer()
 {
-    if (state_.ReadPending == 0)
+    if (read_.ReadPending == 0)
         return;
-    ++state_.ReadWaitTicks;
-    if (state_.ReadWaitTicks > 5) {
-        state_.ReadWaitTicks = 0;
-        state_.ReadPending = 0;
+    ++read_.ReadWaitTicks;
+    if (read_.ReadWaitTicks > 5) {
+        read_.ReadWaitTicks = 0;
+        read_.ReadPending = 0;
         emit statusText(QStringLiteral("超时！"));
         emit readTimedOut();
     }

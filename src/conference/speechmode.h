@@ -1,16 +1,21 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
+#include "base/time.h"
 #include "link/link.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace tavenra::conference {
 
 // The central unit's speech mode as the speech mode dialog holds it, its read and set
-// commands, and the read indicator that gives up after six seconds.
+// commands, and the read indicator that gives up after six seconds. Owns ReadPending and
+// ReadWaitTicks, and the one-second timer (Timer1) that watches them.
 class SpeechMode : public QObject {
     Q_OBJECT
 public:
@@ -20,7 +25,15 @@ public:
     static constexpr int CountedMaxSpeakers = 19;
     static constexpr int InitialMaxSpeakers = 63;
 
-    SpeechMode(SharedState &state, link::Link &link, QObject *parent = nullptr);
+    static constexpr int Timer1Ms = 1000;
+
+    SpeechMode(const LanguageState &language, link::Link &link, TimeSource &time,
+               Notifier &notifier, QObject *parent = nullptr);
+
+    const ReadIndicatorState &readIndicator() const { return read_; }
+    // Timer1 runs from the end of the start-up to the end of the program.
+    void startTimer1() { timer1_->start(); }
+    void stopTimer1() { timer1_->stop(); }
 
     Mode mode() const { return mode_; }
     int number() const { return number_; }
@@ -46,7 +59,7 @@ public:
     void set();
     // The answer FE 18 xx 0A …, whenever it arrives (at least ten bytes).
     void answer(const QByteArray &block);
-    // Every tick of the main window's one-second timer.
+    // Every tick of the one-second timer.
     void Timer1Timer();
 
 signals:
@@ -59,8 +72,10 @@ signals:
     void readTimedOut();
 
 private:
-    SharedState &state_;
+    const LanguageState &language_;
     link::Link &link_;
+    ReadIndicatorState read_;
+    std::unique_ptr<Timer> timer1_;
     Mode mode_ = Free;
     int number_ = 1;
     int maxNumber_ = InitialMaxSpeakers;

@@ -1,30 +1,35 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
+#include "base/time.h"
 #include "conference/micpanel.h"
 #include "link/link.h"
 #include "participants/participantdb.h"
 
 #include <QObject>
-#include <QTimer>
 
-#include <bitset>
+#include <memory>
 
 namespace tavenra::conference {
 
 // The microphone check: asks every address 0..255 in turn, 150 ms apart, whether a unit is
 // there, rebuilds the panel from the answers and, at the end, has the participant database
-// take the new online list. Tells the conference page what to show through signals; every
-// entry point reports its own failures through the notifier.
+// take the new online list. Owns CheckMode. Tells the conference page what to show through
+// signals; every entry point reports its own failures through the notifier.
 class UnitCheck : public QObject {
     Q_OBJECT
 public:
     static constexpr int Interval = 150;
     static constexpr int Addresses = 256;  // also the range of the progress bar
 
-    UnitCheck(SharedState &state, link::Link &link, MicPanel &panel,
-              participants::ParticipantDb &database, Notifier &notifier, QObject *parent = nullptr);
+    UnitCheck(const LanguageState &language, link::Link &link, MicPanel &panel,
+              participants::ParticipantDb &database, TimeSource &time, Notifier &notifier,
+              QObject *parent = nullptr);
+
+    // 3 while a check runs (discovery replies are routed only then), 0 otherwise.
+    qint32 CheckMode() const { return checkMode_; }
+    bool running() const { return checkMode_ == 3; }
 
     // Button4: starts a check, or stops the running one (CheckMode 3).
     void startOrStop();
@@ -46,7 +51,9 @@ public:
 
     int CheckIndex() const { return checkIndex_; }
     int progress() const { return progress_; }
-    QTimer &checkTimer() { return timer_; }
+    bool timerActive() const { return timer_->isActive(); }
+    // The console is closing: no more asks go out.
+    void halt() { timer_->stop(); }
     // What Button4 shows now, in the operator's language.
     QString button4Caption() const;
 
@@ -60,16 +67,16 @@ private:
     void setRunningCaption(bool running);
     bool processList();
 
-    SharedState &state_;
+    const LanguageState &language_;
     link::Link &link_;
     MicPanel &panel_;
     participants::ParticipantDb &database_;
     Notifier &notifier_;
-    QTimer timer_;
+    std::unique_ptr<Timer> timer_;
+    qint32 checkMode_ = 0;
     int checkIndex_ = 0;
     int progress_ = 0;
-    bool stopCaption_ = false;   // Button4 reads "停止检测"
-    std::bitset<256> answered_;  // units that have answered in this check
+    bool stopCaption_ = false;  // Button4 reads "停止检测"
 };
 
 }  // namespace tavenra::conference

@@ -2,12 +2,9 @@
 
 namespace tavenra::link {
 
-BlockAssembler::BlockAssembler(QObject *parent) : QObject(parent)
+BlockAssembler::BlockAssembler(TimeSource &time, QObject *parent)
+    : QObject(parent), silence_(time.makeTimer(SilenceMs, true, [this] { flush(); }))
 {
-    silence_.setSingleShot(true);
-    silence_.setTimerType(Qt::PreciseTimer);
-    silence_.setInterval(SilenceMs);
-    connect(&silence_, &QTimer::timeout, this, &BlockAssembler::flush);
 }
 
 void BlockAssembler::feed(const QByteArray &bytes)
@@ -19,14 +16,14 @@ void BlockAssembler::feed(const QByteArray &bytes)
         emit block(full);
     }
     if (pending_.isEmpty())
-        silence_.stop();
+        silence_->stop();
     else
-        silence_.start();
+        silence_->start();
 }
 
 void BlockAssembler::reset()
 {
-    silence_.stop();
+    silence_->stop();
     pending_.clear();
 }
 

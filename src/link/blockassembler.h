@@ -1,8 +1,11 @@
 #pragma once
 
+#include "base/time.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QTimer>
+
+#include <memory>
 
 namespace tavenra::link {
 
@@ -14,7 +17,7 @@ public:
     static constexpr int SilenceMs = 100;
     static constexpr int MaxBlock = 2048;
 
-    explicit BlockAssembler(QObject *parent = nullptr);
+    explicit BlockAssembler(TimeSource &time, QObject *parent = nullptr);
     void feed(const QByteArray &bytes);
     // Forget a partial block (the port was closed).
     void reset();
@@ -26,7 +29,7 @@ private:
     void flush();
 
     QByteArray pending_;
-    QTimer silence_;
+    std::unique_ptr<Timer> silence_;
 };
 
 }  // namespace tavenra::link

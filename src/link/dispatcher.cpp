@@ -10,12 +10,6 @@ quint8 at(const QByteArray &b, int i) { return quint8(b.at(i)); }
 
 }  // namespace
 
-Dispatcher::Dispatcher(SharedState &state, ReceiveHandler &handler, Notifier &notifier,
-                       QObject *parent)
-    : QObject(parent), state_(state), handler_(handler), notifier_(notifier)
-{
-}
-
 Route Dispatcher::Rec_Pro(const QByteArray &block)
 {
     const int n = int(block.size());
@@ -27,10 +21,7 @@ Route Dispatcher::Rec_Pro(const QByteArray &block)
     if (b0 == msg::StatusReport && n >= 2 && at(block, 1) == 0xEF) {
         if (n < StatusReportLength)
             return Route::Dropped;
-        const quint8 unit = at(block, 2);
-        const quint8 s = at(block, 3);
-        state_.MicOpen[unit] = (s == 0 || s == 1) ? s : quint8(s - 2);
-        handler_.micStatusChanged(unit);
+        handler_.micStatus(at(block, 2), at(block, 3));
         return Route::StatusReport;
     }
 
@@ -44,13 +35,13 @@ Route Dispatcher::Rec_Pro(const QByteArray &block)
             if (n < KeyLength)
                 return Route::Dropped;
             const quint8 key = at(block, 3);
-            if (key == 1 && state_.SignInActive == 1)
+            if (key == 1 && handler_.signInActive())
                 handler_.signIn(unit);
             else
                 handler_.voteKey(unit, key);
             return Route::Key;
         }
-        if (kind == 0x0E && state_.CheckMode == 3) {
+        if (kind == 0x0E && handler_.checkRunning()) {
             if (n < DiscoveryLength)
                 return Route::Dropped;
             handler_.discoveryReply(unit, at(block, 3), at(block, 4));
@@ -64,8 +55,12 @@ Route Dispatcher::Rec_Pro(const QByteArray &block)
         if (n < 4)
             return Route::Dropped;
         const quint8 command = at(block, 3);
-        if (command == 0x07)
-            return connectReply(block);
+        if (command == 0x07) {
+            if (n < ConnectLength)
+                return Route::Dropped;
+            handler_.connectReply(at(block, 4), at(block, 5), at(block, 6));
+            return Route::Connect;
+        }
         if (command == 0x0A) {
             if (n < SpeechModeReplyLength)
                 return Route::Dropped;
@@ -77,8 +72,10 @@ Route Dispatcher::Rec_Pro(const QByteArray &block)
 
     // Rows 8 and 9: an acknowledgement wins over a matrix status with the same b5.
     if (b0 == msg::VideoReply) {
-        if (n >= SaveAckLength && at(block, 5) == 0x0D)
-            return saveAck(block);
+        if (n >= SaveAckLength && at(block, 5) == 0x0D) {
+            handler_.storeAcknowledged(at(block, 1), at(block, 2), at(block, 3), at(block, 4));
+            return Route::SaveAck;
+        }
         if (n >= 3 && at(block, 1) == 0x03 && at(block, 2) == 0x02) {
             if (n < MatrixStatusLength)
                 return Route::Dropped;
@@ -98,29 +95,6 @@ Route Dispatcher::Rec_Pro(const QByteArray &block)
     }
 
     return Route::Unknown;
-}
-
-Route Dispatcher::connectReply(const QByteArray &block)
-{
-    if (block.size() < ConnectLength)
-        return Route::Dropped;
-    if (state_.FirstConnectPending != 0) {
-        state_.DeviceConnected = -1;
-        state_.FirstConnectPending = 0;
-        emit linkStatus(state_.text("软件与设备连接成功！", "Connect OK！"));
-        return Route::Connect;
-    }
-    notifier_.information(
-        state_.text("连接成功，硬件程序版本：", "Connect OK，Ver：") +
-        QStringLiteral("%1.%2.%3").arg(at(block, 4)).arg(at(block, 5)).arg(at(block, 6)));
-    return Route::Connect;
-}
-
-Route Dispatcher::saveAck(const QByteArray &block)
-{
-    if (at(block, 1) == at(block, 3) && at(block, 2) == at(block, 4))
-        notifier_.information(QStringLiteral("保存成功"));
-    return Route::SaveAck;
 }
 
 }  // namespace tavenra::link

@@ -1,48 +1,69 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
-
 #include <QByteArray>
-#include <QObject>
 
 namespace tavenra::link {
 
-// What the feature subsystems do with the blocks routed to them. The composition root
-// wires these to the subsystems; the defaults ignore the block.
+// Where each routed block goes. The composition root wires these to the subsystems, and
+// answers the two questions the routing table asks of the console's state.
 class ReceiveHandler {
 public:
     virtual ~ReceiveHandler() = default;
-    // MicOpen[unit] has just been set from a status report.
-    virtual void micStatusChanged(quint8 unit) { Q_UNUSED(unit); }
+
+    // Row 2 asks whether sign-in is being collected (SignInActive 1): then key 1 signs in.
+    virtual bool signInActive() const { return false; }
+    // Row 3 asks whether the microphone check runs (CheckMode 3).
+    virtual bool checkRunning() const { return false; }
+
+    // FD EF aa ss: the unit's microphone status byte.
+    virtual void micStatus(quint8 unit, quint8 status)
+    {
+        Q_UNUSED(unit)
+        Q_UNUSED(status)
+    }
     virtual void voteKey(quint8 unit, quint8 key)
     {
-        Q_UNUSED(unit);
-        Q_UNUSED(key);
+        Q_UNUSED(unit)
+        Q_UNUSED(key)
     }
-    virtual void signIn(quint8 unit) { Q_UNUSED(unit); }
+    virtual void signIn(quint8 unit) { Q_UNUSED(unit) }
     virtual void discoveryReply(quint8 unit, quint8 status, quint8 kind)
     {
-        Q_UNUSED(unit);
-        Q_UNUSED(status);
-        Q_UNUSED(kind);
+        Q_UNUSED(unit)
+        Q_UNUSED(status)
+        Q_UNUSED(kind)
+    }
+    // FE 18 xx 07 pp qq rr: the central unit answered the connect probe (version p.q.r).
+    virtual void connectReply(quint8 p, quint8 q, quint8 r)
+    {
+        Q_UNUSED(p)
+        Q_UNUSED(q)
+        Q_UNUSED(r)
     }
     // The whole block, at least SpeechModeReplyLength bytes.
-    virtual void speechModeReply(const QByteArray &block) { Q_UNUSED(block); }
+    virtual void speechModeReply(const QByteArray &block) { Q_UNUSED(block) }
+    // BE b1 b2 b3 b4 0D: a tracking store record was acknowledged.
+    virtual void storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4)
+    {
+        Q_UNUSED(b1)
+        Q_UNUSED(b2)
+        Q_UNUSED(b3)
+        Q_UNUSED(b4)
+    }
     virtual void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4)
     {
-        Q_UNUSED(on);
-        Q_UNUSED(in1);
-        Q_UNUSED(in2);
-        Q_UNUSED(in3);
-        Q_UNUSED(in4);
+        Q_UNUSED(on)
+        Q_UNUSED(in1)
+        Q_UNUSED(in2)
+        Q_UNUSED(in3)
+        Q_UNUSED(in4)
     }
     virtual void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d)
     {
-        Q_UNUSED(a);
-        Q_UNUSED(b);
-        Q_UNUSED(c);
-        Q_UNUSED(d);
+        Q_UNUSED(a)
+        Q_UNUSED(b)
+        Q_UNUSED(c)
+        Q_UNUSED(d)
     }
 };
 
@@ -62,15 +83,16 @@ enum class Route {
     Dropped = 0,
 };
 
-// Rec_Pro: looks at the first bytes of a received block and runs one branch.
+// Rec_Pro: looks at the first bytes of a received block, decodes it and hands it to one
+// method of the handler. It decodes and routes only; what a block means to the console is
+// its subsystem's business.
 //
 // The rows are tried from top to bottom and the first whose leading bytes match decides.
 // Rule for short blocks: a row needs every byte its pattern tests and its branch reads
 // (see the lengths below). A block too short to test a row's pattern does not match that
 // row and goes on to the next; a block whose pattern matches but that is too short for the
 // branch is dropped. No branch ever reads past the end of the block.
-class Dispatcher : public QObject {
-    Q_OBJECT
+class Dispatcher {
 public:
     static constexpr int StatusReportLength = 4;      // FD EF aa ss
     static constexpr int KeyLength = 4;               // B2 aa 0A kk
@@ -81,22 +103,12 @@ public:
     static constexpr int MatrixStatusLength = 8;      // BE 03 02 ss aa bb cc dd
     static constexpr int NetworkAddressLength = 8;    // FE xx 23 xx aa bb cc dd
 
-    Dispatcher(SharedState &state, ReceiveHandler &handler, Notifier &notifier,
-               QObject *parent = nullptr);
+    explicit Dispatcher(ReceiveHandler &handler) : handler_(handler) {}
 
     Route Rec_Pro(const QByteArray &block);
 
-signals:
-    // Text for status panel 0 (the link status).
-    void linkStatus(const QString &text);
-
 private:
-    Route connectReply(const QByteArray &block);
-    Route saveAck(const QByteArray &block);
-
-    SharedState &state_;
     ReceiveHandler &handler_;
-    Notifier &notifier_;
 };
 
 }  // namespace tavenra::link

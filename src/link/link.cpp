@@ -1,15 +1,15 @@
 #include "link/link.h"
 
-#include "app/error.h"
-#include "app/guard.h"
+#include "base/error.h"
+#include "base/guard.h"
 #include "link/dispatcher.h"
 #include "link/frame.h"
 
 namespace tavenra::link {
 
-Link::Link(SharedState &state, SerialTransport &serial, UdpTransport &udp, Dispatcher &dispatcher,
-           Notifier &notifier, QObject *parent)
-    : QObject(parent), state_(state), serial_(serial), udp_(udp), dispatcher_(dispatcher),
+Link::Link(const LanguageState &language, SerialTransport &serial, UdpTransport &udp,
+           Dispatcher &dispatcher, Notifier &notifier, QObject *parent)
+    : QObject(parent), language_(language), serial_(serial), udp_(udp), dispatcher_(dispatcher),
       notifier_(notifier)
 {
     connect(&serial_, &SerialTransport::blockReceived, this, &Link::CommImcsReceiveData);
@@ -19,7 +19,7 @@ Link::Link(SharedState &state, SerialTransport &serial, UdpTransport &udp, Dispa
 void Link::SendComm(const QByteArray &buf, int n)
 {
     if (n < MinPayload || n > MaxPayload || n > buf.size())
-        throw Error(state_
+        throw Error(language_
                         .text("命令长度错误：%1 字节（应为 1 到 249）",
                               "Command length error: %1 bytes (must be 1 to 249)")
                         .arg(n));
@@ -43,13 +43,39 @@ void Link::route(const QByteArray &bytes)
         serial_.write(bytes);
         return;
     }
-    const quint16 port = parsePort(state_.RemotePort, state_);
+    const quint16 port = parsePort(state_.RemotePort, language_);
     const QHostAddress host(state_.RemoteHost.trimmed());
     if (host.protocol() != QAbstractSocket::IPv4Protocol)
-        throw Error(state_.text("“%1”不是有效的IP地址", "'%1' is not a valid IP address")
+        throw Error(language_.text("“%1”不是有效的IP地址", "'%1' is not a valid IP address")
                         .arg(state_.RemoteHost));
     udp_.send(bytes, host, port);
 }
+
+void Link::resetConnection()
+{
+    state_.DeviceConnected = 0;
+    state_.FirstConnectPending = -1;
+}
+
+void Link::connectReply(quint8 p, quint8 q, quint8 r)
+{
+    if (state_.FirstConnectPending != 0) {
+        state_.DeviceConnected = -1;
+        state_.FirstConnectPending = 0;
+        emit linkStatus(language_.text("软件与设备连接成功！", "Connect OK！"));
+        return;
+    }
+    notifier_.information(language_.text("连接成功，硬件程序版本：", "Connect OK，Ver：") +
+                          QStringLiteral("%1.%2.%3").arg(p).arg(q).arg(r));
+}
+
+void Link::setRemote(const QString &host, const QString &port)
+{
+    state_.RemoteHost = host;
+    state_.RemotePort = port;
+}
+
+void Link::setNetMode(qint32 mode) { state_.NetMode = mode; }
 
 void Link::CommImcsReceiveData(const QByteArray &block)
 {
@@ -67,13 +93,13 @@ void Link::UDPSvrUDPRead(const QByteArray &datagram, const QHostAddress &sender)
     guardedSilently([&] { dispatcher_.Rec_Pro(datagram.left(ReceiveBuffer)); });
 }
 
-quint16 parsePort(const QString &text, const SharedState &state)
+quint16 parsePort(const QString &text, const LanguageState &language)
 {
     bool ok = false;
     const QString t = text.trimmed();
     const uint port = t.toUInt(&ok, 10);
     if (!ok || port < 1 || port > 65535 || t.startsWith(QLatin1Char('+')))
-        throw Error(state
+        throw Error(language
                         .text("“%1”不是有效的端口号（1 到 65535）",
                               "'%1' is not a valid port number (1 to 65535)")
                         .arg(text));

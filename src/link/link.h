@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
 #include "link/transport.h"
 
 #include <QByteArray>
@@ -12,14 +12,17 @@ namespace tavenra::link {
 class Dispatcher;
 
 // Sends framed and raw messages on the link that NetMode selects, and hands every received
-// block to the dispatcher.
+// block to the dispatcher. Owns the link's state: whether a central unit answered, and which
+// link is in use with its address.
 class Link : public QObject {
     Q_OBJECT
 public:
     static constexpr int ReceiveBuffer = 2000;
 
-    Link(SharedState &state, SerialTransport &serial, UdpTransport &udp, Dispatcher &dispatcher,
-         Notifier &notifier, QObject *parent = nullptr);
+    Link(const LanguageState &language, SerialTransport &serial, UdpTransport &udp,
+         Dispatcher &dispatcher, Notifier &notifier, QObject *parent = nullptr);
+
+    const LinkState &state() const { return state_; }
 
     // SendComm: the first n bytes of buf inside the FE 01 … checksum FF envelope.
     // Throws tavenra::Error (nothing sent) when n is outside 1..249 or past the buffer.
@@ -35,6 +38,19 @@ public:
     void shutDown() { shutDown_ = true; }
     bool isShutDown() const { return shutDown_; }
 
+    // Start-up: no central unit found yet, the first connect reply still to come.
+    void resetConnection();
+    // A probe of the port search failed: DeviceConnected := 0.
+    void probeFailed() { state_.DeviceConnected = 0; }
+    // The central unit answered the connect probe: the first answer connects the console
+    // (status panel 0 says so), a later one shows the unit's program version.
+    void connectReply(quint8 p, quint8 q, quint8 r);
+
+    // The network link's address, as the network dialog stores it.
+    void setRemote(const QString &host, const QString &port);
+    // 1 network link, anything else the serial link.
+    void setNetMode(qint32 mode);
+
     // Receive paths; public so the transports' signals and tests reach the same code.
     void CommImcsReceiveData(const QByteArray &block);
     void UDPSvrUDPRead(const QByteArray &datagram, const QHostAddress &sender);
@@ -45,11 +61,14 @@ public:
 signals:
     // The whole frame as hex pairs, for status panel 1.
     void frameSent(const QString &hexText);
+    // Text for status panel 0 (the link status).
+    void linkStatus(const QString &text);
 
 private:
     void route(const QByteArray &bytes);
 
-    SharedState &state_;
+    const LanguageState &language_;
+    LinkState state_;
     SerialTransport &serial_;
     UdpTransport &udp_;
     Dispatcher &dispatcher_;
@@ -58,6 +77,6 @@ private:
 };
 
 // The decimal UDP port in text, 1..65535; throws tavenra::Error otherwise.
-quint16 parsePort(const QString &text, const SharedState &state);
+quint16 parsePort(const QString &text, const LanguageState &language);
 
 }  // namespace tavenra::link

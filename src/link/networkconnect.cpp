@@ -1,7 +1,6 @@
 #include "link/networkconnect.h"
 
-#include "app/error.h"
-#include "link/delay.h"
+#include "base/error.h"
 #include "link/messages.h"
 
 #include <QStringList>
@@ -33,8 +32,9 @@ bool addressParts(const QString &text, bool allowExtra, QByteArray *bytes)
 
 }  // namespace
 
-NetworkConnect::NetworkConnect(SharedState &state, settings::SysIni &sysIni, Link &link)
-    : state_(state), sysIni_(sysIni), link_(link)
+NetworkConnect::NetworkConnect(const LanguageState &language, settings::SysIni &sysIni, Link &link,
+                               TimeSource &time)
+    : language_(language), sysIni_(sysIni), link_(link), time_(time)
 {
 }
 
@@ -44,20 +44,19 @@ void NetworkConnect::connectNetwork(const QString &ip, const QString &port)
 {
     // A port or an address that cannot work must not leave the console on a link where
     // every send fails.
-    const quint16 portNumber = parsePort(port, state_);
+    const quint16 portNumber = parsePort(port, language_);
     QByteArray unused;
     if (!addressParts(ip, false, &unused))
-        throw Error(addressErrorText(state_));
+        throw Error(addressErrorText(language_));
 
     sysIni_.setCostIP(ip);
     sysIni_.setCostPort(port);
-    state_.RemoteHost = ip;
-    state_.RemotePort = port;
+    link_.setRemote(ip, port);
     // A port taken by another program leaves the serial link in use: switching first would
     // send every later command into a socket that was never opened.
     link_.udp().bind(portNumber);
-    state_.NetMode = 1;
-    Delay(100);
+    link_.setNetMode(1);
+    time_.delay(100);
     link_.sendFrame(msg::connectProbe());
 }
 
@@ -70,18 +69,18 @@ bool NetworkConnect::setDeviceAddress(const QString &ip)
     return true;
 }
 
-void NetworkConnect::useSerial() { state_.NetMode = 0; }
+void NetworkConnect::useSerial() { link_.setNetMode(0); }
 
-QString NetworkConnect::addressText(const SharedState &state, quint8 a, quint8 b, quint8 c,
+QString NetworkConnect::addressText(const LanguageState &language, quint8 a, quint8 b, quint8 c,
                                     quint8 d)
 {
-    return state.text("本机IP地址  ", "Dev IP  ") +
+    return language.text("本机IP地址  ", "Dev IP  ") +
            QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);
 }
 
-QString NetworkConnect::addressErrorText(const SharedState &state)
+QString NetworkConnect::addressErrorText(const LanguageState &language)
 {
-    return state.text("IP地址格式不符", "IP address Error");
+    return language.text("IP地址格式不符", "IP address Error");
 }
 
 }  // namespace tavenra::link

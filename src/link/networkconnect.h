@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/state.h"
+#include "base/time.h"
 #include "link/link.h"
 #include "settings/sysini.h"
 
@@ -12,7 +13,8 @@ namespace tavenra::link {
 // address, go back to the serial link.
 class NetworkConnect {
 public:
-    NetworkConnect(SharedState &state, settings::SysIni &sysIni, Link &link);
+    NetworkConnect(const LanguageState &language, settings::SysIni &sysIni, Link &link,
+                   TimeSource &time);
 
     // FE 00 23 01: asks the central unit for its address.
     void queryAddress();
@@ -31,13 +33,15 @@ public:
     void useSerial();
 
     // "本机IP地址  10.0.0.7" / "Dev IP  10.0.0.7".
-    static QString addressText(const SharedState &state, quint8 a, quint8 b, quint8 c, quint8 d);
-    static QString addressErrorText(const SharedState &state);
+    static QString addressText(const LanguageState &language, quint8 a, quint8 b, quint8 c,
+                               quint8 d);
+    static QString addressErrorText(const LanguageState &language);
 
 private:
-    SharedState &state_;
+    const LanguageState &language_;
     settings::SysIni &sysIni_;
     Link &link_;
+    TimeSource &time_;
 };
 
 }  // namespace tavenra::link

@@ -1,14 +1,13 @@
 #include "link/portsearch.h"
 
-#include "app/error.h"
-#include "link/delay.h"
+#include "base/error.h"
 #include "link/messages.h"
 #include "link/portlist.h"
 
 namespace tavenra::link {
 
-PortSearch::PortSearch(SharedState &state, SerialTransport &serial, Link &link, QStringList ports)
-    : state_(state), serial_(serial), link_(link), ports_(std::move(ports))
+PortSearch::PortSearch(SerialTransport &serial, Link &link, TimeSource &time, QStringList ports)
+    : serial_(serial), link_(link), time_(time), ports_(std::move(ports))
 {
 }
 
@@ -20,7 +19,7 @@ QString PortSearch::deviceFor(int n) const
 void PortSearch::check_Connect_comport()
 {
     for (int n = 1; n <= MaxSerialPorts; ++n) {
-        if (state_.DeviceConnected != 0)
+        if (link_.state().DeviceConnected != 0)
             return;
         test_comport(n);
     }
@@ -33,7 +32,7 @@ void PortSearch::test_comport(int n)
     } catch (const std::exception &) {
         // A port that does not exist or cannot be opened: this probe ends quietly and the
         // search goes on with the next port.
-        state_.DeviceConnected = 0;
+        link_.probeFailed();
     }
 }
 
@@ -41,29 +40,29 @@ void PortSearch::probe(int n)
 {
     if (serial_.isOpen())
         serial_.close();
-    plainPause(100);
+    time_.pause(100);
 
     const QString device = deviceFor(n);
-    plainPause(150);
+    time_.pause(150);
 
     if (device.isEmpty())
         throw Error(QStringLiteral("COM%1: no such port").arg(n));
     serial_.open(device);
-    plainPause(50);
+    time_.pause(50);
 
     serial_.disableSoftwareFlowControl();
-    plainPause(100);
+    time_.pause(100);
 
     link_.sendFrame(msg::connectProbe());
-    Delay(500);
-    if (state_.DeviceConnected == 0) {
+    time_.delay(500);
+    if (link_.state().DeviceConnected == 0) {
         link_.sendFrame(msg::connectProbe());
-        Delay(500);
+        time_.delay(500);
     }
-    Delay(500);
-    if (state_.DeviceConnected == 0) {
+    time_.delay(500);
+    if (link_.state().DeviceConnected == 0) {
         link_.sendFrame(msg::connectProbe());
-        Delay(500);
+        time_.delay(500);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/time.h"
 #include "link/link.h"
 #include "link/transport.h"
 
@@ -12,7 +12,7 @@ namespace tavenra::link {
 // search list; a number past the end of the list is a port that cannot be opened.
 class PortSearch {
 public:
-    PortSearch(SharedState &state, SerialTransport &serial, Link &link, QStringList ports);
+    PortSearch(SerialTransport &serial, Link &link, TimeSource &time, QStringList ports);
 
     void check_Connect_comport();
     void test_comport(int n);
@@ -22,9 +22,9 @@ public:
 private:
     void probe(int n);
 
-    SharedState &state_;
     SerialTransport &serial_;
     Link &link_;
+    TimeSource &time_;
     QStringList ports_;
 };
 

@@ -1,10 +1,11 @@
 #include "link/qtserialtransport.h"
 
-#include "app/error.h"
+#include "base/error.h"
 
 namespace tavenra::link {
 
-QtSerialTransport::QtSerialTransport(QObject *parent) : SerialTransport(parent)
+QtSerialTransport::QtSerialTransport(TimeSource &time, QObject *parent)
+    : SerialTransport(parent), assembler_(time)
 {
     connect(&port_, &QSerialPort::readyRead, this, &QtSerialTransport::onReadyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialTransport::onError);

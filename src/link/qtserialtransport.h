@@ -11,7 +11,7 @@ namespace tavenra::link {
 class QtSerialTransport : public SerialTransport {
     Q_OBJECT
 public:
-    explicit QtSerialTransport(QObject *parent = nullptr);
+    explicit QtSerialTransport(TimeSource &time, QObject *parent = nullptr);
     ~QtSerialTransport() override;
 
     void open(const QString &device) override;

@@ -1,6 +1,6 @@
 #include "link/qtudptransport.h"
 
-#include "app/error.h"
+#include "base/error.h"
 
 #include <QNetworkDatagram>
 

@@ -1,6 +1,6 @@
 #include "participants/initialpassword.h"
 
-#include "app/error.h"
+#include "base/error.h"
 #include "participants/password.h"
 
 #include <QFile>

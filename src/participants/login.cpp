@@ -30,24 +30,24 @@ ChangeResult changePassword(settings::SysIni &sysIni, const QString &appDir,
     return ChangeResult::Changed;
 }
 
-QString loginErrorText(const SharedState &state)
+QString loginErrorText(const LanguageState &language)
 {
-    return state.text("密码错误！", "Password Error！");
+    return language.text("密码错误！", "Password Error！");
 }
 
-QString notConfiguredText(const SharedState &state)
+QString notConfiguredText(const LanguageState &language)
 {
-    return state.text("尚未设置登录密码。请在安装时运行 ./run 设置初始密码"
-                      "（或设置环境变量 TAVENRA_INITIAL_PASSWORD），然后重新启动软件。",
-                      "No login password is configured. Set the initial password by running "
-                      "./run once at installation (or set TAVENRA_INITIAL_PASSWORD), then "
-                      "start the console again.");
+    return language.text("尚未设置登录密码。请在安装时运行 ./run 设置初始密码"
+                         "（或设置环境变量 TAVENRA_INITIAL_PASSWORD），然后重新启动软件。",
+                         "No login password is configured. Set the initial password by running "
+                         "./run once at installation (or set TAVENRA_INITIAL_PASSWORD), then "
+                         "start the console again.");
 }
 
-QString changeResultText(const SharedState &state, ChangeResult result)
+QString changeResultText(const LanguageState &language, ChangeResult result)
 {
-    return result == ChangeResult::Changed ? state.text("修改成功", "Modify Password OK!")
-                                           : state.text("原密码错误", "Password Error!");
+    return result == ChangeResult::Changed ? language.text("修改成功", "Modify Password OK!")
+                                           : language.text("原密码错误", "Password Error!");
 }
 
 }  // namespace tavenra::participants

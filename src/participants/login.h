@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/state.h"
 #include "settings/sysini.h"
 
 #include <QString>
@@ -25,8 +25,30 @@ ChangeResult changePassword(settings::SysIni &sysIni, const QString &appDir,
                             const QString &oldEntry, const QString &newEntry);
 
 // The texts of the outcomes, in the operator's language.
-QString loginErrorText(const SharedState &state);
-QString notConfiguredText(const SharedState &state);
-QString changeResultText(const SharedState &state, ChangeResult result);
+QString loginErrorText(const LanguageState &language);
+QString notConfiguredText(const LanguageState &language);
+QString changeResultText(const LanguageState &language, ChangeResult result);
+
+// The login password of this run. Owns StoredPassword.
+class Login {
+public:
+    Login(settings::SysIni &sysIni, const QString &appDir) : sysIni_(sysIni), appDir_(appDir) {}
+
+    // Start-up: StoredPassword := [Data] Pass trimmed, or the initial password.
+    void load() { StoredPassword_ = loadStoredPassword(sysIni_, appDir_); }
+    const QString &StoredPassword() const { return StoredPassword_; }
+    bool configured() const { return !StoredPassword_.isEmpty(); }
+
+    LoginResult check(const QString &entry) const { return checkLogin(entry, StoredPassword_); }
+    ChangeResult change(const QString &oldEntry, const QString &newEntry)
+    {
+        return changePassword(sysIni_, appDir_, oldEntry, newEntry);
+    }
+
+private:
+    settings::SysIni &sysIni_;
+    const QString &appDir_;
+    QString StoredPassword_;
+};
 
 }  // namespace tavenra::participants

@@ -1,6 +1,6 @@
 #include "participants/participantdb.h"
 
-#include "app/error.h"
+#include "base/error.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,7 @@ namespace {
 QVariant text(const QString &value) { return value.isNull() ? QStringLiteral("") : value; }
 
 const QLatin1String connectionName(ParticipantDb::ConnectionName);
+const QLatin1String signInConnectionName(ParticipantDb::SignInConnectionName);
 
 // The first 16 bytes of every SQLite 3 database file.
 const QByteArray sqliteHeader("SQLite format 3\0", 16);
@@ -39,8 +40,9 @@ std::vector<int> onlineAddresses(const QString &list)
     return addresses;
 }
 
-ParticipantDb::ParticipantDb(SharedState &state, QObject *parent)
-    : QObject(parent), state_(state), model_(state, this)
+ParticipantDb::ParticipantDb(const LanguageState &language, const QString &appDir,
+                             const PanelState &panel, QObject *parent)
+    : QObject(parent), language_(language), appDir_(appDir), panel_(panel), model_(language, this)
 {
     model_.setDatabaseFile(connectionName, QString());
 }
@@ -52,9 +54,13 @@ ParticipantDb::~ParticipantDb()
         database().close();
         QSqlDatabase::removeDatabase(connectionName);
     }
+    if (QSqlDatabase::contains(signInConnectionName)) {
+        QSqlDatabase::database(signInConnectionName, false).close();
+        QSqlDatabase::removeDatabase(signInConnectionName);
+    }
 }
 
-QString ParticipantDb::fileName() const { return fileIn(state_.AppDir); }
+QString ParticipantDb::fileName() const { return fileIn(appDir_); }
 
 QSqlDatabase ParticipantDb::database() const
 {
@@ -63,7 +69,7 @@ QSqlDatabase ParticipantDb::database() const
 
 Error ParticipantDb::failure(const QString &reason) const
 {
-    return Error(state_.text("人员数据库 %1 出错：%2", "Participant database %1: %2")
+    return Error(language_.text("人员数据库 %1 出错：%2", "Participant database %1: %2")
                      .arg(QDir::toNativeSeparators(fileName()), reason));
 }
 
@@ -75,16 +81,16 @@ void ParticipantDb::open()
     // understand; neither may happen to the operator's database.
     if (!QFileInfo::exists(file))
         throw Error(
-            state_.text("找不到人员数据库 %1。", "The participant database %1 does not exist.")
+            language_.text("找不到人员数据库 %1。", "The participant database %1 does not exist.")
                 .arg(shown));
     QFile probe(file);
     if (!probe.open(QIODevice::ReadOnly))
         throw Error(
-            state_
+            language_
                 .text("无法读取人员数据库 %1：%2", "The participant database %1 cannot be read: %2")
                 .arg(shown, probe.errorString()));
     if (probe.read(sqliteHeader.size()) != sqliteHeader)
-        throw Error(state_
+        throw Error(language_
                         .text("%1 不是 SQLite 数据库（可能是旧版控制台的 Access 文件）。"
                               "文件未作任何改动。",
                               "%1 is not an SQLite database (it may be an Access file of an "
@@ -115,17 +121,17 @@ bool ParticipantDb::isOpen() const
 
 QString ParticipantDb::table() const
 {
-    return state_.UseEnglish == 1 ? QStringLiteral("mt2") : QStringLiteral("mt1");
+    return language_.english() ? QStringLiteral("mt2") : QStringLiteral("mt1");
 }
 
 QString ParticipantDb::addressColumn() const
 {
-    return state_.UseEnglish == 1 ? QStringLiteral("MICaddress") : QStringLiteral("话筒地址");
+    return language_.english() ? QStringLiteral("MICaddress") : QStringLiteral("话筒地址");
 }
 
 QString ParticipantDb::identityColumn() const
 {
-    return state_.UseEnglish == 1 ? QStringLiteral("Identity") : QStringLiteral("身份");
+    return language_.english() ? QStringLiteral("Identity") : QStringLiteral("身份");
 }
 
 QString ParticipantDb::roleText(quint8 kind, bool english)
@@ -145,7 +151,7 @@ QString ParticipantDb::roleText(quint8 kind, bool english)
 int ParticipantDb::countParticipants(int address)
 {
     if (!isOpen())
-        throw failure(state_.text("数据库未打开", "the database is not open"));
+        throw failure(language_.text("数据库未打开", "the database is not open"));
     QSqlQuery count(database());
     count.prepare(
         QStringLiteral("select Count(*) from %1 where(%2=?)").arg(table(), addressColumn()));
@@ -158,7 +164,7 @@ int ParticipantDb::countParticipants(int address)
 void ParticipantDb::writeIdentity(int address, const QString &identity)
 {
     if (!isOpen())
-        throw failure(state_.text("数据库未打开", "the database is not open"));
+        throw failure(language_.text("数据库未打开", "the database is not open"));
     QSqlQuery update(database());
     update.prepare(QStringLiteral("update %1 Set %2=? where %3=?")
                        .arg(table(), identityColumn(), addressColumn()));
@@ -190,7 +196,7 @@ void ParticipantDb::EditDate(int address, const QString &identity)
 void ParticipantDb::showUnits(const std::vector<int> &addresses)
 {
     if (!isOpen())
-        throw failure(state_.text("数据库未打开", "the database is not open"));
+        throw failure(language_.text("数据库未打开", "the database is not open"));
     model_.submitRow();
     QStringList marks;
     for (size_t i = 0; i < addresses.size(); ++i)
@@ -209,34 +215,32 @@ void ParticipantDb::showUnits(const std::vector<int> &addresses)
         throw failure(model_.lastError().text());
     if (model_.columnCount() < 6)
         throw failure(
-            state_.text("表 %1 少于六列", "table %1 has fewer than six columns").arg(table()));
+            language_.text("表 %1 少于六列", "table %1 has fewer than six columns").arg(table()));
 }
 
 void ParticipantDb::closeGrid() { model_.closeRows(); }
 
 void ParticipantDb::HTCheckList()
 {
-    if (state_.MicOLList == state_.MicOLSaved)
+    if (panel_.MicOLList == saved_)
         return;
-    state_.MicOLSaved = state_.MicOLList;
-    state_.MicCount = 0;
+    saved_ = panel_.MicOLList;
 
-    const bool english = state_.UseEnglish == 1;
-    const std::vector<int> online = onlineAddresses(state_.MicOLSaved);
+    const bool english = language_.english();
+    const std::vector<int> online = onlineAddresses(saved_);
     // One transaction for the whole list: a check that found every unit would otherwise cost
     // two disk syncs per unit.
     const bool inTransaction = isOpen() && database().transaction();
     try {
         for (int a : online) {
             const int n = countParticipants(a);
-            const QString role = roleText(state_.UnitKind[size_t(a)], english);
+            const QString role = roleText(panel_.UnitKind[size_t(a)], english);
             if (n != 0) {
                 if (english)
                     EditDate(a, role);
                 else
                     writeIdentity(a, role);
             }
-            ++state_.MicCount;
         }
     } catch (...) {
         // Half a list would leave some units with their new identity and others without.
@@ -252,6 +256,47 @@ void ParticipantDb::HTCheckList()
 
     if (!online.empty())
         showUnits(online);
+}
+
+QString ParticipantDb::signedInQuery(const std::vector<quint8> &units) const
+{
+    // The list is made of numbers only, so it can go into the text as it is.
+    QStringList list;
+    for (const quint8 unit : units)
+        list << QString::number(unit);
+    if (language_.english())
+        return QStringLiteral("select MICaddress,Name,Identity From mt2 where MICaddress in (") +
+               list.join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("select 话筒地址,姓名,身份 From mt1 where 话筒地址 in (") +
+           list.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+void ParticipantDb::openSignInConnection()
+{
+    QSqlDatabase db =
+        QSqlDatabase::contains(signInConnectionName)
+            ? QSqlDatabase::database(signInConnectionName, false)
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), signInConnectionName);
+    if (db.isOpen())
+        return;
+    // Beside the program, wherever the console was started from; read-only, so a missing
+    // file is an error instead of a new empty database.
+    const QString file = fileName();
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open())
+        throw Error(language_.text("无法打开数据库 %1：%2", "Cannot open the database %1: %2")
+                        .arg(QDir::toNativeSeparators(file), db.lastError().text()));
+}
+
+void ParticipantDb::showSignedIn(const std::vector<quint8> &units, QSqlQueryModel &model)
+{
+    model.clear();
+    openSignInConnection();
+    model.setQuery(signedInQuery(units), QSqlDatabase::database(signInConnectionName, false));
+    if (model.lastError().isValid())
+        throw Error(language_.text("数据库 %1 查询失败：%2", "Query on the database %1 failed: %2")
+                        .arg(QDir::toNativeSeparators(fileName()), model.lastError().text()));
 }
 
 }  // namespace tavenra::participants

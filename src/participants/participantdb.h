@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/error.h"
-#include "app/state.h"
+#include "base/error.h"
+#include "base/state.h"
 #include "participants/participantmodel.h"
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQueryModel>
 #include <QString>
 
 #include <vector>
@@ -22,7 +23,12 @@ class ParticipantDb : public QObject {
 public:
     static constexpr const char *ConnectionName = "tavenra-participants";
 
-    explicit ParticipantDb(SharedState &state, QObject *parent = nullptr);
+    static constexpr const char *SignInConnectionName = "tavenra-participants-signin";
+
+    // appDir and panel are read when they are needed: the program folder is known once the
+    // settings are open, the panel changes with every check.
+    ParticipantDb(const LanguageState &language, const QString &appDir, const PanelState &panel,
+                  QObject *parent = nullptr);
     ~ParticipantDb() override;
 
     QString fileName() const;  // AppDir + "mt.mdb"
@@ -55,12 +61,25 @@ public:
     void closeGrid();
     ParticipantModel *model() { return &model_; }
 
-    // Processes the online list if it differs from the one processed last: the identity of
-    // every online unit with a row, then the grid narrowed to the online units. The identity
-    // writes share one transaction. A failure ends the processing and rolls the transaction
-    // back, so nothing of the list is written; MicOLSaved already holds the new list (a new
-    // check clears it).
+    // Processes the online list (MicOLList) if it differs from the one processed last: the
+    // identity of every online unit with a row, then the grid narrowed to the online units.
+    // The identity writes share one transaction. A failure ends the processing and rolls the
+    // transaction back, so nothing of the list is written; MicOLSaved already holds the new
+    // list (a new check clears it).
     void HTCheckList();
+    // The online list as last processed.
+    const QString &MicOLSaved() const { return saved_; }
+    // A check starts: whatever it finds will be processed.
+    void forgetProcessedList() { saved_.clear(); }
+    // Start-up: the restored list is what the database already holds.
+    void takeListAsProcessed() { saved_ = panel_.MicOLList; }
+
+    // The sign-in grid: address, name and identity of these units, in the table of the
+    // interface language, read through a read-only connection of its own to the file
+    // (opened the first time; a missing file is an error, never a new empty database).
+    void showSignedIn(const std::vector<quint8> &units, QSqlQueryModel &model);
+    // The query the sign-in grid runs for these units.
+    QString signedInQuery(const std::vector<quint8> &units) const;
 
     // The identity text of a unit type (C0, C1, C2; anything else: empty).
     static QString roleText(quint8 kind, bool english);
@@ -69,7 +88,12 @@ private:
     Error failure(const QString &reason) const;
     QSqlDatabase database() const;
 
-    SharedState &state_;
+    void openSignInConnection();
+
+    const LanguageState &language_;
+    const QString &appDir_;
+    const PanelState &panel_;
+    QString saved_;
     ParticipantModel model_;
 };
 

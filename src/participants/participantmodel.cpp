@@ -1,6 +1,6 @@
 #include "participants/participantmodel.h"
 
-#include "app/error.h"
+#include "base/error.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -9,8 +9,8 @@
 
 namespace tavenra::participants {
 
-ParticipantModel::ParticipantModel(const SharedState &state, QObject *parent)
-    : QSqlQueryModel(parent), state_(state)
+ParticipantModel::ParticipantModel(const LanguageState &language, QObject *parent)
+    : QSqlQueryModel(parent), language_(language)
 {
 }
 
@@ -105,13 +105,13 @@ void ParticipantModel::submitRow()
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     const auto failed = [&](const QString &reason) {
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        return Error(state_
+        return Error(language_
                          .text("人员数据库 %1 的修改未能保存：%2",
                                "The change to the participant database %1 was not saved: %2")
                          .arg(fileName_, reason));
     };
     if (!db.isOpen() || table_.isEmpty() || !rowId.isValid())
-        throw failed(state_.text("数据库未打开", "the database is not open"));
+        throw failed(language_.text("数据库未打开", "the database is not open"));
 
     QSqlDriver *driver = db.driver();
     QStringList assignments;

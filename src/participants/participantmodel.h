@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/state.h"
 
 #include <QHash>
 #include <QMap>
@@ -22,7 +22,7 @@ public:
     static constexpr int AddressColumn = 0;
     static constexpr int IdentityColumn = 2;
 
-    ParticipantModel(const SharedState &state, QObject *parent = nullptr);
+    ParticipantModel(const LanguageState &language, QObject *parent = nullptr);
 
     // Shows the rows of an executed query of table; the query's last column is the rowid.
     void showRows(QSqlQuery &&query, const QString &table);
@@ -60,7 +60,7 @@ private:
     }
     void dropEdits();
 
-    const SharedState &state_;
+    const LanguageState &language_;
     QString connection_;
     QString fileName_;
     QString table_;

@@ -1,6 +1,6 @@
 #include "settings/inifile.h"
 
-#include "app/error.h"
+#include "base/error.h"
 #include "settings/gbk.h"
 
 #include <QFile>
@@ -47,7 +47,10 @@ bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 
 }  // namespace
 
-IniFile::IniFile(QString path, const SharedState &state) : path_(std::move(path)), state_(state) {}
+IniFile::IniFile(QString path, const LanguageState &language)
+    : path_(std::move(path)), language_(language)
+{
+}
 
 QList<QByteArray> IniFile::loadLines(bool *crlf) const
 {
@@ -145,7 +148,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     QSaveFile out(path_);
     const auto fail = [&](const QString &reason) {
         throw Error(
-            state_.text("无法写入文件 %1：%2", "Cannot write file %1: %2").arg(path_, reason));
+            language_.text("无法写入文件 %1：%2", "Cannot write file %1: %2").arg(path_, reason));
     };
     if (!out.open(QIODevice::WriteOnly))
         fail(out.errorString());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/state.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,7 +14,7 @@ namespace tavenra::settings {
 // rename), keeping every line it does not change exactly as it was.
 class IniFile {
 public:
-    IniFile(QString path, const SharedState &state);
+    IniFile(QString path, const LanguageState &language);
 
     const QString &path() const { return path_; }
 
@@ -33,7 +33,7 @@ private:
     QList<QByteArray> loadLines(bool *crlf) const;
 
     QString path_;
-    const SharedState &state_;
+    const LanguageState &language_;
 };
 
 // The integer in text the way the settings file has always read them: optional sign,

@@ -4,7 +4,7 @@ namespace tavenra::settings {
 
 namespace {
 
-const QString Language = QStringLiteral("Language");
+const QString LanguageSection = QStringLiteral("Language");
 const QString System = QStringLiteral("System");
 const QString Data = QStringLiteral("Data");
 const QString Online = QStringLiteral("Online");
@@ -15,19 +15,19 @@ QString voteKey(int option) { return QStringLiteral("VoteContent%1").arg(option)
 
 }  // namespace
 
-SysIni::SysIni(const QString &appDir, const SharedState &state)
-    : file_(appDir + QLatin1String(FileName), state), state_(state)
+SysIni::SysIni(const QString &appDir, const LanguageState &language)
+    : file_(appDir + QLatin1String(FileName), language), language_(language)
 {
 }
 
 int SysIni::language() const
 {
-    return file_.readInteger(Language, QStringLiteral("setlanguage"), 0);
+    return file_.readInteger(LanguageSection, QStringLiteral("setlanguage"), 0);
 }
 
 void SysIni::setLanguage(int value)
 {
-    file_.writeInteger(Language, QStringLiteral("setlanguage"), value);
+    file_.writeInteger(LanguageSection, QStringLiteral("setlanguage"), value);
 }
 
 QString SysIni::title() const
@@ -58,15 +58,15 @@ void SysIni::setMicOL(const QString &text)
 QString SysIni::voteTitle() const
 {
     return file_.readString(Vote, QStringLiteral("VoteTitle"),
-                            state_.text("表决内容", "VoteTitle"));
+                            language_.text("表决内容", "VoteTitle"));
 }
 
 QString SysIni::voteContent(int option) const
 {
     static const char *const chinese[] = {"赞成", "反对", "弃权"};
     const int i = qBound(1, option, 3);
-    return file_.readString(
-        Vote, voteKey(i), state_.UseEnglish == 1 ? voteKey(i) : QString::fromUtf8(chinese[i - 1]));
+    return file_.readString(Vote, voteKey(i),
+                            language_.english() ? voteKey(i) : QString::fromUtf8(chinese[i - 1]));
 }
 
 void SysIni::setVoteTitle(const QString &text)

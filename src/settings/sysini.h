@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/state.h"
 #include "settings/inifile.h"
 
 #include <QString>
@@ -14,8 +14,8 @@ public:
     static constexpr const char *DefaultIP = "192.168.1.100";
     static constexpr const char *DefaultPort = "9090";
 
-    // state gives the language that picks the [Vote] defaults.
-    SysIni(const QString &appDir, const SharedState &state);
+    // language picks the [Vote] defaults.
+    SysIni(const QString &appDir, const LanguageState &language);
 
     IniFile &file() { return file_; }
     const QString &path() const { return file_.path(); }
@@ -43,7 +43,7 @@ public:
 
 private:
     IniFile file_;
-    const SharedState &state_;
+    const LanguageState &language_;
 };
 
 }  // namespace tavenra::settings

@@ -1,6 +1,6 @@
 #include "ui/camerapage.h"
 
-#include "app/guard.h"
+#include "base/guard.h"
 #include "ui/captions.h"
 #include "ui/place.h"
 
@@ -98,16 +98,15 @@ void MouseUpCheckBox::mouseReleaseEvent(QMouseEvent *event)
     emit MouseUp();
 }
 
-CameraPage::CameraPage(SharedState &state, link::Link &link, Notifier &notifier,
-                       camera::Waits waits, QWidget *parent)
-    : QWidget(parent), state_(state), notifier_(notifier),
-      control_(state, link, notifier, *this, std::move(waits.delay))
+CameraPage::CameraPage(const LanguageState &language, camera::CameraControl &control,
+                       camera::VideoMatrix &matrix, Notifier &notifier, QWidget *parent)
+    : QWidget(parent), language_(language), notifier_(notifier), control_(control), matrix_(matrix)
 {
     setObjectName(QStringLiteral("CameraPage"));
-    matrix_ = new camera::VideoMatrix(state, link, std::move(waits.pause), this);
+    control_.attachView(*this);
     buildCameraGroup();
     buildVideoGroup();
-    applyCaptions(this, captions(), state_.UseEnglish == 1);
+    applyCaptions(this, captions(), language_.english());
 
     // The camera number field sits under the second phrase of the label above it.
     const QString head = Label11->text().section(QStringLiteral("  "), 0, 0);
@@ -116,8 +115,10 @@ CameraPage::CameraPage(SharedState &state, link::Link &link, Notifier &notifier,
         Label11->x() + QFontMetrics(Label11->font()).horizontalAdvance(Label11->text().left(gap));
     SpinEdit1->move(qMin(x, GroupBox1->width() - SpinEdit1->width() - 8), SpinEdit1->y());
 
-    connect(matrix_, &camera::VideoMatrix::statusReceived, this, &CameraPage::showModeStatus);
+    connect(&matrix_, &camera::VideoMatrix::statusReceived, this, &CameraPage::showModeStatus);
 }
+
+CameraPage::~CameraPage() { control_.detachView(); }
 
 void CameraPage::buildCameraGroup()
 {
@@ -203,11 +204,11 @@ void CameraPage::buildVideoGroup()
         *outputs[i] = place<QRadioButton>(GroupBox4, out.constData(), 16, 26 + 30 * i, 180, 22);
         connect(*inputs[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
-                handle([&] { matrix_->chooseInput(i); });
+                handle([&] { matrix_.chooseInput(i); });
         });
         connect(*outputs[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
-                handle([&] { matrix_->chooseOutput(i); });
+                handle([&] { matrix_.chooseOutput(i); });
         });
     }
     RadioButton3->setChecked(true);
@@ -248,14 +249,7 @@ void CameraPage::handle(Work &&work)
 
 void CameraPage::PageControl1Change(int pageIndex)
 {
-    handle([&] { control_.PageControl1Change(pageIndex); });
-}
-
-void CameraPage::readTimedOut() { control_.readTimedOut(); }
-
-void CameraPage::matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4)
-{
-    matrix_->matrixStatus(on, in1, in2, in3, in4);
+    handle([&] { control_.pageShown(pageIndex); });
 }
 
 void CameraPage::showModeStatus(bool on, const QStringList &values)
@@ -268,7 +262,7 @@ void CameraPage::showModeStatus(bool on, const QStringList &values)
 
 void CameraPage::ComboBox1Change()
 {
-    handle([&] { control_.ComboBox1Change(); });
+    handle([&] { control_.cameraTypeChanged(); });
 }
 
 void CameraPage::SpeedButton1MouseDown()
@@ -322,41 +316,41 @@ void CameraPage::SpeedButton6MouseUp()
 
 void CameraPage::Button26Click()
 {
-    handle([&] { control_.Button26Click(); });
+    handle([&] { control_.toggleStoreMode(); });
 }
 void CameraPage::CheckBox1Click()
 {
-    handle([&] { control_.CheckBox1Click(); });
+    handle([&] { control_.panoramaToggled(); });
 }
 void CameraPage::CheckBox1MouseUp()
 {
-    handle([&] { control_.CheckBox1MouseUp(); });
+    handle([&] { control_.panoramaClicked(); });
 }
 void CameraPage::Button13Click()
 {
-    handle([&] { control_.Button13Click(); });
+    handle([&] { control_.save(); });
 }
 void CameraPage::Button16Click()
 {
-    handle([&] { control_.Button16Click(); });
+    handle([&] { control_.toggleLinkage(); });
 }
 void CameraPage::Button23Click()
 {
-    handle([&] { control_.Button23Click(); });
+    handle([&] { control_.clearPresets(); });
 }
 
 void CameraPage::CheckBox2Click() { GroupBox4->setVisible(!CheckBox2->isChecked()); }
 
 void CameraPage::Button12Click()
 {
-    handle([&] { matrix_->switchNow(CheckBox2->isChecked()); });
+    handle([&] { matrix_.switchNow(CheckBox2->isChecked()); });
 }
 
 void CameraPage::Button22Click()
 {
     handle([&] {
-        matrix_->saveMode(CheckBox3->isChecked(),
-                          {Edit5->text(), Edit6->text(), Edit7->text(), Edit8->text()});
+        matrix_.saveMode(CheckBox3->isChecked(),
+                         {Edit5->text(), Edit6->text(), Edit7->text(), Edit8->text()});
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
 #include "camera/cameracontrol.h"
 #include "camera/cameraview.h"
 #include "camera/videomatrix.h"
@@ -54,17 +54,14 @@ protected:
 class CameraPage : public QWidget, public camera::CameraView {
     Q_OBJECT
 public:
-    CameraPage(SharedState &state, link::Link &link, Notifier &notifier, camera::Waits waits = {},
-               QWidget *parent = nullptr);
+    // Attaches itself to control as the view it reads and shows, and shows the matrix's
+    // mode status as it arrives.
+    CameraPage(const LanguageState &language, camera::CameraControl &control,
+               camera::VideoMatrix &matrix, Notifier &notifier, QWidget *parent = nullptr);
+    ~CameraPage() override;
 
     // The main window's page changed to pageIndex (PageControl1's currentChanged).
     void PageControl1Change(int pageIndex);
-    // The read indicator's time-out: Save becomes usable.
-    void readTimedOut();
-    // Routing row 9 of the dispatcher: the video matrix's mode status.
-    void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4);
-
-    camera::CameraControl &control() { return control_; }
 
     // Handlers of the camera control group.
     void ComboBox1Change();
@@ -168,10 +165,10 @@ private:
     template <typename Work>
     void handle(Work &&work);
 
-    SharedState &state_;
+    const LanguageState &language_;
     Notifier &notifier_;
-    camera::CameraControl control_;
-    camera::VideoMatrix *matrix_ = nullptr;
+    camera::CameraControl &control_;
+    camera::VideoMatrix &matrix_;
 };
 
 }  // namespace tavenra::ui

@@ -1,6 +1,6 @@
 #include "ui/conferencepage.h"
 
-#include "app/guard.h"
+#include "base/guard.h"
 #include "ui/captionbutton.h"
 #include "ui/captions.h"
 
@@ -61,9 +61,9 @@ QString ConferencePage::captionOf(const char *control, bool english)
     return ui::captionOf(captions, control, english);
 }
 
-ConferencePage::ConferencePage(SharedState &state, conference::MicPanel &panel, Notifier &notifier,
-                               QWidget *parent)
-    : QWidget(parent), state_(state), panel_(panel), notifier_(notifier)
+ConferencePage::ConferencePage(const LanguageState &language, const QString &appDir,
+                               conference::MicPanel &panel, Notifier &notifier, QWidget *parent)
+    : QWidget(parent), language_(language), appDir_(appDir), panel_(panel), notifier_(notifier)
 {
     setObjectName(QStringLiteral("ConferencePage"));
 
@@ -102,7 +102,7 @@ ConferencePage::ConferencePage(SharedState &state, conference::MicPanel &panel, 
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
-    applyCaptions(this, captions, state_.UseEnglish == 1);
+    applyCaptions(this, captions, language_.english());
 
     connect(Button4, &QPushButton::clicked, this, &ConferencePage::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &ConferencePage::Button5Click);
@@ -117,8 +117,7 @@ ConferencePage::ConferencePage(SharedState &state, conference::MicPanel &panel, 
     connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
     connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);
     connect(&panel_, &conference::MicPanel::micChanged, this, &ConferencePage::showOpenState);
-    connect(&panel_, &conference::MicPanel::allMicsChanged, this,
-            &ConferencePage::showAllOpenStates);
+    connect(&panel_, &conference::MicPanel::allMicsClosed, this, &ConferencePage::showAllClosed);
 }
 
 void ConferencePage::Button10Click()
@@ -136,7 +135,7 @@ void ConferencePage::createButton(quint8 address, int slot)
     b->setProperty("open", false);
 
     // The picture is read for every button, so one replaced on disk shows on the next.
-    const QString path = state_.AppDir + QStringLiteral("BMP/1.bmp");
+    const QString path = appDir_ + QStringLiteral("BMP/1.bmp");
     QImageReader reader(path);
     const QImage picture = reader.read();
     if (!picture.isNull()) {
@@ -149,7 +148,7 @@ void ConferencePage::createButton(quint8 address, int slot)
     } else if (!pictureErrorShown_) {
         pictureErrorShown_ = true;
         notifier_.error(
-            state_.text("无法读取话筒图片 %1：%2", "Cannot read the microphone picture %1: %2")
+            language_.text("无法读取话筒图片 %1：%2", "Cannot read the microphone picture %1: %2")
                 .arg(path, reader.errorString()));
     }
 
@@ -174,28 +173,27 @@ void ConferencePage::removeButtons()
     canvas_->resize(1030, 500);
 }
 
-void ConferencePage::showOpenState(quint8 address)
+void ConferencePage::showOpenState(quint8 address, bool open)
 {
     if (byAddress_.count(address) == 0)
         return;
-    stale_.insert(address);
+    stale_[address] = open;
     if (!refreshQueued_) {
         refreshQueued_ = true;
         QTimer::singleShot(0, this, &ConferencePage::refreshOpenStates);
     }
 }
 
-void ConferencePage::showAllOpenStates()
+void ConferencePage::showAllClosed()
 {
     for (const auto &entry : byAddress_)
-        showOpenState(quint8(entry.first));
+        showOpenState(quint8(entry.first), false);
 }
 
 void ConferencePage::refreshOpenStates()
 {
     refreshQueued_ = false;
-    for (int address : stale_) {
-        const bool open = state_.MicOpen[size_t(address)] != 0;
+    for (const auto &[address, open] : stale_) {
         const auto range = byAddress_.equal_range(address);
         for (auto it = range.first; it != range.second; ++it) {
             QToolButton *b = it->second;

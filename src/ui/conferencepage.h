@@ -1,14 +1,13 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
 #include "conference/micpanel.h"
 
 #include <QIcon>
 #include <QWidget>
 
 #include <map>
-#include <set>
 #include <vector>
 
 class QProgressBar;
@@ -23,8 +22,9 @@ namespace tavenra::ui {
 class ConferencePage : public QWidget {
     Q_OBJECT
 public:
-    ConferencePage(SharedState &state, conference::MicPanel &panel, Notifier &notifier,
-                   QWidget *parent = nullptr);
+    // The microphone picture is read from appDir + "BMP/1.bmp".
+    ConferencePage(const LanguageState &language, const QString &appDir,
+                   conference::MicPanel &panel, Notifier &notifier, QWidget *parent = nullptr);
 
     QScrollArea *ScrollBox1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
@@ -57,22 +57,23 @@ private:
     void Button10Click();
     void createButton(quint8 address, int slot);
     void removeButtons();
-    void showOpenState(quint8 address);
-    void showAllOpenStates();
+    void showOpenState(quint8 address, bool open);
+    void showAllClosed();
     void refreshOpenStates();
     void NewButtonClick(QToolButton *button);
     void Pop2MouseDown(QToolButton *button);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    SharedState &state_;
+    const LanguageState &language_;
+    const QString &appDir_;
     conference::MicPanel &panel_;
     Notifier &notifier_;
     QWidget *canvas_ = nullptr;
     std::vector<QToolButton *> micButtons_;
-    // Buttons by address (a unit may have more than one), and the addresses whose look must
-    // follow MicOpen at the next turn of the loop: a burst of reports repaints each once.
+    // Buttons by address (a unit may have more than one), and the looks to take at the next
+    // turn of the loop, by address: a burst of reports repaints each button once.
     std::multimap<int, QToolButton *> byAddress_;
-    std::set<int> stale_;
+    std::map<int, bool> stale_;
     bool refreshQueued_ = false;
     bool pictureErrorShown_ = false;
 };

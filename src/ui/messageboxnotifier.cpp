@@ -1,7 +1,5 @@
 #include "ui/messageboxnotifier.h"
 
-#include "app/signals.h"
-
 #include <QApplication>
 #include <QMessageBox>
 
@@ -11,7 +9,7 @@ namespace tavenra::ui {
 
 void MessageBoxNotifier::information(const QString &text)
 {
-    if (app::quitRequested()) {
+    if (toStandardError_) {
         std::fprintf(stderr, "tavenra: %s\n", qPrintable(text));
         return;
     }
@@ -20,7 +18,7 @@ void MessageBoxNotifier::information(const QString &text)
 
 void MessageBoxNotifier::error(const QString &text)
 {
-    if (app::quitRequested()) {
+    if (toStandardError_) {
         std::fprintf(stderr, "tavenra: %s\n", qPrintable(text));
         return;
     }

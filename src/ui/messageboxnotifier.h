@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/notifier.h"
+#include "base/notifier.h"
 
 namespace tavenra::ui {
 
@@ -9,6 +9,13 @@ class MessageBoxNotifier : public Notifier {
 public:
     void information(const QString &text) override;
     void error(const QString &text) override;
+
+    // The system has asked the console to stop: nobody is left to answer a message box, so
+    // messages go to the standard error stream from now on.
+    void sendToStandardError() { toStandardError_ = true; }
+
+private:
+    bool toStandardError_ = false;
 };
 
 }  // namespace tavenra::ui

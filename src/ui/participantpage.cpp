@@ -1,6 +1,6 @@
 #include "ui/participantpage.h"
 
-#include "app/guard.h"
+#include "base/guard.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

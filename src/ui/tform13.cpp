@@ -20,9 +20,10 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TForm13::TForm13(SharedState &state, Notifier &notifier, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
-      notifier_(notifier)
+TForm13::TForm13(const LanguageState &language, const participants::Login &login,
+                 Notifier &notifier, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      language_(language), login_(login), notifier_(notifier)
 {
     setObjectName(QStringLiteral("Form13"));
     setFixedSize(300, 150);
@@ -55,9 +56,9 @@ TForm13::TForm13(SharedState &state, Notifier &notifier, QWidget *parent)
 
 void TForm13::showLogin()
 {
-    applyCaptions(this, captions, state_.UseEnglish == 1);
-    const bool configured = !state_.StoredPassword.isEmpty();
-    Label2->setText(participants::notConfiguredText(state_));
+    applyCaptions(this, captions, language_.english());
+    const bool configured = login_.configured();
+    Label2->setText(participants::notConfiguredText(language_));
     Label2->setVisible(!configured);
     if (!configured) {
         setFixedSize(420, 250);
@@ -76,16 +77,16 @@ void TForm13::showLogin()
 
 void TForm13::Button1Click()
 {
-    switch (participants::checkLogin(Edit1->text(), state_.StoredPassword)) {
+    switch (login_.check(Edit1->text())) {
     case participants::LoginResult::Match:
         hide();
         emit loggedIn();
         break;
     case participants::LoginResult::Mismatch:
-        notifier_.information(participants::loginErrorText(state_));
+        notifier_.information(participants::loginErrorText(language_));
         break;
     case participants::LoginResult::NotConfigured:
-        notifier_.information(participants::notConfiguredText(state_));
+        notifier_.information(participants::notConfiguredText(language_));
         break;
     }
 }

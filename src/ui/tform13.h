@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
+#include "participants/login.h"
 
 #include <QDialog>
 
@@ -15,7 +16,8 @@ namespace tavenra::ui {
 class TForm13 : public QDialog {
     Q_OBJECT
 public:
-    TForm13(SharedState &state, Notifier &notifier, QWidget *parent = nullptr);
+    TForm13(const LanguageState &language, const participants::Login &login, Notifier &notifier,
+            QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QLineEdit *Edit1 = nullptr;
@@ -33,7 +35,8 @@ signals:
     void loggedIn();
 
 private:
-    SharedState &state_;
+    const LanguageState &language_;
+    const participants::Login &login_;
     Notifier &notifier_;
 };
 

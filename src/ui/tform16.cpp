@@ -55,7 +55,8 @@ QWidget *band(QWidget *parent, const char *name, int height)
 
 }  // namespace
 
-TForm16::TForm16(SharedState &state, QWidget *parent) : QDialog(parent), state_(state)
+TForm16::TForm16(const LanguageState &language, QWidget *parent)
+    : QDialog(parent), language_(language)
 {
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("表决内容"));
@@ -116,13 +117,7 @@ TForm16::TForm16(SharedState &state, QWidget *parent) : QDialog(parent), state_(
     lowerLayout->addWidget(Label4, 1);
     layout->addWidget(lower);
 
-    view_.Label1 = Label1;
-    view_.Label2 = Label2;
-    view_.Label4 = Label4;
-    view_.Label5 = Label5;
-    view_.Chart1 = chart1;
-    view_.Chart2 = chart2;
-    view_.markFont = bandFont(22, true);
+    view_ = VoteView::of(Label5, Label2, Label1, Label4, chart1, chart2, bandFont(22, true));
     chart2->chart()->legend()->setFont(bandFont(20, false));
 
     Label1->clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/state.h"
 #include "ui/voteview.h"
 
 #include <QDialog>
@@ -29,7 +29,7 @@ public:
     static constexpr int LowerBand = 93;
 
     // Empties the status and result lines and starts the clock (Timer3).
-    explicit TForm16(SharedState &state, QWidget *parent = nullptr);
+    explicit TForm16(const LanguageState &language, QWidget *parent = nullptr);
 
     // Draws the vote here as well as on the page, lets the page's buttons reach this window,
     // runs the clock into both views and applies pie mode once.
@@ -62,7 +62,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    SharedState &state_;
+    const LanguageState &language_;
     VoteView view_;
     QLabel *pageClock_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "ui/tform17.h"
 
-#include "app/guard.h"
+#include "base/guard.h"
 #include "participants/login.h"
 #include "ui/captions.h"
 
@@ -32,10 +32,11 @@ QLineEdit *passwordEdit(QWidget *parent, const char *name, int y)
 
 }  // namespace
 
-TForm17::TForm17(SharedState &state, settings::SysIni &sysIni, Notifier &notifier, QWidget *parent)
+TForm17::TForm17(const LanguageState &language, participants::Login &login, Notifier &notifier,
+                 QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      state_(state), sysIni_(sysIni), notifier_(notifier)
+      language_(language), login_(login), notifier_(notifier)
 {
     setObjectName(QStringLiteral("Form17"));
     setFixedSize(330, 150);
@@ -53,7 +54,7 @@ TForm17::TForm17(SharedState &state, settings::SysIni &sysIni, Notifier &notifie
     Button2 = new QPushButton(this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(180, 104, 90, 28);
-    applyCaptions(this, captions, state_.UseEnglish == 1);
+    applyCaptions(this, captions, language_.english());
 
     connect(Button1, &QPushButton::clicked, this, &TForm17::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm17::Button2Click);
@@ -62,9 +63,8 @@ TForm17::TForm17(SharedState &state, settings::SysIni &sysIni, Notifier &notifie
 void TForm17::Button1Click()
 {
     guarded(notifier_, [&] {
-        const auto result =
-            participants::changePassword(sysIni_, state_.AppDir, Edit1->text(), Edit2->text());
-        notifier_.information(participants::changeResultText(state_, result));
+        const auto result = login_.change(Edit1->text(), Edit2->text());
+        notifier_.information(participants::changeResultText(language_, result));
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
-#include "settings/sysini.h"
+#include "base/notifier.h"
+#include "base/state.h"
+#include "participants/login.h"
 
 #include <QDialog>
 
@@ -17,7 +17,7 @@ namespace tavenra::ui {
 class TForm17 : public QDialog {
     Q_OBJECT
 public:
-    TForm17(SharedState &state, settings::SysIni &sysIni, Notifier &notifier,
+    TForm17(const LanguageState &language, participants::Login &login, Notifier &notifier,
             QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
@@ -31,8 +31,8 @@ public:
     void Button2Click();
 
 private:
-    SharedState &state_;
-    settings::SysIni &sysIni_;
+    const LanguageState &language_;
+    participants::Login &login_;
     Notifier &notifier_;
 };
 

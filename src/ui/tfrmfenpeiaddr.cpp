@@ -1,6 +1,6 @@
 #include "ui/tfrmfenpeiaddr.h"
 
-#include "app/guard.h"
+#include "base/guard.h"
 #include "ui/captions.h"
 
 #include <QGroupBox>
@@ -20,7 +20,7 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TfrmFenPeiAddr::TfrmFenPeiAddr(SharedState &state, conference::Numbering &numbering,
+TfrmFenPeiAddr::TfrmFenPeiAddr(const LanguageState &language, conference::Numbering &numbering,
                                Notifier &notifier, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
@@ -45,7 +45,7 @@ TfrmFenPeiAddr::TfrmFenPeiAddr(SharedState &state, conference::Numbering &number
     Button3 = new QPushButton(this);
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setGeometry(16, 168, 75, 25);
-    applyCaptions(this, captions, state.UseEnglish == 1);
+    applyCaptions(this, captions, language.english());
 
     connect(Button1, &QPushButton::clicked, this, &TfrmFenPeiAddr::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmFenPeiAddr::Button2Click);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
 #include "conference/numbering.h"
 
 #include <QDialog>
@@ -16,8 +16,8 @@ namespace tavenra::ui {
 class TfrmFenPeiAddr : public QDialog {
     Q_OBJECT
 public:
-    TfrmFenPeiAddr(SharedState &state, conference::Numbering &numbering, Notifier &notifier,
-                   QWidget *parent = nullptr);
+    TfrmFenPeiAddr(const LanguageState &language, conference::Numbering &numbering,
+                   Notifier &notifier, QWidget *parent = nullptr);
 
     QPushButton *Button1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;

@@ -43,7 +43,8 @@ QLabel *panel(QWidget *parent, const char *name)
 
 }  // namespace
 
-TfrmMain::TfrmMain(SharedState &state, QWidget *parent) : QMainWindow(parent), state_(state)
+TfrmMain::TfrmMain(const LanguageState &language, QWidget *parent)
+    : QMainWindow(parent), language_(language)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tavenra"));
@@ -70,10 +71,6 @@ TfrmMain::TfrmMain(SharedState &state, QWidget *parent) : QMainWindow(parent), s
     sb->addWidget(panel0_);
     sb->addWidget(panel1_, 1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-
     Timer4 = new QTimer(this);
     Timer4->setObjectName(QStringLiteral("Timer4"));
     Timer4->setInterval(100);
@@ -93,7 +90,7 @@ TfrmMain::TfrmMain(SharedState &state, QWidget *parent) : QMainWindow(parent), s
 
 void TfrmMain::SelectLanguage()
 {
-    if (state_.UseEnglish == 1)
+    if (language_.english())
         applyCaptions(this, captions, true);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/state.h"
 
 #include <QMainWindow>
 
@@ -19,7 +19,7 @@ public:
     static constexpr int Width = 1072;
     static constexpr int Height = 705;
 
-    explicit TfrmMain(SharedState &state, QWidget *parent = nullptr);
+    explicit TfrmMain(const LanguageState &language, QWidget *parent = nullptr);
 
     // Panel 0: the link status. Panel 1: the last frame sent and progress texts.
     void setPanel0(const QString &text);
@@ -44,7 +44,6 @@ public:
     QWidget *TabSheet2 = nullptr;
     QWidget *TabSheet3 = nullptr;
     QWidget *TabSheet4 = nullptr;
-    QTimer *Timer1 = nullptr;  // one second, read indicator
     QTimer *Timer4 = nullptr;  // one shot, opens the login
     QMenu *PopupMenu3 = nullptr;
     QAction *N35 = nullptr;  // Simplified Chinese
@@ -60,7 +59,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    SharedState &state_;
+    const LanguageState &language_;
     QLabel *panel0_ = nullptr;
     QLabel *panel1_ = nullptr;
     bool closed_ = false;

@@ -1,6 +1,6 @@
 #include "ui/tfrmqiandao.h"
 
-#include "app/guard.h"
+#include "base/guard.h"
 #include "ui/captions.h"
 #include "ui/voteview.h"
 #include "voting/signin.h"
@@ -28,7 +28,8 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TfrmQianDao::TfrmQianDao(SharedState &state, QWidget *parent) : QDialog(parent), state_(state)
+TfrmQianDao::TfrmQianDao(const LanguageState &language, QWidget *parent)
+    : QDialog(parent), language_(language)
 {
     setObjectName(QStringLiteral("frmQianDao"));
     setModal(false);
@@ -48,9 +49,9 @@ TfrmQianDao::TfrmQianDao(SharedState &state, QWidget *parent) : QDialog(parent),
 
     Chart1 = makePieChart(this, "Chart1", "Series1", &Series1);
     Chart1->setMinimumSize(360, 320);
-    Chart1->chart()->setTitle(state_.text("签到结果统计", "Signing statistics"));
-    fillPie(Chart1->chart()->title(),
-            {{state_.text("已签到", "Signed result"), 0}, {state_.text("未签到", "Not sign"), 0}});
+    Chart1->chart()->setTitle(language_.text("签到结果统计", "Signing statistics"));
+    fillPie(Chart1->chart()->title(), {{language_.text("已签到", "Signed result"), 0},
+                                       {language_.text("未签到", "Not sign"), 0}});
 
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -81,7 +82,7 @@ TfrmQianDao::TfrmQianDao(SharedState &state, QWidget *parent) : QDialog(parent),
     layout->addWidget(DBGrid1, 2);
 
     applyCaptions(this, captions, false);
-    if (state_.UseEnglish == 1)
+    if (language_.english())
         applyCaptions(this, captions, true);
 }
 

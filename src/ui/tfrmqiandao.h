@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
 #include "voting/vote.h"
 
 #include <QDialog>
@@ -24,7 +24,7 @@ namespace tavenra::ui {
 class TfrmQianDao : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmQianDao(SharedState &state, QWidget *parent = nullptr);
+    explicit TfrmQianDao(const LanguageState &language, QWidget *parent = nullptr);
 
     // The sign-in this window runs; failures of its buttons go to notifier.
     void attach(voting::SignIn &signIn, Notifier &notifier);
@@ -44,7 +44,7 @@ private:
     void fillPie(const QString &title, const voting::Points &points);
     void sizeColumns();
 
-    SharedState &state_;
+    const LanguageState &language_;
     voting::SignIn *signIn_ = nullptr;
     Notifier *notifier_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "ui/tfrmshenfenset.h"
 
-#include "app/guard.h"
+#include "base/guard.h"
 #include "participants/identity.h"
 #include "ui/captions.h"
 
@@ -24,9 +24,9 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-Tfrmshenfenset::Tfrmshenfenset(SharedState &state, link::Link &link, Notifier &notifier,
+Tfrmshenfenset::Tfrmshenfenset(const LanguageState &language, link::Link &link, Notifier &notifier,
                                QWidget *parent)
-    : QDialog(parent), state_(state), link_(link), notifier_(notifier)
+    : QDialog(parent), language_(language), link_(link), notifier_(notifier)
 {
     build();
 }
@@ -66,7 +66,7 @@ void Tfrmshenfenset::build()
     Button1->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, &Tfrmshenfenset::Button1Click);
 
-    applyCaptions(this, captions, state_.UseEnglish == 1);
+    applyCaptions(this, captions, language_.english());
 }
 
 void Tfrmshenfenset::showIdentity()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
 #include "link/link.h"
 
 #include <QDialog>
@@ -19,7 +19,7 @@ namespace tavenra::ui {
 class Tfrmshenfenset : public QDialog {
     Q_OBJECT
 public:
-    Tfrmshenfenset(SharedState &state, link::Link &link, Notifier &notifier,
+    Tfrmshenfenset(const LanguageState &language, link::Link &link, Notifier &notifier,
                    QWidget *parent = nullptr);
 
     // Button11 of the conference page: shows the window without blocking the console.
@@ -38,7 +38,7 @@ public:
 private:
     void build();
 
-    SharedState &state_;
+    const LanguageState &language_;
     link::Link &link_;
     Notifier &notifier_;
 };

@@ -1,6 +1,6 @@
 #include "ui/tfrmudpconect.h"
 
-#include "app/guard.h"
+#include "base/guard.h"
 #include "ui/captions.h"
 #include "ui/place.h"
 
@@ -24,11 +24,11 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TfrmUDPconect::TfrmUDPconect(SharedState &state, settings::SysIni &sysIni,
+TfrmUDPconect::TfrmUDPconect(const LanguageState &language, settings::SysIni &sysIni,
                              link::NetworkConnect &network, Notifier &notifier, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      state_(state), network_(network), notifier_(notifier)
+      language_(language), network_(network), notifier_(notifier)
 {
     setObjectName(QStringLiteral("frmUDPconect"));
     setFixedSize(330, 170);
@@ -40,7 +40,7 @@ TfrmUDPconect::TfrmUDPconect(SharedState &state, settings::SysIni &sysIni,
     Label3 = place<QLabel>(this, "Label3", 16, 88, 200, 22);
     Button1 = place<QPushButton>(this, "Button1", 16, 124, 140, 28);
     Button3 = place<QPushButton>(this, "Button3", 174, 124, 140, 28);
-    applyCaptions(this, captions, state_.UseEnglish == 1);
+    applyCaptions(this, captions, language_.english());
 
     // Filled once; afterwards the fields keep what the operator typed.
     Edit1->setText(sysIni.costIP());
@@ -70,7 +70,7 @@ void TfrmUDPconect::Button2Click()
 {
     guarded(notifier_, [&] {
         if (!network_.setDeviceAddress(Edit1->text()))
-            notifier_.information(link::NetworkConnect::addressErrorText(state_));
+            notifier_.information(link::NetworkConnect::addressErrorText(language_));
     });
 }
 
@@ -82,7 +82,7 @@ void TfrmUDPconect::Button3Click()
 
 void TfrmUDPconect::showAddress(quint8 a, quint8 b, quint8 c, quint8 d)
 {
-    Label3->setText(link::NetworkConnect::addressText(state_, a, b, c, d));
+    Label3->setText(link::NetworkConnect::addressText(language_, a, b, c, d));
     Label3->setFixedWidth(200);
 }
 

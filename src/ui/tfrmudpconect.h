@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
 #include "link/networkconnect.h"
 #include "settings/sysini.h"
 
@@ -18,8 +18,8 @@ namespace tavenra::ui {
 class TfrmUDPconect : public QDialog {
     Q_OBJECT
 public:
-    TfrmUDPconect(SharedState &state, settings::SysIni &sysIni, link::NetworkConnect &network,
-                  Notifier &notifier, QWidget *parent = nullptr);
+    TfrmUDPconect(const LanguageState &language, settings::SysIni &sysIni,
+                  link::NetworkConnect &network, Notifier &notifier, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QLineEdit *Edit1 = nullptr;
@@ -39,7 +39,7 @@ public:
     void showAddress(quint8 a, quint8 b, quint8 c, quint8 d);
 
 private:
-    SharedState &state_;
+    const LanguageState &language_;
     link::NetworkConnect &network_;
     Notifier &notifier_;
 };

@@ -1,6 +1,6 @@
 #include "ui/tfrnmodelset.h"
 
-#include "app/guard.h"
+#include "base/guard.h"
 #include "ui/captions.h"
 #include "ui/place.h"
 
@@ -30,11 +30,11 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TfrnModelSet::TfrnModelSet(SharedState &state, conference::SpeechMode &mode, Notifier &notifier,
-                           QWidget *parent)
+TfrnModelSet::TfrnModelSet(const LanguageState &language, conference::SpeechMode &mode,
+                           Notifier &notifier, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      state_(state), mode_(mode), notifier_(notifier)
+      language_(language), mode_(mode), notifier_(notifier)
 {
     setObjectName(QStringLiteral("frnModelSet"));
     setFixedSize(407, 219);
@@ -56,7 +56,7 @@ TfrnModelSet::TfrnModelSet(SharedState &state, conference::SpeechMode &mode, Not
         r->resize(160, 17);
     Label1->resize(200, 13);
 
-    applyCaptions(this, captions, state_.UseEnglish == 1);
+    applyCaptions(this, captions, language_.english());
 
     const auto onChoice = [this](QRadioButton *button, conference::SpeechMode::Mode m) {
         connect(button, &QRadioButton::toggled, this, [this, m](bool on) {

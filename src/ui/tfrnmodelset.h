@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
 #include "conference/speechmode.h"
 
 #include <QDialog>
@@ -19,7 +19,7 @@ namespace tavenra::ui {
 class TfrnModelSet : public QDialog {
     Q_OBJECT
 public:
-    TfrnModelSet(SharedState &state, conference::SpeechMode &mode, Notifier &notifier,
+    TfrnModelSet(const LanguageState &language, conference::SpeechMode &mode, Notifier &notifier,
                  QWidget *parent = nullptr);
 
     QGroupBox *GroupBox1 = nullptr;
@@ -40,7 +40,7 @@ public:
 private:
     void showMode();
 
-    SharedState &state_;
+    const LanguageState &language_;
     conference::SpeechMode &mode_;
     Notifier &notifier_;
     bool showing_ = false;

@@ -9,7 +9,7 @@
 
 namespace tavenra::ui {
 
-TWelCome::TWelCome(const SharedState &state, QWidget *parent)
+TWelCome::TWelCome(const LanguageState &language, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("WelCome"));
@@ -22,7 +22,7 @@ TWelCome::TWelCome(const SharedState &state, QWidget *parent)
     Label1->setFont(kaiFont(24, true));
     // The text must fit the label in either language.
     Label1->setWordWrap(false);
-    Label1->setText(state.text("正在连接设备，请稍候......", "System is connecting,waiting..."));
+    Label1->setText(language.text("正在连接设备，请稍候......", "System is connecting,waiting..."));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(517 / 2, 84 / 2));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/state.h"
 
 #include <QWidget>
 
@@ -12,7 +12,7 @@ namespace tavenra::ui {
 class TWelCome : public QWidget {
     Q_OBJECT
 public:
-    explicit TWelCome(const SharedState &state, QWidget *parent = nullptr);
+    explicit TWelCome(const LanguageState &language, QWidget *parent = nullptr);
     QString text() const;
 
     // Show and paint now: the event loop does not run while the splash is up.

@@ -78,6 +78,22 @@ const QColor &optionColour(qsizetype i)
 
 }  // namespace
 
+VoteView VoteView::of(QLabel *title, QLabel *result, QLabel *status, QLabel *clock, QChartView *pie,
+                      QChartView *bar, const QFont &markFont)
+{
+    VoteView view;
+    view.Label5 = title;
+    view.Label2 = result;
+    view.Label1 = status;
+    view.Label4 = clock;
+    view.Chart1 = pie;
+    view.Series1 = qobject_cast<QPieSeries *>(pie->chart()->series().value(0));
+    view.Chart2 = bar;
+    view.Series2 = qobject_cast<QBarSeries *>(bar->chart()->series().value(0));
+    view.markFont = markFont;
+    return view;
+}
+
 QChartView *makePieChart(QWidget *parent, const char *chartName, const char *seriesName,
                          QPieSeries **series)
 {

@@ -29,6 +29,11 @@ struct VoteView {
     QChartView *Chart2 = nullptr;
     QBarSeries *Series2 = nullptr;
     QFont markFont;  // the marks beside slices and above bars
+
+    // The view of a window, from the lines and the two charts it made (as made by
+    // makePieChart and makeBarChart).
+    static VoteView of(QLabel *title, QLabel *result, QLabel *status, QLabel *clock,
+                       QChartView *pie, QChartView *bar, const QFont &markFont = QFont());
 };
 
 // A pie chart without axes, a mark beside each slice.

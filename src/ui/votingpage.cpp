@@ -1,11 +1,12 @@
 #include "ui/votingpage.h"
 
-#include "app/guard.h"
+#include "base/guard.h"
 #include "settings/sysini.h"
 #include "ui/captions.h"
 #include "ui/tform16.h"
 #include "ui/tfrmqiandao.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QGridLayout>
@@ -66,9 +67,9 @@ QLabel *line(QWidget *parent, const char *name, int pointSize, bool bold)
 
 }  // namespace
 
-VotingPage::VotingPage(SharedState &state, voting::VoteProcedure &vote, voting::Results &results,
-                       Notifier &notifier, QWidget *parent)
-    : QWidget(parent), state_(state), vote_(vote), results_(results), notifier_(notifier)
+VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vote,
+                       voting::Results &results, Notifier &notifier, QWidget *parent)
+    : QWidget(parent), language_(language), vote_(vote), results_(results), notifier_(notifier)
 {
     setObjectName(QStringLiteral("VotingPage"));
 
@@ -160,12 +161,7 @@ VotingPage::VotingPage(SharedState &state, voting::VoteProcedure &vote, voting::
     result->addWidget(Label1);
     result->addWidget(Label4);
 
-    view_.Label1 = Label1;
-    view_.Label2 = Label2;
-    view_.Label4 = Label4;
-    view_.Label5 = Label5;
-    view_.Chart1 = chart1;
-    view_.Chart2 = chart2;
+    view_ = VoteView::of(Label5, Label2, Label1, Label4, chart1, chart2);
 
     // The meeting's title stands above everything.
     Label3 = line(this, "Label3", 20, true);
@@ -179,7 +175,7 @@ VotingPage::VotingPage(SharedState &state, voting::VoteProcedure &vote, voting::
     page->addLayout(columns, 1);
 
     applyCaptions(this, captions, false);
-    selectLanguage(state_.UseEnglish == 1);
+    selectLanguage(language_.english());
     bindVoteView(vote_, view_, this);
 
     connect(Button1, &QPushButton::clicked, this, &VotingPage::Button1Click);
@@ -287,8 +283,11 @@ void VotingPage::StopSendBJData()
 void VotingPage::N29Click()
 {
     guarded(notifier_, [this] {
-        const QImage picture = window()->grab().toImage();
-        results_.savePicture(picture, Edit4->text());
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        window()->grab().toImage().save(&buffer, "BMP");
+        results_.savePicture(bmp, Edit4->text());
     });
 }
 

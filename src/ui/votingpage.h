@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
 #include "ui/voteview.h"
 #include "voting/results.h"
 #include "voting/vote.h"
@@ -32,7 +32,7 @@ class VotingPage : public QWidget {
 public:
     static constexpr int DefaultSeconds = 30;
 
-    VotingPage(SharedState &state, voting::VoteProcedure &vote, voting::Results &results,
+    VotingPage(const LanguageState &language, voting::VoteProcedure &vote, voting::Results &results,
                Notifier &notifier, QWidget *parent = nullptr);
 
     // The English captions when english is true (applied at creation from UseEnglish).
@@ -99,7 +99,7 @@ public:
 private:
     void writeVoteText(QLineEdit *edit);
 
-    SharedState &state_;
+    const LanguageState &language_;
     voting::VoteProcedure &vote_;
     voting::Results &results_;
     Notifier &notifier_;

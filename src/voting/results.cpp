@@ -2,15 +2,16 @@
 
 #include "link/messages.h"
 
-#include "app/error.h"
+#include "base/error.h"
 
 #include <QDir>
 #include <QSaveFile>
 
 namespace tavenra::voting {
 
-Results::Results(SharedState &state, link::Link &link, Notifier &notifier)
-    : state_(state), link_(link), notifier_(notifier)
+Results::Results(const LanguageState &language, const TallyState &tally, const QString &appDir,
+                 link::Link &link, Notifier &notifier)
+    : language_(language), tally_(tally), appDir_(appDir), link_(link), notifier_(notifier)
 {
 }
 
@@ -18,17 +19,14 @@ void Results::SendBJData()
 {
     // Each count goes out as its low eight bits.
     QByteArray counts(1, char(0x02));
-    for (qint32 count : {state_.VoteCount1, state_.VoteCount2, state_.VoteCount3, state_.VoteNone})
+    for (qint32 count : {tally_.VoteCount1, tally_.VoteCount2, tally_.VoteCount3, tally_.VoteNone})
         counts.append(char(count & 0xFF));
     link_.sendRaw(link::msg::direct(0xFF, 0x09, counts));
 }
 
 void Results::StopSendBJData() { link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x03)); }
 
-QString Results::pictureFolder() const
-{
-    return state_.AppDir + state_.text("表决保存", "VoteSave");
-}
+QString Results::pictureFolder() const { return appDir_ + language_.text("表决保存", "VoteSave"); }
 
 QString Results::safeFileName(const QString &title)
 {
@@ -51,28 +49,29 @@ QString Results::pictureFile(const QString &title) const
            QStringLiteral(".bmp");
 }
 
-QString Results::savePicture(const QImage &picture, const QString &title)
+QString Results::savePicture(const QByteArray &bmp, const QString &title)
 {
     const QString folder = pictureFolder();
     if (!QDir().mkpath(folder))
-        throw Error(state_.text("无法创建文件夹：%1", "Cannot create the folder %1")
+        throw Error(language_.text("无法创建文件夹：%1", "Cannot create the folder %1")
                         .arg(QDir::toNativeSeparators(folder)));
 
     const QString path = pictureFile(title);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(state_.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
+        throw Error(language_.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (!picture.save(&file, "BMP")) {
+    // No picture (the grab failed) is a failed write, not an empty file.
+    if (bmp.isEmpty() || file.write(bmp) != bmp.size()) {
         file.cancelWriting();
-        throw Error(state_.text("无法写入文件：%1", "Cannot write the file %1")
+        throw Error(language_.text("无法写入文件：%1", "Cannot write the file %1")
                         .arg(QDir::toNativeSeparators(path)));
     }
     if (!file.commit())
-        throw Error(state_.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
+        throw Error(language_.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
 
-    notifier_.information(state_.text("当前表决内容保存成功！", "Vote Save OK !"));
+    notifier_.information(language_.text("当前表决内容保存成功！", "Vote Save OK !"));
     return path;
 }
 

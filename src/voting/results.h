@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
 #include "link/link.h"
 
-#include <QImage>
+#include <QByteArray>
 #include <QString>
 
 namespace tavenra::voting {
@@ -12,7 +12,8 @@ namespace tavenra::voting {
 // What happens to a vote's result: announced to the units and kept as a picture.
 class Results {
 public:
-    Results(SharedState &state, link::Link &link, Notifier &notifier);
+    Results(const LanguageState &language, const TallyState &tally, const QString &appDir,
+            link::Link &link, Notifier &notifier);
 
     // SendBJData: B1 FF 09 02 c1 c2 c3 cn C2 with the low 8 bits of the tallies as they stand.
     void SendBJData();
@@ -23,17 +24,19 @@ public:
     QString pictureFolder() const;
     // The file a title's picture goes to: always a direct child of pictureFolder().
     QString pictureFile(const QString &title) const;
-    // N29Click without the grab: creates the folder, writes the picture as BMP in one piece
-    // (an earlier file of that name is replaced only once the new one is complete) and tells
+    // N29Click without the grab: creates the folder, writes the picture (a BMP file's bytes) in one
+    // piece (an earlier file of that name is replaced only once the new one is complete) and tells
     // the operator. Returns the file written; throws tavenra::Error naming the folder or file.
-    QString savePicture(const QImage &picture, const QString &title);
+    QString savePicture(const QByteArray &bmp, const QString &title);
 
     // A title as a file name: characters no Windows or Linux file name can hold become '_';
     // a title of dots only stands for no title.
     static QString safeFileName(const QString &title);
 
 private:
-    SharedState &state_;
+    const LanguageState &language_;
+    const TallyState &tally_;
+    const QString &appDir_;
     link::Link &link_;
     Notifier &notifier_;
 };

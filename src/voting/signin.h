@@ -1,16 +1,18 @@
 #pragma once
 
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
+#include "base/time.h"
 #include "link/link.h"
+#include "participants/participantdb.h"
+#include "voting/panelpoll.h"
 #include "voting/vote.h"
 
 #include <QObject>
 #include <QSqlQueryModel>
 #include <QString>
-#include <QTimer>
 
 #include <array>
-
 #include <vector>
 
 namespace tavenra::conference {
@@ -20,21 +22,28 @@ class MicPanel;
 namespace tavenra::voting {
 
 // Sign-in: opened and closed at the units, then every unit of the panel is read; each unit
-// that signed in is counted once and listed with its participant row.
+// that signed in is counted once and listed with its participant row. Owns SignInActive and
+// SignInCount.
 class SignIn : public QObject {
     Q_OBJECT
 public:
     static constexpr int PollMs = 200;
 
-    // The list of signed-in participants is read through a read-only connection of its own
-    // to AppDir + "mt.mdb", opened the first time the list is queried.
-    SignIn(SharedState &state, link::Link &link, const conference::MicPanel &panel,
-           QObject *parent = nullptr);
-    ~SignIn() override;
+    SignIn(const LanguageState &language, link::Link &link, const conference::MicPanel &panel,
+           participants::ParticipantDb &database, TimeSource &time, QObject *parent = nullptr);
 
-    void Button1Click();  // start
-    void Button2Click();  // stop: close at the units, then read them
-    void Timer8Timer();   // one read per tick; the timer runs it with errors dropped
+    const SignInState &state() const { return state_; }
+
+    void Button1Click();                  // start
+    void Button2Click();                  // stop: close at the units, then read them
+    void Timer8Timer() { poll_.tick(); }  // one read per tick; errors dropped
+    bool polling() const { return poll_.isActive(); }
+    int pollInterval() const { return poll_.interval(); }
+    // Key 1 is a vote again (a vote starts).
+    void endKeyCollection() { state_.SignInActive = 0; }
+    // The console is closing: no more reads go out.
+    void halt() { poll_.stop(); }
+
     // A unit answered signed-in (B2 aa 0A 01 while SignInActive). Throws tavenra::Error
     // when the participant database cannot be read; the count and the pie are updated first.
     void signIn(quint8 unit);
@@ -44,13 +53,9 @@ public:
     // The units signed in, in order of arrival, each once.
     QString SignedInList() const;
     // The participant query of the operator's language over the signed-in units.
-    QString queryText() const;
+    QString queryText() const { return database_.signedInQuery(signedIn_); }
     // The grid's rows: address, name, identity.
     QSqlQueryModel &model() { return model_; }
-
-    qint32 SignInStarted = 0;
-    qint32 SignInPollIndex = 0;
-    QTimer Timer8;
 
 signals:
     void heading(const QString &text);    // Label5
@@ -61,14 +66,15 @@ signals:
     void gridRefreshed();
 
 private:
-    void openDatabase();
-
-    SharedState &state_;
+    const LanguageState &language_;
     link::Link &link_;
     const conference::MicPanel &panel_;
+    participants::ParticipantDb &database_;
+    SignInState state_;
+    qint32 started_ = 0;  // sign-in opened and not yet closed
+    PanelPoll poll_;      // Timer8
     std::vector<quint8> signedIn_;
     std::array<bool, 256> isSignedIn_{};
-    QString connection_;
     QSqlQueryModel model_;
 };
 

@@ -1,21 +1,24 @@
 #pragma once
 
-#include "app/notifier.h"
-#include "app/state.h"
+#include "base/notifier.h"
+#include "base/state.h"
+#include "base/time.h"
 #include "link/link.h"
+#include "voting/panelpoll.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
-
 #include <array>
+#include <memory>
 
 namespace tavenra::conference {
 class MicPanel;
 }
 
 namespace tavenra::voting {
+
+class SignIn;
 
 // The two tally charts every view has: Chart1 (pie) and Chart2 (bar).
 enum class Chart { Pie, Bar };
@@ -30,7 +33,7 @@ using Points = QList<Point>;
 
 // The vote: start, countdown, reading every unit's key, the tallies and the chart mode.
 // It writes into the views (the voting page and the projection window alike) through its
-// signals; every view connects to all of them.
+// signals; every view connects to all of them. Owns the tallies and the option labels.
 class VoteProcedure : public QObject {
     Q_OBJECT
 public:
@@ -40,15 +43,26 @@ public:
     static constexpr int MinSeconds = 2;
     static constexpr int MaxSeconds = 300;
 
-    VoteProcedure(SharedState &state, link::Link &link, const conference::MicPanel &panel,
+    // A vote ends sign-in's collection of keys: from its start, key 1 is a vote again.
+    VoteProcedure(const LanguageState &language, link::Link &link,
+                  const conference::MicPanel &panel, SignIn &signIn, TimeSource &time,
                   Notifier &notifier, QObject *parent = nullptr);
+
+    const TallyState &tally() const { return tally_; }
 
     // Button1: title and options as typed, seconds from SpinEdit3. Pauses the thread 200 ms.
     void start(const QString &title, const QString &option1, const QString &option2,
                const QString &option3, int seconds);
     // Countdown and collection ticks; the timers run them guarded, tests call them directly.
     void Timer2Timer();
-    void Timer7Timer();
+    void Timer7Timer() { collect_.tick(); }
+    bool countingDown() const { return timer2_->isActive(); }
+    bool collecting() const { return collect_.isActive(); }
+    int collectInterval() const { return collect_.interval(); }
+    int countdownInterval() const { return timer2_->interval(); }
+    qint32 VoteSeconds() const { return voteSeconds_; }
+    // The console is closing: the countdown and the collection stop.
+    void halt();
     // An answer B2 aa 0A kk that the dispatcher routed to the vote.
     void voteKey(quint8 unit, quint8 key);
 
@@ -61,12 +75,6 @@ public:
     Points tallyPoints() const;
     QString resultLineText() const;
     QString chartTitleText() const;
-
-    qint32 VoteSeconds = 0;
-    qint32 VoteElapsed = 0;
-    qint32 VotePollIndex = 0;
-    QTimer Timer2;  // countdown
-    QTimer Timer7;  // collection
 
 signals:
     void titleLine(const QString &text);                    // Label5
@@ -83,10 +91,16 @@ private:
     void refill(Chart chart);
     qint32 &counter(quint8 key);
 
-    SharedState &state_;
+    const LanguageState &language_;
     link::Link &link_;
     const conference::MicPanel &panel_;
-    Notifier &notifier_;
+    SignIn &signIn_;
+    TimeSource &time_;
+    TallyState tally_;
+    qint32 voteSeconds_ = 0;
+    qint32 voteElapsed_ = 0;
+    std::unique_ptr<Timer> timer2_;  // countdown
+    PanelPoll collect_;              // Timer7: the keys, one unit per tick
     Chart mode_ = Chart::Pie;
     // The key each unit answered in this vote, NoAnswer when it has not answered yet: a unit
     // counts once, its latest answer standing.

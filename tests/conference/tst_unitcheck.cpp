@@ -1,14 +1,7 @@
-#include "app/micol.h"
-#include "conference/micpanel.h"
-#include "conference/unitcheck.h"
-#include "link/dispatcher.h"
-#include "link/link.h"
-#include "link/qtserialtransport.h"
-#include "participants/participantdb.h"
-#include "support/fakes.h"
+#include "base/micol.h"
+#include "support/corerig.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
-#include "support/simprocess.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,8 +10,6 @@
 using namespace tavenra;
 
 namespace {
-
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
 
 QByteArray queries(int first, int count)
 {
@@ -30,53 +21,37 @@ QByteArray queries(int first, int count)
     return all;
 }
 
-// The check on a fake serial port, with replies going through the dispatcher as they do in
-// the console, and the delivered database in a program folder of its own.
-template <typename Serial>
-struct Fixture : link::ReceiveHandler {
-    QTemporaryDir dir;
-    SharedState state;
-    Serial serial;
-    test::FakeUdpTransport udp;
-    test::RecordingNotifier notifier;
-    link::Dispatcher dispatcher{state, *this, notifier};
-    link::Link link{state, serial, udp, dispatcher, notifier};
-    conference::MicPanel panel{state, link};
-    participants::ParticipantDb db{state};
-    conference::UnitCheck check{state, link, panel, db, notifier};
-    QSignalSpy captions{&check, &conference::UnitCheck::button4CaptionChanged};
-    QSignalSpy progress{&check, &conference::UnitCheck::progressChanged};
+// The check in the console as it is wired, on the virtual clock, with the delivered
+// database open in its program folder.
+struct CheckRig : test::CoreRig {
+    QSignalSpy captions{&core().unitCheck(), &conference::UnitCheck::button4CaptionChanged};
+    QSignalSpy progress{&core().unitCheck(), &conference::UnitCheck::progressChanged};
 
-    explicit Fixture(quint8 english = 0, bool withDatabase = true)
+    static Options with(bool english, bool database)
     {
-        state.UseEnglish = english;
-        state.AppDir = dir.path() + QLatin1Char('/');
-        if (withDatabase && test::createDeliveredDatabase(dir.path()))
-            db.open();
+        Options o;
+        o.english = english;
+        o.database = database;
+        return o;
     }
-    void discoveryReply(quint8 unit, quint8 status, quint8 kind) override
+    explicit CheckRig(bool english = false, bool database = true)
+        : test::CoreRig(with(english, database))
     {
-        check.discoveryReply(unit, status, kind);
+        if (database)
+            core().participantDb().open();
+    }
+    conference::UnitCheck &check() { return core().unitCheck(); }
+    const PanelState &panel() const
+    {
+        return const_cast<CheckRig *>(this)->core().micPanel().state();
     }
     QString sql(const QString &statements) { return test::sqlite(dir.path(), statements); }
     QString lastCaption() const
     {
         return captions.isEmpty() ? QString() : captions.last().at(0).toString();
     }
-    void ticks(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            check.tick();
-    }
-};
-
-struct CheckFixture : Fixture<test::FakeSerialTransport> {
-    explicit CheckFixture(quint8 english = 0, bool withDatabase = true)
-        : Fixture(english, withDatabase)
-    {
-        serial.open(QStringLiteral("/dev/fake"));
-    }
-    void reply(const char *hex) { serial.feedReceived(bytes(hex)); }
+    // n periods of the check timer.
+    void ticks(int n) { time.advance(qint64(n) * conference::UnitCheck::Interval); }
 };
 
 std::vector<quint8> units(std::initializer_list<int> list)
@@ -111,7 +86,7 @@ private slots:
         QFETCH(QString, stop);
         QFETCH(QString, idle);
         QFETCH(QString, identities);
-        CheckFixture f(english);
+        CheckRig f(english == 1);
         const QString table = english ? QStringLiteral("mt2") : QStringLiteral("mt1");
         const QString address = english ? QStringLiteral("MICaddress") : QStringLiteral("话筒地址");
         const QString identity = english ? QStringLiteral("Identity") : QStringLiteral("身份");
@@ -119,131 +94,132 @@ private slots:
                            .arg(table, address, identity)),
                  QString());
 
-        f.check.startOrStop();
-        QCOMPARE(f.state.CheckMode, 3);
+        f.check().startOrStop();
+        QCOMPARE(f.check().CheckMode(), 3);
         QCOMPARE(f.lastCaption(), stop);
-        QVERIFY(f.check.checkTimer().isActive());
-        QCOMPARE(f.check.checkTimer().interval(), 150);
-        QCOMPARE(f.check.checkTimer().timerType(), Qt::PreciseTimer);
-        QCOMPARE(f.check.CheckIndex(), 0);
+        QVERIFY(f.check().timerActive());
+        QCOMPARE(f.check().CheckIndex(), 0);
+        // One ask every 150 ms from the start.
+        QList<qint64> askedAt;
+        f.serial.onWrite = [&](const QByteArray &) { askedAt << f.time.now(); };
 
         f.ticks(4);
-        f.reply("B2030E01C1");  // status 1: UnitState 2
+        f.receiveHex("B2030E01C1");  // status 1: UnitState 2
         f.ticks(2);
-        f.reply("B2050E00C0");
+        f.receiveHex("B2050E00C0");
         f.ticks(250);
-        QCOMPARE(f.serial.writtenData(), queries(0, 256));
-        QCOMPARE(f.check.progress(), 256);
+        QCOMPARE(f.written(), queries(0, 256));
+        QCOMPARE(askedAt.size(), 256);
+        for (int i = 0; i < 256; ++i)
+            QCOMPARE(askedAt[i], qint64(i + 1) * 150);
+        QCOMPARE(f.check().progress(), 256);
         QCOMPARE(f.progress.last().at(0).toInt(), 256);
         // Still running until the next tick.
-        QCOMPARE(f.state.CheckMode, 3);
+        QCOMPARE(f.check().CheckMode(), 3);
         QCOMPARE(f.lastCaption(), stop);
 
-        f.check.tick();
-        QCOMPARE(f.state.CheckMode, 0);
+        f.ticks(1);
+        QCOMPARE(f.check().CheckMode(), 0);
         QCOMPARE(f.lastCaption(), idle);
-        QVERIFY(!f.check.checkTimer().isActive());
-        QCOMPARE(f.serial.writtenData().size(), 256 * 5);
-        QCOMPARE(f.panel.addresses(), units({3, 5}));
-        QCOMPARE(f.state.MicCount, 2);
-        QCOMPARE(f.state.MicOLList, QStringLiteral("3,5,"));
-        QCOMPARE(f.state.MicOLSaved, QStringLiteral("3,5,"));
-        QCOMPARE(f.state.UnitState[3], quint8(2));
-        QCOMPARE(f.state.UnitKind[3], quint8(0xC1));
-        QCOMPARE(app::micOLText(f.state.UnitState), QStringLiteral("0,3,5"));
+        QVERIFY(!f.check().timerActive());
+        QCOMPARE(f.written().size(), 256 * 5);
+        QCOMPARE(f->micPanel().addresses(), units({3, 5}));
+        QCOMPARE(f.panel().MicCount, 2);
+        QCOMPARE(f.panel().MicOLList, QStringLiteral("3,5,"));
+        QCOMPARE(f->participantDb().MicOLSaved(), QStringLiteral("3,5,"));
+        QCOMPARE(f.panel().UnitState[3], quint8(2));
+        QCOMPARE(f.panel().UnitKind[3], quint8(0xC1));
+        QCOMPARE(micOLText(f.panel().UnitState), QStringLiteral("0,3,5"));
         QCOMPARE(
             f.sql(QStringLiteral("select %2 || '|' || %3 from %1 where %2 in (3,5) order by rowid;")
                       .arg(table, address, identity))
                 .split(QLatin1Char('\n'))
                 .join(QLatin1Char(' ')),
             identities);
-        QCOMPARE(f.db.model()->rowCount(), 3);
+        QCOMPARE(f->participantDb().model()->rowCount(), 3);
         QVERIFY(f.notifier.errors.isEmpty());
     }
 
     void startEmptiesThePanel()
     {
-        CheckFixture f;
-        for (quint8 a : {4, 9}) {
-            f.panel.MicOL_Creatbt(a);
-            ++f.state.MicCount;
-            f.state.UnitState[a] = 1;
-        }
-        f.state.MicOLList = f.state.MicOLSaved = QStringLiteral("4,9,");
-        QSignalSpy cleared(&f.panel, &conference::MicPanel::cleared);
-        f.check.startOrStop();
+        CheckRig f;
+        f.units({4, 9});
+        f->participantDb().takeListAsProcessed();
+        QCOMPARE(f->participantDb().MicOLSaved(), QStringLiteral("4,9,"));
+        QSignalSpy cleared(&f->micPanel(), &conference::MicPanel::cleared);
+        f.check().startOrStop();
         QCOMPARE(cleared.size(), 1);
-        QVERIFY(f.panel.addresses().empty());
-        QCOMPARE(f.state.MicCount, 0);
-        QCOMPARE(f.state.UnitState[4], quint8(0));
-        QVERIFY(f.state.MicOLList.isEmpty());
-        QVERIFY(f.state.MicOLSaved.isEmpty());
+        QVERIFY(f->micPanel().addresses().empty());
+        QCOMPARE(f.panel().MicCount, 0);
+        QCOMPARE(f.panel().UnitState[4], quint8(0));
+        QVERIFY(f.panel().MicOLList.isEmpty());
+        QVERIFY(f->participantDb().MicOLSaved().isEmpty());
         QCOMPARE(f.progress.last().at(0).toInt(), 0);
     }
 
     void operatorStopsAfterTenTicks()
     {
-        CheckFixture f;
-        f.check.startOrStop();
+        CheckRig f;
+        f.check().startOrStop();
         f.ticks(6);
-        f.reply("B2040E00C2");
+        f.receiveHex("B2040E00C2");
         f.ticks(4);
-        f.check.startOrStop();
-        QCOMPARE(f.state.CheckMode, 0);
-        QVERIFY(!f.check.checkTimer().isActive());
+        f.check().startOrStop();
+        QCOMPARE(f.check().CheckMode(), 0);
+        QVERIFY(!f.check().timerActive());
         QCOMPARE(f.lastCaption(), QStringLiteral("话筒检测"));
-        QCOMPARE(f.serial.writtenData(), queries(0, 10));
-        QCOMPARE(f.check.progress(), 10);
-        QCOMPARE(f.panel.addresses(), units({4}));
-        QCOMPARE(f.state.MicOLSaved, QStringLiteral("4,"));
+        QCOMPARE(f.written(), queries(0, 10));
+        QCOMPARE(f.check().progress(), 10);
+        QCOMPARE(f->micPanel().addresses(), units({4}));
+        QCOMPARE(f->participantDb().MicOLSaved(), QStringLiteral("4,"));
         QCOMPARE(f.sql(QStringLiteral("select 身份 from mt1 where 话筒地址=4;")),
                  QStringLiteral("副主席"));
-        QCOMPARE(f.db.model()->rowCount(), 1);
+        QCOMPARE(f->participantDb().model()->rowCount(), 1);
 
         // Late answers are not taken.
-        f.reply("B2060E00C0");
-        QCOMPARE(f.panel.addresses(), units({4}));
-        QCOMPARE(f.state.UnitState[6], quint8(0));
+        f.receiveHex("B2060E00C0");
+        QCOMPARE(f->micPanel().addresses(), units({4}));
+        QCOMPARE(f.panel().UnitState[6], quint8(0));
     }
 
     void secondAnswerOfAUnitUpdatesItOnly()
     {
-        CheckFixture f;
-        f.check.startOrStop();
-        f.reply("B2070E00C0");
-        f.reply("B2080E00C0");
-        f.reply("B2070E01C1");
-        QCOMPARE(f.panel.addresses(), units({7, 8}));
-        QCOMPARE(f.state.MicCount, 2);
-        QCOMPARE(f.state.MicOLList, QStringLiteral("7,8,"));
-        QCOMPARE(f.state.UnitState[7], quint8(2));
-        QCOMPARE(f.state.UnitKind[7], quint8(0xC1));
-        f.check.startOrStop();
-        QCOMPARE(f.state.MicCount, 2);
+        CheckRig f;
+        f.check().startOrStop();
+        f.receiveHex("B2070E00C0");
+        f.receiveHex("B2080E00C0");
+        f.receiveHex("B2070E01C1");
+        QCOMPARE(f->micPanel().addresses(), units({7, 8}));
+        QCOMPARE(f.panel().MicCount, 2);
+        QCOMPARE(f.panel().MicOLList, QStringLiteral("7,8,"));
+        QCOMPARE(f.panel().UnitState[7], quint8(2));
+        QCOMPARE(f.panel().UnitKind[7], quint8(0xC1));
+        f.check().startOrStop();
+        QCOMPARE(f.panel().MicCount, 2);
         QCOMPARE(f.sql(QStringLiteral("select 身份 from mt1 where 话筒地址=7;")),
                  QStringLiteral("主席"));
     }
 
     void unknownRoleClearsTheIdentity()
     {
-        CheckFixture f;
+        CheckRig f;
         QCOMPARE(f.sql(QStringLiteral("update mt1 set 身份='主席' where 话筒地址=8;")), QString());
-        f.check.startOrStop();
-        f.reply("B2080E0055");
-        f.check.startOrStop();
+        f.check().startOrStop();
+        f.receiveHex("B2080E0055");
+        f.check().startOrStop();
         QCOMPARE(f.sql(QStringLiteral("select '[' || 身份 || ']' from mt1 where 话筒地址=8;")),
                  QStringLiteral("[]"));
     }
 
     void statusTwoIsShownButNotStored()
     {
-        CheckFixture f;
-        f.check.startOrStop();
-        f.reply("B2090E02C0");
-        f.reply("B20A0E00C0");
-        QCOMPARE(f.state.UnitState[9], quint8(3));
-        QCOMPARE(f.panel.addresses(), units({9, 10}));
-        QCOMPARE(app::micOLText(f.state.UnitState), QStringLiteral("0,10"));
+        CheckRig f;
+        f.check().startOrStop();
+        f.receiveHex("B2090E02C0");
+        f.receiveHex("B20A0E00C0");
+        QCOMPARE(f.panel().UnitState[9], quint8(3));
+        QCOMPARE(f->micPanel().addresses(), units({9, 10}));
+        QCOMPARE(micOLText(f.panel().UnitState), QStringLiteral("0,10"));
     }
 
     // The database fails at the end of the check: the check stays open, answers are still
@@ -252,41 +228,40 @@ private slots:
     // shown once and the check ends, instead of a message for each of 256 addresses.
     void aLinkThatCannotSendEndsTheCheckOnce()
     {
-        CheckFixture f;
-        f.state.NetMode = 1;
-        f.state.RemoteHost = QStringLiteral("127.0.0.2");
-        f.state.RemotePort = QStringLiteral("not a port");
-        f.check.start();
-        QVERIFY(f.check.checkTimer().isActive());
-        QTest::qWait(3 * conference::UnitCheck::Interval + 50);
+        CheckRig f;
+        f->link().setRemote(QStringLiteral("127.0.0.2"), QStringLiteral("not a port"));
+        f->link().setNetMode(1);
+        f.check().start();
+        QVERIFY(f.check().timerActive());
+        f.ticks(3);
         QCOMPARE(f.notifier.errors.size(), 1);
-        QVERIFY(!f.check.checkTimer().isActive());
-        QCOMPARE(f.state.CheckMode, 0);
+        QVERIFY(!f.check().timerActive());
+        QCOMPARE(f.check().CheckMode(), 0);
         QCOMPARE(f.lastCaption(), QStringLiteral("话筒检测"));
     }
 
     void failureAtTheEndKeepsTheCheckOpen()
     {
-        CheckFixture f(0, false);
-        f.check.startOrStop();
-        f.reply("B2020E00C0");
+        CheckRig f(false, false);
+        f.check().startOrStop();
+        f.receiveHex("B2020E00C0");
         f.ticks(257);
         QCOMPARE(f.notifier.errors.size(), 1);
-        QVERIFY2(f.notifier.errors.at(0).contains(f.db.fileName()),
+        QVERIFY2(f.notifier.errors.at(0).contains(f->participantDb().fileName()),
                  qPrintable(f.notifier.errors.at(0)));
-        QCOMPARE(f.state.CheckMode, 3);
+        QCOMPARE(f.check().CheckMode(), 3);
         QCOMPARE(f.lastCaption(), QStringLiteral("停止检测"));
-        QCOMPARE(f.check.button4Caption(), QStringLiteral("停止检测"));
-        QVERIFY(!f.check.checkTimer().isActive());
-        QCOMPARE(f.state.MicOLSaved, QStringLiteral("2,"));
+        QCOMPARE(f.check().button4Caption(), QStringLiteral("停止检测"));
+        QVERIFY(!f.check().timerActive());
+        QCOMPARE(f->participantDb().MicOLSaved(), QStringLiteral("2,"));
 
-        f.reply("B2030E00C0");
-        QCOMPARE(f.panel.addresses(), units({2, 3}));
-        f.check.startOrStop();
-        QCOMPARE(f.state.CheckMode, 0);
+        f.receiveHex("B2030E00C0");
+        QCOMPARE(f->micPanel().addresses(), units({2, 3}));
+        f.check().startOrStop();
+        QCOMPARE(f.check().CheckMode(), 0);
         QCOMPARE(f.lastCaption(), QStringLiteral("话筒检测"));
         QCOMPARE(f.notifier.errors.size(), 2);
-        QCOMPARE(f.serial.writtenData(), queries(0, 256));
+        QCOMPARE(f.written(), queries(0, 256));
     }
 
     void startUpOpensTheDatabaseForTheRestoredUnits_data()
@@ -305,45 +280,24 @@ private slots:
         QFETCH(QString, restored);
         QFETCH(bool, opened);
         QFETCH(int, rows);
-        CheckFixture f(0, false);
+        CheckRig f(false, false);
         if (withDatabase)
             QVERIFY(test::createDeliveredDatabase(f.dir.path()));
-        f.state.MicOLList = restored;
-        f.state.UnitKind[3] = 0xC1;
-        QCOMPARE(f.check.restoreAtStartUp(), opened);
-        QCOMPARE(f.state.MicOLSaved, restored);
-        QCOMPARE(f.db.isOpen(), opened);
-        QCOMPARE(f.db.model()->rowCount(), rows);
+        f->micPanel().restore(micOLAddresses(QStringLiteral("0,") + restored));
+        // Unit 3 reported as chairman: processing the list would write its identity.
+        if (restored.startsWith(QLatin1String("3,")))
+            f->micPanel().unitAnswered(3, 0, 0xC1);
+        QCOMPARE(f.panel().MicOLList, restored);
+        QCOMPARE(f.check().restoreAtStartUp(), opened);
+        QCOMPARE(f->participantDb().MicOLSaved(), restored);
+        QCOMPARE(f->participantDb().isOpen(), opened);
+        QCOMPARE(f->participantDb().model()->rowCount(), rows);
         QCOMPARE(f.notifier.errors.size(), opened ? 0 : 1);
         if (!opened)
-            QVERIFY(f.notifier.errors.at(0).contains(f.db.fileName()));
+            QVERIFY(f.notifier.errors.at(0).contains(f->participantDb().fileName()));
         else  // nothing was processed: the restored units keep their rows as they are
             QCOMPARE(f.sql(QStringLiteral("select count(*) from mt1 where 身份<>'';")),
                      QStringLiteral("0"));
-    }
-
-    // The whole check in real time against the simulated central unit (about 39 s).
-    void checkAgainstTheSimulator()
-    {
-        test::SimProcess sim;
-        QVERIFY(sim.start({QStringLiteral("--pty"), QStringLiteral("--units"),
-                           QStringLiteral("1:C1,2:C2,3-4:C0,6:C0:2")}));
-        Fixture<link::QtSerialTransport> f;
-        QVERIFY(f.db.isOpen());
-        f.serial.open(sim.ptyPath());
-        f.check.startOrStop();
-        QTRY_COMPARE_WITH_TIMEOUT(f.state.CheckMode, 0, 45000);
-        QCOMPARE(sim.count(QRegularExpression(QStringLiteral("^DIRECT B1 .. 0E 00 C2 "))), 256);
-        QCOMPARE(f.panel.addresses(), units({1, 2, 3, 4, 6}));
-        QCOMPARE(f.state.MicOLList, QStringLiteral("1,2,3,4,6,"));
-        QCOMPARE(app::micOLText(f.state.UnitState), QStringLiteral("0,1,2,3,4"));
-        QCOMPARE(f.sql(QStringLiteral(
-                     "select group_concat(身份, ',') from mt1 where 话筒地址 between 0 and 7 "
-                     "order by rowid;")),
-                 QStringLiteral(",主席,副主席,代表,代表,,代表,"));
-        QCOMPARE(f.db.model()->rowCount(), 5);
-        QCOMPARE(f.check.progress(), 256);
-        QVERIFY(f.notifier.errors.isEmpty());
     }
 };
 

@@ -1,6 +1,5 @@
-#include "app/core.h"
-#include "app/guard.h"
-#include "support/fakes.h"
+#include "base/guard.h"
+#include "support/corerig.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
 
@@ -15,29 +14,18 @@ using namespace tavenra;
 
 namespace {
 
-// The windowless console on fake transports, with its program folder.
-struct Bench {
-    explicit Bench(const QString &dir) : core(serial, udp, notifier)
-    {
-        core.state().AppDir = dir + QLatin1Char('/');
-    }
-    test::FakeSerialTransport serial;
-    test::FakeUdpTransport udp;
-    test::RecordingNotifier notifier;
-    app::Core core;
-
-    // A whole check in which these units answer, its ticks driven directly.
+// The windowless console on fake transports, with the delivered database in its folder.
+struct Bench : test::CoreRig {
+    // A whole check in which these units answer.
     void checkFound(const QList<int> &units, quint8 kind)
     {
-        conference::UnitCheck &check = core.unitCheck();
+        conference::UnitCheck &check = core().unitCheck();
         check.start();
-        check.checkTimer().stop();
         for (int a : units)
-            serial.feedReceived(QByteArray::fromHex("B2") + char(a) + char(0x0E) + char(0x00) +
-                                char(kind));
-        for (int i = 0; i <= conference::UnitCheck::Addresses; ++i)
-            check.tick();
-        if (core.state().CheckMode == 3)
+            receive(QByteArray::fromHex("B2") + char(a) + char(0x0E) + char(0x00) + char(kind));
+        time.advance(qint64(conference::UnitCheck::Addresses + 1) *
+                     conference::UnitCheck::Interval);
+        if (check.CheckMode() == 3)
             check.stop();  // the operator ends a check that could not be processed
     }
 };
@@ -57,10 +45,9 @@ private slots:
     // Another program holds the database while the check's list is written.
     void lockedDatabaseRollsBackAndTheNextCheckWorks()
     {
-        QTemporaryDir dir;
-        QVERIFY(test::createDeliveredDatabase(dir.path()));
-        Bench bench(dir.path());
-        guarded(bench.notifier, [&] { bench.core.participantDb().open(); });
+        Bench bench;
+        QTemporaryDir &dir = bench.dir;
+        guarded(bench.notifier, [&] { bench->participantDb().open(); });
         QVERIFY(bench.notifier.errors.isEmpty());
 
         {
@@ -89,21 +76,20 @@ private slots:
         QVERIFY2(bench.notifier.errors.isEmpty(),
                  qPrintable(bench.notifier.errors.join(QLatin1Char('\n'))));
         QCOMPARE(identities(dir.path()), QStringLiteral("3=代表 5=代表 9=代表"));
-        QCOMPARE(bench.core.state().MicOLSaved, QStringLiteral("3,5,9,"));
+        QCOMPARE(bench->participantDb().MicOLSaved(), QStringLiteral("3,5,9,"));
     }
 
     // A write that fails in the middle of the list leaves none of the list written.
     void failureInTheMiddleWritesNothing()
     {
-        QTemporaryDir dir;
-        QVERIFY(test::createDeliveredDatabase(dir.path()));
+        Bench bench;
+        QTemporaryDir &dir = bench.dir;
         QCOMPARE(
             test::sqlite(dir.path(), QStringLiteral("create trigger refuse9 before update on mt1 "
                                                     "when new.\"话筒地址\" = 9 "
                                                     "begin select raise(abort, 'refused'); end;")),
             QString());
-        Bench bench(dir.path());
-        guarded(bench.notifier, [&] { bench.core.participantDb().open(); });
+        guarded(bench.notifier, [&] { bench->participantDb().open(); });
         bench.checkFound({3, 5, 9, 12}, 0xC1);
         QCOMPARE(bench.notifier.errors.size(), 1);
         QVERIFY(bench.notifier.errors.at(0).contains(QStringLiteral("refused")));
@@ -132,18 +118,16 @@ private slots:
     void truncatedDatabase()
     {
         QFETCH(int, keep);
-        QTemporaryDir dir;
-        QVERIFY(test::createDeliveredDatabase(dir.path()));
-        QFile file(dir.filePath(QStringLiteral("mt.mdb")));
+        Bench bench;
+        QFile file(bench.file(QStringLiteral("mt.mdb")));
         const qint64 size = file.size();
         QVERIFY(size > 8192);
         QVERIFY(file.resize(keep >= 0 ? keep : size + keep));
 
-        Bench bench(dir.path());
-        const bool opened = guarded(bench.notifier, [&] { bench.core.participantDb().open(); });
+        const bool opened = guarded(bench.notifier, [&] { bench->participantDb().open(); });
         if (opened) {
             bench.checkFound({1, 2, 3, 200, 255}, 0xC0);
-            guarded(bench.notifier, [&] { bench.core.participantDb().countParticipants(255); });
+            guarded(bench.notifier, [&] { bench->participantDb().countParticipants(255); });
         }
         for (const QString &error : bench.notifier.errors)
             QVERIFY2(error.contains(QStringLiteral("mt.mdb")), qPrintable(error));

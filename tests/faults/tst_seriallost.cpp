@@ -1,8 +1,6 @@
 #include "app/console.h"
-#include "support/fakes.h"
-#include "support/mtdb.h"
+#include "support/consolerig.h"
 #include "support/registry.h"
-#include "support/simprocess.h"
 #include "ui/conferencepage.h"
 #include "ui/tform13.h"
 #include "ui/tfrmmain.h"
@@ -25,25 +23,14 @@ class SerialLostTest : public QObject {
 private slots:
     void pulledAdapterLeavesEveryPageWorking()
     {
-        QTemporaryDir dir;
-        QDir().mkpath(dir.filePath(QStringLiteral("BMP")));
-        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"),
-                    dir.filePath(QStringLiteral("BMP/1.bmp")));
-        QVERIFY(test::createDeliveredDatabase(dir.path()));
-        QFile ini(dir.filePath(QStringLiteral("Sys.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Online]\r\nMicOL=0,5,9\r\n");
-        ini.close();
-
-        test::SimProcess sim;
-        QVERIFY(sim.start({QStringLiteral("--pty")}));
-        test::RecordingNotifier notifier;
-        app::ConsoleOptions options;
-        options.appDir = dir.path();
-        options.serialPorts = {sim.ptyPath()};
-        options.serialPortsGiven = true;
-        options.notifier = &notifier;
-        app::Console console(options);
+        test::ConsoleRig::Options options;
+        options.sysIni = "[Online]\r\nMicOL=0,5,9\r\n";
+        test::ConsoleRig rig(options);
+        QVERIFY(rig.valid());
+        app::Console &console = *rig.console;
+        test::SimProcess &sim = rig.sim;
+        test::RecordingNotifier &notifier = rig.notifier;
+        core::Core &core = rig.core();
         console.start();
         QTRY_VERIFY_WITH_TIMEOUT(console.loginDialog()->isVisible(), 2000);
         console.loginDialog()->hide();
@@ -64,34 +51,33 @@ private slots:
         // goes nowhere.
         auto *conference = console.conferencePage();
         QCOMPARE(conference->micButtons().size(), size_t(2));
-        const quint8 before = console.state().MicOpen[5];
+        const quint8 before = core.micPanel().state().MicOpen[5];
         conference->micButtons().at(0)->click();
-        QCOMPARE(int(console.state().MicOpen[5]), before ? 0 : 1);
-        console.link().sendRaw(QByteArray::fromHex("B1050B01C2"));
-        console.link().sendFrame(QByteArray::fromHex("180700"));
+        QCOMPARE(int(core.micPanel().state().MicOpen[5]), before ? 0 : 1);
+        core.link().sendRaw(QByteArray::fromHex("B1050B01C2"));
+        core.link().sendFrame(QByteArray::fromHex("180700"));
 
         // Speech mode read: nothing answers, the indicator gives up after its ticks.
-        QSignalSpy timedOut(&console.speechMode(), &conference::SpeechMode::readTimedOut);
+        QSignalSpy timedOut(&core.speechMode(), &conference::SpeechMode::readTimedOut);
         console.speechModeDialog()->Button1->click();
-        QVERIFY(console.state().ReadPending != 0);
+        QVERIFY(core.speechMode().readIndicator().ReadPending != 0);
         for (int i = 0; i < 6; ++i)
-            console.speechMode().Timer1Timer();
+            core.speechMode().Timer1Timer();
         QCOMPARE(timedOut.size(), 1);
-        QCOMPARE(console.state().ReadPending, 0);
+        QCOMPARE(core.speechMode().readIndicator().ReadPending, 0);
         QCOMPARE(main->panel1(), QStringLiteral("超时！"));
 
         // Voting page: a vote starts and counts down.
         console.votingPage()->Button1->click();
-        QVERIFY(console.vote().Timer2.isActive());
-        console.vote().Timer2Timer();
-        console.vote().Timer2.stop();
-        console.vote().Timer7.stop();
+        QVERIFY(core.vote().countingDown());
+        core.vote().Timer2Timer();
+        core.vote().halt();
 
         // Unit check: it runs its ticks and is stopped again.
-        console.unitCheck().start();
-        console.unitCheck().tick();
-        console.unitCheck().tick();
-        console.unitCheck().stop();
+        core.unitCheck().start();
+        core.unitCheck().tick();
+        core.unitCheck().tick();
+        core.unitCheck().stop();
 
         QVERIFY2(notifier.errors.isEmpty(), qPrintable(notifier.errors.join(QLatin1Char('\n'))));
         QCOMPARE(main->panel0(), QStringLiteral("串口连接已断开：") + sim.ptyPath());

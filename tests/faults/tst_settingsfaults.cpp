@@ -1,7 +1,8 @@
-#include "app/core.h"
+#include "core/core.h"
 #include "link/qtudptransport.h"
 #include "support/fakes.h"
 #include "support/registry.h"
+#include "support/virtualtime.h"
 #include "ui/tfrmudpconect.h"
 
 #include <QFile>
@@ -63,16 +64,18 @@ private:
     bool lowered_ = false;
 };
 
+// The windowless console with the real UDP socket, in the given program folder.
 struct Bench {
-    explicit Bench(const QString &dir) : core(serial, udp, notifier)
+    explicit Bench(const QString &dir)
+        : core(core::CoreOptions{dir + QLatin1Char('/'), {}}, serial, udp, notifier, time)
     {
-        core.openSettings(dir + QLatin1Char('/'));
         serial.open(QStringLiteral("/dev/ttyFAKE0"));
     }
+    test::VirtualTime time;
     test::FakeSerialTransport serial;
     link::QtUdpTransport udp;
     test::RecordingNotifier notifier;
-    app::Core core;
+    core::Core core;
 };
 
 }  // namespace
@@ -88,7 +91,7 @@ private slots:
         const QByteArray before = "[Costname]\r\nIP=10.0.0.7\r\nPORT=9100\r\n";
         writeAll(path, before);
         Bench bench(dir.path());
-        ui::TfrmUDPconect dialog(bench.core.state(), bench.core.sysIni(), bench.core.network(),
+        ui::TfrmUDPconect dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
                                  bench.notifier);
         dialog.Edit1->setText(QStringLiteral("127.0.0.9"));
         dialog.Edit2->setText(QStringLiteral("9200"));
@@ -101,7 +104,7 @@ private slots:
         QCOMPARE(readAll(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sys.ini")});
         // Nothing switched: the serial link carries the next command.
-        QCOMPARE(bench.core.state().NetMode, 0);
+        QCOMPARE(bench.core.link().state().NetMode, 0);
         bench.serial.clearWritten();
         bench.core.link().sendFrame(QByteArray::fromHex("180700"));
         QCOMPARE(bench.serial.writtenData(), QByteArray::fromHex("FE01180700"
@@ -125,7 +128,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         Bench bench(dir.path());
-        ui::TfrmUDPconect dialog(bench.core.state(), bench.core.sysIni(), bench.core.network(),
+        ui::TfrmUDPconect dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
                                  bench.notifier);
         dialog.show();
         dialog.Edit1->setText(QStringLiteral("127.0.0.2"));
@@ -140,16 +143,17 @@ private slots:
         // The settings as typed are kept.
         QCOMPARE(bench.core.sysIni().costIP(), QStringLiteral("127.0.0.2"));
         QCOMPARE(bench.core.sysIni().costPort(), port);
-        QCOMPARE(bench.core.state().RemoteHost, QStringLiteral("127.0.0.2"));
-        QCOMPARE(bench.core.state().RemotePort, port);
+        QCOMPARE(bench.core.link().state().RemoteHost, QStringLiteral("127.0.0.2"));
+        QCOMPARE(bench.core.link().state().RemotePort, port);
         // The serial link is still the one in use: nothing went out yet, the next command
         // goes out on it, and what it receives is handled.
-        QCOMPARE(bench.core.state().NetMode, 0);
+        QCOMPARE(bench.core.link().state().NetMode, 0);
         QCOMPARE(bench.serial.writtenData(), QByteArray());
         bench.core.link().sendRaw(QByteArray::fromHex("B1050B01C2"));
         QCOMPARE(bench.serial.writtenData(), QByteArray::fromHex("B1050B01C2"));
+        bench.core.micPanel().restore({5});
         bench.serial.feedReceived(QByteArray::fromHex("FDEF0501"));
-        QCOMPARE(int(bench.core.state().MicOpen[5]), 1);
+        QCOMPARE(int(bench.core.micPanel().state().MicOpen[5]), 1);
         Q_UNUSED(path);
     }
 

@@ -1,4 +1,4 @@
-#include "app/error.h"
+#include "base/error.h"
 #include "link/dispatcher.h"
 #include "link/frame.h"
 #include "link/link.h"
@@ -16,14 +16,19 @@ QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
 
 // A link on fake transports with a recording dispatcher behind it.
 struct LinkFixture {
-    SharedState state;
+    LanguageState language;
     test::FakeSerialTransport serial;
     test::FakeUdpTransport udp;
     test::RecordingNotifier notifier;
     test::RecordingHandler handler;
-    link::Dispatcher dispatcher{state, handler, notifier};
-    link::Link link{state, serial, udp, dispatcher, notifier};
+    link::Dispatcher dispatcher{handler};
+    link::Link link{language, serial, udp, dispatcher, notifier};
     LinkFixture() { serial.open(QStringLiteral("/dev/fake")); }
+    void network(const char *host, const QString &port)
+    {
+        link.setRemote(QLatin1String(host), port);
+        link.setNetMode(1);
+    }
 };
 
 }  // namespace
@@ -118,9 +123,7 @@ private slots:
     void networkModeSendsOneDatagram()
     {
         LinkFixture f;
-        f.state.NetMode = 1;
-        f.state.RemoteHost = QStringLiteral("127.0.0.2");
-        f.state.RemotePort = QStringLiteral("9091");
+        f.network("127.0.0.2", QStringLiteral("9091"));
         f.link.sendFrame(bytes("180700"));
         f.link.sendRaw(bytes("FE002301"));
         QVERIFY(f.serial.writtenData().isEmpty());
@@ -143,9 +146,7 @@ private slots:
     {
         QFETCH(QString, port);
         LinkFixture f;
-        f.state.NetMode = 1;
-        f.state.RemoteHost = QStringLiteral("127.0.0.2");
-        f.state.RemotePort = port;
+        f.network("127.0.0.2", port);
         QVERIFY_THROWS_EXCEPTION(tavenra::Error, f.link.sendFrame(bytes("180700")));
         QVERIFY(f.udp.sent.isEmpty());
         QVERIFY(f.serial.writtenData().isEmpty());
@@ -156,9 +157,7 @@ private slots:
         LinkFixture f;
         f.link.shutDown();
         f.link.sendFrame(bytes("180700"));
-        f.state.NetMode = 1;
-        f.state.RemoteHost = QStringLiteral("127.0.0.2");
-        f.state.RemotePort = QStringLiteral("9090");
+        f.network("127.0.0.2", QStringLiteral("9090"));
         f.link.sendRaw(bytes("BE020102010000"
                              "0D"));
         QVERIFY(f.serial.writtenData().isEmpty());
@@ -168,7 +167,7 @@ private slots:
     void otherNetModeValuesMeanSerial()
     {
         LinkFixture f;
-        f.state.NetMode = 2;
+        f.link.setNetMode(2);
         f.link.sendRaw(bytes("B1FF1000C2"));
         QCOMPARE(f.serial.writtenData(), bytes("B1FF1000C2"));
         QVERIFY(f.udp.sent.isEmpty());
@@ -188,16 +187,16 @@ private slots:
     {
         LinkFixture f;
         const QHostAddress unit(QStringLiteral("127.0.0.2"));
-        f.state.RemoteHost = unit.toString();
+        f.link.setRemote(unit.toString(), QStringLiteral("9090"));
         f.udp.feedReceived(bytes("FDEF0701"), unit);
-        QCOMPARE(f.state.MicOpen[7], quint8(0));  // serial link chosen: dropped
+        QVERIFY(f.handler.calls.isEmpty());  // serial link chosen: dropped
 
-        f.state.NetMode = 1;
+        f.link.setNetMode(1);
         f.udp.feedReceived(bytes("FDEF0701"), QHostAddress(QStringLiteral("127.0.0.9")));
-        QCOMPARE(f.state.MicOpen[7], quint8(0));  // a stranger: dropped
+        QVERIFY(f.handler.calls.isEmpty());  // a stranger: dropped
 
         f.udp.feedReceived(bytes("FDEF0701"), unit);
-        QCOMPARE(f.state.MicOpen[7], quint8(1));
+        QCOMPARE(f.handler.calls, QStringList{QStringLiteral("mic 7 1")});
     }
 };
 

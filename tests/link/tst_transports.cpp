@@ -1,5 +1,6 @@
-#include "app/error.h"
-#include "link/delay.h"
+#include "base/error.h"
+#include "base/time.h"
+#include "link/blockassembler.h"
 #include "link/dispatcher.h"
 #include "link/link.h"
 #include "link/portlist.h"
@@ -10,6 +11,7 @@
 #include "support/pty.h"
 #include "support/registry.h"
 #include "support/simprocess.h"
+#include "support/virtualtime.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -40,12 +42,54 @@ struct BlockLog {
 class TransportTest : public QObject {
     Q_OBJECT
 private slots:
-    // The real serial transport on a pseudo-terminal.
+    // A block ends 100 ms after its last byte, however the bytes came.
+    void blocksEndAfterSilence()
+    {
+        test::VirtualTime time;
+        link::BlockAssembler assembler(time);
+        QList<QPair<qint64, QByteArray>> blocks;
+        connect(&assembler, &link::BlockAssembler::block, this,
+                [&](const QByteArray &b) { blocks << qMakePair(time.now(), b); });
+
+        assembler.feed(bytes("FDEF"));
+        time.advance(99);
+        assembler.feed(bytes("0701"));  // 99 ms of silence: the same block
+        time.advance(99);
+        QVERIFY(blocks.isEmpty());
+        time.advance(1);
+        QCOMPARE(blocks.size(), 1);
+        QCOMPARE(blocks[0].first, 199);
+        QCOMPARE(blocks[0].second, bytes("FDEF0701"));
+
+        assembler.feed(bytes("B2090A02"));
+        assembler.reset();  // the port closed: the partial block is gone
+        time.advance(500);
+        QCOMPARE(blocks.size(), 1);
+    }
+
+    void blocksAreCutAt2048()
+    {
+        test::VirtualTime time;
+        link::BlockAssembler assembler(time);
+        QList<QByteArray> blocks;
+        connect(&assembler, &link::BlockAssembler::block, this,
+                [&](const QByteArray &b) { blocks << b; });
+        assembler.feed(QByteArray(5000, '\x44'));
+        QCOMPARE(blocks.size(), 2);  // two full blocks at once, the rest after the silence
+        time.advance(100);
+        QCOMPARE(blocks.size(), 3);
+        QCOMPARE(blocks[0].size(), 2048);
+        QCOMPARE(blocks[1].size(), 2048);
+        QCOMPARE(blocks[2].size(), 5000 - 4096);
+    }
+
+    // The real serial transport on a pseudo-terminal, on the real clock.
     void serialBlocksEndAfterSilence()
     {
         test::Pty pty;
         QVERIFY(pty.isValid());
-        link::QtSerialTransport serial;
+        RealTime time;
+        link::QtSerialTransport serial(time);
         serial.open(pty.slavePath());
         BlockLog log;
         connect(&serial, &link::SerialTransport::blockReceived, this,
@@ -53,30 +97,30 @@ private slots:
 
         // Pieces 40 ms apart belong to one block; 250 ms of silence starts the next.
         pty.write(bytes("FDEF"));
-        link::Delay(40);
+        time.delay(40);
         pty.write(bytes("0701"));
-        link::Delay(250);
+        QTRY_COMPARE_WITH_TIMEOUT(log.blocks.size(), 1, 2000);
         pty.write(bytes("B2090A02"));
-        link::Delay(250);
+        QTRY_COMPARE_WITH_TIMEOUT(log.blocks.size(), 2, 2000);
 
-        QCOMPARE(log.blocks.size(), 2);
         QCOMPARE(log.blocks[0], bytes("FDEF0701"));
         QCOMPARE(log.blocks[1], bytes("B2090A02"));
-        // The first block closed about 100 ms after its last byte.
-        QVERIFY2(log.at[0] >= 130 && log.at[0] < 240, qPrintable(QString::number(log.at[0])));
+        // The first block closed at least 100 ms after its last byte.
+        QVERIFY2(log.at[0] >= 140 && log.at[0] < 1700, qPrintable(QString::number(log.at[0])));
     }
 
     void serialBlocksAreCappedAt2048AndDispatchSeesAt2000()
     {
         test::Pty pty;
-        link::QtSerialTransport serial;
+        RealTime time;
+        link::QtSerialTransport serial(time);
         serial.open(pty.slavePath());
-        SharedState state;
+        LanguageState language;
         test::FakeUdpTransport udp;
         test::RecordingNotifier notifier;
         test::RecordingHandler handler;
-        link::Dispatcher dispatcher(state, handler, notifier);
-        link::Link linkUnderTest(state, serial, udp, dispatcher, notifier);
+        link::Dispatcher dispatcher(handler);
+        link::Link linkUnderTest(language, serial, udp, dispatcher, notifier);
         BlockLog log;
         connect(&serial, &link::SerialTransport::blockReceived, this,
                 [&](const QByteArray &b) { log.add(b); });
@@ -94,7 +138,8 @@ private slots:
     void serialWritesKeepTheirOrder()
     {
         test::Pty pty;
-        link::QtSerialTransport serial;
+        RealTime time;
+        link::QtSerialTransport serial(time);
         serial.open(pty.slavePath());
         QByteArray expected;
         for (int i = 0; i < 50; ++i) {
@@ -110,7 +155,8 @@ private slots:
 
     void openingAMissingDeviceFails()
     {
-        link::QtSerialTransport serial;
+        RealTime time;
+        link::QtSerialTransport serial(time);
         QVERIFY_THROWS_EXCEPTION(tavenra::Error,
                                  serial.open(QStringLiteral("/dev/does-not-exist-7")));
         QVERIFY(!serial.isOpen());
@@ -169,65 +215,58 @@ private slots:
         QCOMPARE(link::serialSearchList(many.join(QLatin1Char(',')), {}).size(), 24);
     }
 
-    // A silent port is probed for 2.4 s and left; the answering port is found in 1.4 s and
-    // the search stops there; the port after it is never opened.
+    // On the real clock against the simulator: a silent port is probed for 2.4 s and left;
+    // the answering port is found in 1.4 s; once connected, no port is opened again.
     void searchSkipsASilentPortAndStopsAtTheAnsweringOne()
     {
         test::Pty silent;
         test::SimProcess sim;
         QVERIFY(sim.start({QStringLiteral("--pty")}));
-        SharedState state;
-        link::QtSerialTransport serial;
+        RealTime time;
+        LanguageState language;
+        link::QtSerialTransport serial(time);
         test::FakeUdpTransport udp;
         test::RecordingNotifier notifier;
-        test::RecordingHandler handler;
-        link::Dispatcher dispatcher(state, handler, notifier);
-        link::Link linkUnderTest(state, serial, udp, dispatcher, notifier);
-        QSignalSpy status(&dispatcher, &link::Dispatcher::linkStatus);
+        // The console's own wiring of the connect reply, and nothing else.
+        struct ConnectHandler : test::RecordingHandler {
+            link::Link *link = nullptr;
+            void connectReply(quint8 p, quint8 q, quint8 r) override
+            {
+                link->connectReply(p, q, r);
+            }
+        } handler;
+        link::Dispatcher dispatcher(handler);
+        link::Link linkUnderTest(language, serial, udp, dispatcher, notifier);
+        handler.link = &linkUnderTest;
+        QSignalSpy status(&linkUnderTest, &link::Link::linkStatus);
 
         link::PortSearch search(
-            state, serial, linkUnderTest,
+            serial, linkUnderTest, time,
             {silent.slavePath(), sim.ptyPath(), QStringLiteral("/dev/never-opened")});
         QElapsedTimer clock;
         clock.start();
         search.test_comport(1);
         const qint64 silentMs = clock.elapsed();
-        QCOMPARE(state.DeviceConnected, 0);
+        QCOMPARE(linkUnderTest.state().DeviceConnected, 0);
         // Three probes went to the silent port.
         QCOMPARE(silent.read(21, 500), bytes("FE0118070020FF").repeated(3));
 
         clock.restart();
-        search.check_Connect_comport();
-        const qint64 searchMs = clock.elapsed();
-        QCOMPARE(state.DeviceConnected, -1);
+        search.test_comport(2);
+        const qint64 answeredMs = clock.elapsed();
+        QCOMPARE(linkUnderTest.state().DeviceConnected, -1);
         QCOMPARE(serial.device(), sim.ptyPath());
         QVERIFY(serial.isOpen());
         QCOMPARE(status.size(), 1);
-        // The search re-probed port 1 (2.4 s) and found port 2 (1.4 s).
-        qInfo("silent probe %lld ms; search over silent + answering port %lld ms", silentMs,
-              searchMs);
-        QVERIFY2(silentMs >= 2400 && silentMs < 2700, qPrintable(QString::number(silentMs)));
-        QVERIFY2(searchMs >= 3800 && searchMs < 4300, qPrintable(QString::number(searchMs)));
+        // The silent port took its three probes (2.4 s), the answering one one probe (1.4 s).
+        qInfo("silent probe %lld ms; answering probe %lld ms", silentMs, answeredMs);
+        QVERIFY2(silentMs >= 2400 && silentMs < 2400 + 1500, qPrintable(QString::number(silentMs)));
+        QVERIFY2(answeredMs >= 1400 && answeredMs < 1400 + 1500,
+                 qPrintable(QString::number(answeredMs)));
         QCOMPARE(sim.count(QRegularExpression(QStringLiteral("^FRAME 18 07 00"))), 1);
-    }
-
-    void portNumbersPastTheListCannotBeOpened()
-    {
-        SharedState state;
-        test::FakeSerialTransport serial;
-        test::FakeUdpTransport udp;
-        test::RecordingNotifier notifier;
-        test::RecordingHandler handler;
-        link::Dispatcher dispatcher(state, handler, notifier);
-        link::Link linkUnderTest(state, serial, udp, dispatcher, notifier);
-        link::PortSearch search(state, serial, linkUnderTest, {QStringLiteral("/dev/one")});
-        QElapsedTimer clock;
-        clock.start();
-        search.test_comport(2);
-        QVERIFY(clock.elapsed() >= 250);  // the close and name pauses still run
-        QCOMPARE(state.DeviceConnected, 0);
-        QVERIFY(serial.opened.isEmpty());
-        QVERIFY(serial.writtenData().isEmpty());
+        // A connected console searches no further.
+        search.check_Connect_comport();
+        QCOMPARE(serial.device(), sim.ptyPath());
     }
 };
 

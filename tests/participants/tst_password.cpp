@@ -1,6 +1,7 @@
 #include "participants/initialpassword.h"
 #include "participants/login.h"
 #include "participants/password.h"
+#include "settings/language.h"
 #include "settings/sysini.h"
 #include "support/registry.h"
 
@@ -24,6 +25,18 @@ void writeIni(const QString &dir, const QByteArray &text)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
 }
+
+// A program folder's settings file as the console reads it at start: the language first,
+// then everything else in it.
+struct Settings {
+    explicit Settings(const QString &appDir) : appDir(appDir), sysIni(appDir, language.state())
+    {
+        language.load(sysIni);
+    }
+    QString appDir;
+    settings::Language language;
+    settings::SysIni sysIni;
+};
 
 }  // namespace
 
@@ -107,10 +120,15 @@ private slots:
         writeIni(dir.path(), ini);
         if (!initial.isEmpty())
             participants::writeInitialPassword(appDir, initial);
-        SharedState state;
-        settings::SysIni sysIni(appDir, state);
-        QCOMPARE(participants::checkLogin(entry, participants::loadStoredPassword(sysIni, appDir)),
-                 result);
+        Settings s(appDir);
+        QCOMPARE(
+            participants::checkLogin(entry, participants::loadStoredPassword(s.sysIni, appDir)),
+            result);
+        // The login of the console holds the same password for the whole run.
+        participants::Login login(s.sysIni, s.appDir);
+        login.load();
+        QCOMPARE(login.check(entry), result);
+        QCOMPARE(login.configured(), result != LoginResult::NotConfigured);
     }
 
     void initialPasswordIsStoredHashedOnly()
@@ -165,37 +183,48 @@ private slots:
         const QString appDir = dir.path() + QLatin1Char('/');
         writeIni(dir.path(), ini);
         participants::writeInitialPassword(appDir, QStringLiteral("start"));
-        SharedState state;
-        settings::SysIni sysIni(appDir, state);
-        QCOMPARE(participants::changePassword(sysIni, appDir, oldEntry, newEntry), result);
-        const QString pass = sysIni.password();
+        Settings s(appDir);
+        participants::Login login(s.sysIni, s.appDir);
+        login.load();
+        const QString before = login.StoredPassword();
+        QCOMPARE(login.change(oldEntry, newEntry), result);
+        // The running console keeps the password it started with.
+        QCOMPARE(login.StoredPassword(), before);
+        const QString pass = s.sysIni.password();
+        // The next start.
+        participants::Login next(s.sysIni, s.appDir);
+        next.load();
         if (nextLogin.isEmpty()) {
             QCOMPARE(pass, QString());
-            QCOMPARE(participants::checkLogin(QStringLiteral("start"),
-                                              participants::loadStoredPassword(sysIni, appDir)),
-                     LoginResult::Match);
+            QCOMPARE(next.check(QStringLiteral("start")), LoginResult::Match);
         } else {
             QVERIFY(pass == nextLogin || participants::isHashed(pass));
             QVERIFY(!pass.contains(newEntry.trimmed()) || result != ChangeResult::Changed);
-            QCOMPARE(participants::checkLogin(nextLogin,
-                                              participants::loadStoredPassword(sysIni, appDir)),
-                     LoginResult::Match);
+            QCOMPARE(next.check(nextLogin), LoginResult::Match);
         }
     }
 
     void changeTextsInBothLanguages()
     {
-        SharedState state;
-        QCOMPARE(participants::changeResultText(state, ChangeResult::Changed),
+        QTemporaryDir chineseDir;
+        writeIni(chineseDir.path(), "[Language]\r\nsetlanguage=0\r\n");
+        const Settings chinese(chineseDir.path() + QLatin1Char('/'));
+        const LanguageState &zh = chinese.language.state();
+        QCOMPARE(participants::changeResultText(zh, ChangeResult::Changed),
                  QStringLiteral("修改成功"));
-        QCOMPARE(participants::changeResultText(state, ChangeResult::WrongOldPassword),
+        QCOMPARE(participants::changeResultText(zh, ChangeResult::WrongOldPassword),
                  QStringLiteral("原密码错误"));
-        state.UseEnglish = 1;
-        QCOMPARE(participants::changeResultText(state, ChangeResult::Changed),
+        QCOMPARE(participants::loginErrorText(zh), QStringLiteral("密码错误！"));
+
+        QTemporaryDir englishDir;
+        writeIni(englishDir.path(), "[Language]\r\nsetlanguage=1\r\n");
+        const Settings english(englishDir.path() + QLatin1Char('/'));
+        const LanguageState &en = english.language.state();
+        QCOMPARE(participants::changeResultText(en, ChangeResult::Changed),
                  QStringLiteral("Modify Password OK!"));
-        QCOMPARE(participants::changeResultText(state, ChangeResult::WrongOldPassword),
+        QCOMPARE(participants::changeResultText(en, ChangeResult::WrongOldPassword),
                  QStringLiteral("Password Error!"));
-        QCOMPARE(participants::loginErrorText(state), QStringLiteral("Password Error！"));
+        QCOMPARE(participants::loginErrorText(en), QStringLiteral("Password Error！"));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "app/error.h"
+#include "base/error.h"
 #include "settings/datetime.h"
 #include "settings/gbk.h"
 #include "settings/inifile.h"
@@ -68,7 +68,7 @@ private slots:
     void chineseValuesAreGbkBothWays()
     {
         QTemporaryDir dir;
-        SharedState state;
+        LanguageState state;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         const QString title = QStringLiteral("第三届代表大会 表决");
 
@@ -86,7 +86,7 @@ private slots:
     void namesMatchWithoutCaseAndUnknownLinesStay()
     {
         QTemporaryDir dir;
-        SharedState state;
+        LanguageState state;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         const QByteArray before = "; kept comment\r\n[Other]\r\nfoo = bar baz\r\n\r\n"
                                   "[ONLINE]\r\nMICOL=0,1\r\nExtra=1\r\n\r\n[Tail]\r\nx=y\r\n";
@@ -109,7 +109,7 @@ private slots:
     void aFileWithoutFinalNewlineOrWithGarbageStillReads()
     {
         QTemporaryDir dir;
-        SharedState state;
+        LanguageState state;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         QByteArray garbage(4096, '\0');
         for (int i = 0; i < garbage.size(); ++i)
@@ -141,7 +141,7 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(int, expected);
         QTemporaryDir dir;
-        SharedState state;
+        LanguageState state;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         writeAll(path, "[Language]\r\nsetlanguage=" + value + "\r\n");
         QCOMPARE(settings::IniFile(path, state)
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
 
         const int result = inUnprivilegedChild([&] {
-            SharedState state;
+            LanguageState state;
             state.UseEnglish = 1;
             settings::IniFile ini(path, state);
             try {
@@ -197,7 +197,7 @@ private slots:
         QFETCH(int, english);
         QFETCH(QStringList, vote);
         QTemporaryDir dir;
-        SharedState state;
+        LanguageState state;
         state.UseEnglish = quint8(english);
         settings::SysIni ini(dir.path() + QLatin1Char('/'), state);
         QCOMPARE(ini.language(), 0);

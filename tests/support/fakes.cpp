@@ -1,6 +1,6 @@
 #include "support/fakes.h"
 
-#include "app/error.h"
+#include "base/error.h"
 
 namespace tavenra::test {
 

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "app/notifier.h"
+#include "base/notifier.h"
 #include "link/dispatcher.h"
 #include "link/transport.h"
 
 #include <QStringList>
+
+#include <functional>
 
 namespace tavenra::test {
 
@@ -31,9 +33,14 @@ public:
     void disableSoftwareFlowControl() override {}
     void write(const QByteArray &bytes) override
     {
-        if (open_)
-            written_.append(bytes);
+        if (!open_)
+            return;
+        written_.append(bytes);
+        if (onWrite)
+            onWrite(bytes);
     }
+    // A device on the other side: sees every write (to answer it, say).
+    std::function<void(const QByteArray &)> onWrite;
 
     QByteArray writtenData() const { return written_; }
     void clearWritten() { written_.clear(); }
@@ -84,7 +91,12 @@ private:
 // Remembers what the dispatcher routed to the subsystems.
 class RecordingHandler : public link::ReceiveHandler {
 public:
-    void micStatusChanged(quint8 unit) override { calls << QStringLiteral("mic %1").arg(unit); }
+    bool signInActive() const override { return signInActiveAnswer; }
+    bool checkRunning() const override { return checkRunningAnswer; }
+    void micStatus(quint8 unit, quint8 status) override
+    {
+        calls << QStringLiteral("mic %1 %2").arg(unit).arg(status);
+    }
     void voteKey(quint8 unit, quint8 key) override
     {
         calls << QStringLiteral("vote %1 %2").arg(unit).arg(key);
@@ -94,10 +106,18 @@ public:
     {
         calls << QStringLiteral("discovery %1 %2 %3").arg(unit).arg(status).arg(kind);
     }
+    void connectReply(quint8 p, quint8 q, quint8 r) override
+    {
+        calls << QStringLiteral("connect %1.%2.%3").arg(p).arg(q).arg(r);
+    }
     void speechModeReply(const QByteArray &block) override
     {
         calls << QStringLiteral("speech %1").arg(QString::fromLatin1(block.left(10).toHex(' ')));
         lastBlock = block;
+    }
+    void storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4) override
+    {
+        calls << QStringLiteral("ack %1 %2 %3 %4").arg(b1).arg(b2).arg(b3).arg(b4);
     }
     void matrixStatus(quint8 on, quint8 a, quint8 b, quint8 c, quint8 d) override
     {
@@ -107,6 +127,8 @@ public:
     {
         calls << QStringLiteral("address %1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);
     }
+    bool signInActiveAnswer = false;
+    bool checkRunningAnswer = false;
     QStringList calls;
     QByteArray lastBlock;
 };

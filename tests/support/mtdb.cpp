@@ -1,6 +1,8 @@
 #include "support/mtdb.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace tavenra::test {
 
@@ -13,6 +15,16 @@ bool createDeliveredDatabase(const QString &dir)
              QStringLiteral("-DSQLITE3=" TAVENRA_SQLITE3), QStringLiteral("-P"),
              QStringLiteral(TAVENRA_RESOURCES_DIR "/mtdb.cmake")});
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool copyDeliveredDatabase(const QString &dir)
+{
+    static QTemporaryDir made;
+    static const bool ok = made.isValid() && createDeliveredDatabase(made.path());
+    const QString target = dir + QStringLiteral("/mt.mdb");
+    QFile::remove(target);
+    return ok && QFile::copy(made.filePath(QStringLiteral("mt.mdb")), target) &&
+           QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString sqlite(const QString &dir, const QString &statements)

@@ -8,6 +8,8 @@ namespace tavenra::test {
 
 // Creates dir/mt.mdb as the build delivers it (the schema run through the sqlite3 tool).
 bool createDeliveredDatabase(const QString &dir);
+// The same, copied from one made once per test process.
+bool copyDeliveredDatabase(const QString &dir);
 // Runs statements on dir/mt.mdb through the sqlite3 tool, apart from the console's own
 // connection; returns the tool's output (rows as a|b|c lines), or "ERROR: ..." on failure.
 QString sqlite(const QString &dir, const QString &statements);

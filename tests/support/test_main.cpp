@@ -2,7 +2,11 @@
 // Arguments after the executable go to QtTest; a first argument naming a class runs only it.
 #include "support/registry.h"
 
+#ifdef TAVENRA_TEST_GUI
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <QTest>
 
 #include <memory>
@@ -35,10 +39,14 @@ int registerTest(const char *name, std::function<QObject *()> make)
 
 int main(int argc, char *argv[])
 {
+#ifdef TAVENRA_TEST_GUI
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+#else
+    QCoreApplication app(argc, argv);
+#endif
 
     QStringList args = app.arguments();
     QString only;

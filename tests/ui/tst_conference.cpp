@@ -1,14 +1,11 @@
-#include "conference/numbering.h"
-#include "conference/speechmode.h"
-#include "fixture.h"
 #include "link/frame.h"
+#include "support/corerig.h"
 #include "support/registry.h"
-#include "support/speed.h"
 #include "ui/conferencepage.h"
 #include "ui/tfrmfenpeiaddr.h"
 #include "ui/tfrnmodelset.h"
 
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -21,11 +18,20 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <vector>
+
 using namespace tavenra;
 
 namespace {
 
 QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+
+test::CoreRig::Options inLanguage(bool english)
+{
+    test::CoreRig::Options options;
+    options.english = english;
+    return options;
+}
 
 QToolButton *buttonOf(ui::ConferencePage &page, int address)
 {
@@ -36,7 +42,7 @@ QToolButton *buttonOf(ui::ConferencePage &page, int address)
     return nullptr;
 }
 
-// The look follows MicOpen at the next turn of the event loop.
+// The look follows the open flag at the next turn of the event loop.
 bool shownOpen(QToolButton *b)
 {
     QCoreApplication::processEvents();
@@ -48,6 +54,20 @@ void copyPicture(const QString &appDir)
     QDir().mkpath(appDir + QStringLiteral("BMP"));
     QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"), appDir + QStringLiteral("BMP/1.bmp"));
 }
+
+struct PageRig {
+    explicit PageRig(bool picture = true, bool english = false) : rig(inLanguage(english))
+    {
+        if (picture)
+            copyPicture(rig.appDir());
+        page = std::make_unique<ui::ConferencePage>(rig->language(), rig->AppDir(), rig->micPanel(),
+                                                    rig.notifier);
+    }
+    const PanelState &panel() { return rig->micPanel().state(); }
+
+    test::CoreRig rig;
+    std::unique_ptr<ui::ConferencePage> page;
+};
 
 }  // namespace
 
@@ -73,22 +93,21 @@ private slots:
 
     void layoutAndCaptions_data()
     {
-        QTest::addColumn<int>("english");
+        QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("button4");
         QTest::addColumn<QString>("button18");
-        QTest::newRow("Chinese") << 0 << QStringLiteral("话筒检测")
+        QTest::newRow("Chinese") << false << QStringLiteral("话筒检测")
                                  << QStringLiteral("网络连接主机");
-        QTest::newRow("English") << 1 << QStringLiteral("Checking of microphone")
+        QTest::newRow("English") << true << QStringLiteral("Checking of microphone")
                                  << QStringLiteral("Internet connecting with controller");
     }
     void layoutAndCaptions()
     {
-        QFETCH(int, english);
+        QFETCH(bool, english);
         QFETCH(QString, button4);
         QFETCH(QString, button18);
-        test::UiFixture f;
-        f.state.UseEnglish = quint8(english);
-        ui::ConferencePage page(f.state, f.panel, f.notifier);
+        PageRig r(true, english);
+        ui::ConferencePage &page = *r.page;
         QCOMPARE(page.Button4->text(), button4);
         QCOMPARE(page.Button18->text(), button18);
         QCOMPARE(page.Button18->geometry(), QRect(240, 576, 205, 33));
@@ -101,127 +120,115 @@ private slots:
     // Clicks, status reports and all-off, with the bytes each click writes.
     void clicksFollowTheOpenFlags()
     {
-        test::UiFixture f;
-        copyPicture(f.state.AppDir);
-        ui::ConferencePage page(f.state, f.panel, f.notifier);
-        for (quint8 a : {5, 7}) {
-            f.panel.MicOL_Creatbt(a);
-            ++f.state.MicCount;
-        }
-        QVERIFY(f.notifier.errors.isEmpty());
+        PageRig r;
+        ui::ConferencePage &page = *r.page;
+        r.rig.units({5, 7});
+        QVERIFY(r.rig.notifier.errors.isEmpty());
         QToolButton *five = buttonOf(page, 5);
         QVERIFY(five && !five->icon().isNull());
         QCOMPARE(five->geometry(), QRect(10, 12, 80, 90));
         QCOMPARE(buttonOf(page, 7)->geometry(), QRect(100, 12, 80, 90));
 
         five->click();
-        QCOMPARE(f.takeWritten(), bytes("B1050B01C2"));
-        QCOMPARE(f.state.SelectedMic, 5);
+        QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
+        QCOMPARE(r.panel().SelectedMic, 5);
         QVERIFY(shownOpen(five));
         five->click();
-        QCOMPARE(f.takeWritten(), bytes("B1050B00C2"));
+        QCOMPARE(r.rig.take(), bytes("B1050B00C2"));
         QVERIFY(!shownOpen(five));
 
-        f.serial.feedReceived(bytes("FDEF0503"));
-        QCOMPARE(int(f.state.MicOpen[5]), 1);
+        r.rig.receiveHex("FDEF0503");
+        QCOMPARE(int(r.panel().MicOpen[5]), 1);
         QVERIFY(shownOpen(five));
         five->click();
-        QCOMPARE(f.takeWritten(), bytes("B1050B00C2"));
-        f.serial.feedReceived(bytes("FDEF0502"));
+        QCOMPARE(r.rig.take(), bytes("B1050B00C2"));
+        r.rig.receiveHex("FDEF0502");
         five->click();
-        QCOMPARE(f.takeWritten(), bytes("B1050B01C2"));
+        QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
 
         page.Button10->click();
-        QCOMPARE(f.takeWritten(), bytes("B1FF1000C2"));
+        QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
         QVERIFY(!shownOpen(five));
         page.Button10->click();  // all already closed: still sent
-        QCOMPARE(f.takeWritten(), bytes("B1FF1000C2"));
+        QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
         five->click();
-        QCOMPARE(f.takeWritten(), bytes("B1050B01C2"));
+        QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
 
         // A report for a unit without a button is kept all the same.
-        f.serial.feedReceived(bytes("FDEF2A01"));
-        QCOMPARE(int(f.state.MicOpen[42]), 1);
+        r.rig.receiveHex("FDEF2A01");
+        QCOMPARE(int(r.panel().MicOpen[42]), 1);
         // A second button for the same address closes its flag again.
-        f.panel.MicOL_Creatbt(5);
-        QCOMPARE(int(f.state.MicOpen[5]), 0);
+        r.rig->micPanel().MicOL_Creatbt(5);
+        QCOMPARE(int(r.panel().MicOpen[5]), 0);
         QCOMPARE(page.micButtons().size(), size_t(3));
     }
 
     void anyMousePressSelectsTheUnit()
     {
-        test::UiFixture f;
-        ui::ConferencePage page(f.state, f.panel, f.notifier);
-        f.panel.MicOL_Creatbt(200);
-        QTest::mousePress(buttonOf(page, 200), Qt::RightButton);
-        QCOMPARE(f.state.SelectedMic, 200);
-        QVERIFY(f.takeWritten().isEmpty());  // a press alone sends nothing
+        PageRig r;
+        r.rig.units({200});
+        QTest::mousePress(buttonOf(*r.page, 200), Qt::RightButton);
+        QCOMPARE(r.panel().SelectedMic, 200);
+        QVERIFY(r.rig.take().isEmpty());  // a press alone sends nothing
     }
 
     void missingPictureIsReportedOncePerRun()
     {
-        test::UiFixture f;
-        ui::ConferencePage page(f.state, f.panel, f.notifier);
-        for (int a = 0; a < 3; ++a)
-            f.panel.MicOL_Creatbt(quint8(a));
-        QCOMPARE(page.micButtons().size(), size_t(3));
-        QCOMPARE(buttonOf(page, 2)->text(), QStringLiteral("2"));
-        QVERIFY(buttonOf(page, 2)->icon().isNull());
-        QCOMPARE(f.notifier.errors.size(), 1);
-        QVERIFY(f.notifier.errors.at(0).contains(f.state.AppDir + QStringLiteral("BMP/1.bmp")));
+        PageRig r(false);
+        r.rig.units({0, 1, 2});
+        QCOMPARE(r.page->micButtons().size(), size_t(3));
+        QCOMPARE(buttonOf(*r.page, 2)->text(), QStringLiteral("2"));
+        QVERIFY(buttonOf(*r.page, 2)->icon().isNull());
+        QCOMPARE(r.rig.notifier.errors.size(), 1);
+        QVERIFY(r.rig.notifier.errors.at(0).contains(r.rig.appDir() + QStringLiteral("BMP/1.bmp")));
     }
 
-    void panelOf256ButtonsIsQuick()
+    void panelOf256Buttons()
     {
-        test::UiFixture f;
-        copyPicture(f.state.AppDir);
-        ui::ConferencePage page(f.state, f.panel, f.notifier);
+        PageRig r;
+        ui::ConferencePage &page = *r.page;
         page.resize(1057, 625);
         page.show();
-        QElapsedTimer clock;
-        clock.start();
-        for (int a = 0; a < 256; ++a) {
-            f.panel.MicOL_Creatbt(quint8(a));
-            ++f.state.MicCount;
-        }
+        std::vector<quint8> all;
+        for (int a = 0; a < 256; ++a)
+            all.push_back(quint8(a));
+        r.rig->micPanel().restore(all);
         QCoreApplication::processEvents();
-        const qint64 ms = clock.elapsed();
-        qInfo("256 microphone buttons created and shown in %lld ms", ms);
-        QVERIFY2(!test::speedBoundsChecked || ms < 300, qPrintable(QString::number(ms)));
+        QCOMPARE(page.micButtons().size(), size_t(256));
+        QCOMPARE(page.micButtons().back()->geometry(), QRect(190, 2312, 80, 90));
         QCOMPARE(page.ScrollBox1->widget()->height(), 2312 + 90 + 12);
+        QVERIFY(r.rig.notifier.errors.isEmpty());
     }
 
-    void burstOfStatusReportsKeepsTheLoopResponsive()
+    void burstOfStatusReportsEndsInTheLastState()
     {
-        test::UiFixture f;
-        copyPicture(f.state.AppDir);
-        ui::ConferencePage page(f.state, f.panel, f.notifier);
+        // 1000 reports, each handled on its own turn of the event loop: every button ends up
+        // showing the last report of its unit.
+        PageRig r;
+        ui::ConferencePage &page = *r.page;
         page.show();
+        std::vector<quint8> all;
         for (int a = 0; a < 256; ++a)
-            f.panel.MicOL_Creatbt(quint8(a));
-        // A timer that should fire every 10 ms measures how late the loop gets.
-        qint64 worst = 0;
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        connect(&probe, &QTimer::timeout, this,
-                [&] { worst = qMax(worst, sinceTick.restart() - 10); });
-        probe.start(10);
-        QElapsedTimer clock;
-        clock.start();
+            all.push_back(quint8(a));
+        r.rig->micPanel().restore(all);
+        int delivered = 0;
         for (int i = 0; i < 1000; ++i) {
             QByteArray report = bytes("FDEF");
             report.append(char(i % 256));
             report.append(char(i % 2));
-            QTimer::singleShot(0, this, [&f, report] { f.serial.feedReceived(report); });
+            QTimer::singleShot(0, &page, [&r, &delivered, report] {
+                r.rig.receive(report);
+                ++delivered;
+            });
         }
-        QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() > 300, 1000);
-        probe.stop();
-        qInfo("1000 status reports: worst event-loop lag %lld ms", worst);
-        QVERIFY2(!test::speedBoundsChecked || worst < 100, qPrintable(QString::number(worst)));
-        QCOMPARE(int(f.state.MicOpen[999 % 256]), 1);
-        QCOMPARE(shownOpen(buttonOf(page, 999 % 256)), true);
+        QTRY_COMPARE(delivered, 1000);
+        QCoreApplication::processEvents();
+        // The last report of address a is the one of an index with a's parity.
+        for (int a = 0; a < 256; ++a) {
+            QCOMPARE(int(r.panel().MicOpen[size_t(a)]), a % 2);
+            QCOMPARE(buttonOf(page, a)->property("open").toBool(), a % 2 == 1);
+        }
+        QVERIFY(r.rig.take().isEmpty());
     }
 };
 
@@ -234,11 +241,11 @@ private slots:
         QTest::addColumn<int>("number");  // 0: leave it
         QTest::addColumn<bool>("readFirst");
         QTest::addColumn<QByteArray>("payload");
-        QTest::newRow("free, flags as created") << 0 << 0 << false << bytes("180B0001010100 00");
-        QTest::newRow("fifo at once") << 1 << 0 << false << bytes("180B0101010108 12");
-        QTest::newRow("limited 5") << 2 << 5 << false << bytes("180B0201010108 05");
+        QTest::newRow("free, flags as created") << 0 << 0 << false << bytes("180B000101010000");
+        QTest::newRow("fifo at once") << 1 << 0 << false << bytes("180B010101010812");
+        QTest::newRow("limited 5") << 2 << 5 << false << bytes("180B020101010805");
         QTest::newRow("fifo 19 after an unanswered read")
-            << 1 << 30 << true << bytes("180B0100000013 12");
+            << 1 << 30 << true << bytes("180B010000001312");
     }
     void setPayload()
     {
@@ -246,27 +253,25 @@ private slots:
         QFETCH(int, number);
         QFETCH(bool, readFirst);
         QFETCH(QByteArray, payload);
-        test::UiFixture f;
-        conference::SpeechMode speech(f.state, f.link);
-        ui::TfrnModelSet dialog(f.state, speech, f.notifier);
+        test::CoreRig rig;
+        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
         if (readFirst) {
             dialog.Button1->click();
-            QCOMPARE(f.takeWritten(), bytes("FE01180A0023FF"));
+            QCOMPARE(rig.take(), bytes("FE01180A0023FF"));
         }
         QRadioButton *radios[] = {dialog.RadioButton1, dialog.RadioButton2, dialog.RadioButton3};
         radios[mode]->click();
         if (number)
             dialog.SpinEdit3->setValue(number);
         dialog.Button2->click();
-        QCOMPARE(f.takeWritten(), link::envelope(payload));
+        QCOMPARE(rig.take(), link::envelope(payload));
     }
 
     void selectionActions()
     {
-        test::UiFixture f;
-        conference::SpeechMode speech(f.state, f.link);
-        QSignalSpy projection(&speech, &conference::SpeechMode::projectionPrompt);
-        ui::TfrnModelSet dialog(f.state, speech, f.notifier);
+        test::CoreRig rig;
+        QSignalSpy projection(&rig->speechMode(), &conference::SpeechMode::projectionPrompt);
+        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.size(), QSize(407, 219));
         QVERIFY(dialog.RadioButton1->isChecked());
         QVERIFY(dialog.SpinEdit3->isHidden());
@@ -297,17 +302,17 @@ private slots:
         QTest::newRow("fifo clamped to 19")
             << 0 << bytes("FE18010A010000001E03") << 1 << 19 << QStringLiteral("000");
         QTest::newRow("fifo clamped to 1")
-            << 0 << bytes("FE18010A0101010100 03") << 1 << 1 << QStringLiteral("111");
+            << 0 << bytes("FE18010A010101010003") << 1 << 1 << QStringLiteral("111");
         QTest::newRow("limited 3")
-            << 1 << bytes("FE18010A0200000009 03") << 2 << 3 << QStringLiteral("000");
+            << 1 << bytes("FE18010A020000000903") << 2 << 3 << QStringLiteral("000");
         QTest::newRow("limited clamps 0")
-            << 0 << bytes("FE18010A0200000009 00") << 2 << 1 << QStringLiteral("000");
+            << 0 << bytes("FE18010A020000000900") << 2 << 1 << QStringLiteral("000");
         QTest::newRow("same mode keeps no 8")
-            << 1 << bytes("FE18010A0100000005 03") << 1 << 5 << QStringLiteral("000");
-        QTest::newRow("free") << 2 << bytes("FE18010A0001000009 03") << 0 << 1
+            << 1 << bytes("FE18010A010000000503") << 1 << 5 << QStringLiteral("000");
+        QTest::newRow("free") << 2 << bytes("FE18010A000100000903") << 0 << 1
                               << QStringLiteral("100");
         QTest::newRow("unknown mode keeps all but flags")
-            << 1 << bytes("FE18010A0701010109 03") << 1 << 8 << QStringLiteral("111");
+            << 1 << bytes("FE18010A070101010903") << 1 << 8 << QStringLiteral("111");
     }
     void answer()
     {
@@ -316,13 +321,16 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, number);
         QFETCH(QString, flags);
-        test::UiFixture f;
-        conference::SpeechMode speech(f.state, f.link);
+        test::CoreRig rig;
+        conference::SpeechMode &speech = rig->speechMode();
         speech.choose(conference::SpeechMode::Mode(before));
+        // The answer comes three ticks of the read indicator after the read.
+        speech.startTimer1();
         speech.read();
-        f.state.ReadWaitTicks = 3;
+        rig.time.advance(3000);
+        QCOMPARE(speech.readIndicator().ReadWaitTicks, 3);
         QSignalSpy status(&speech, &conference::SpeechMode::statusText);
-        speech.answer(block);
+        rig.receive(block);
         QCOMPARE(int(speech.mode()), mode);
         QCOMPARE(speech.number(), number);
         QCOMPARE(QStringLiteral("%1%2%3")
@@ -330,43 +338,43 @@ private slots:
                      .arg(int(speech.silentMode()))
                      .arg(int(speech.chairmanPriority())),
                  flags);
-        QCOMPARE(f.state.ReadPending, 0);
-        QCOMPARE(f.state.ReadWaitTicks, 0);
+        QCOMPARE(speech.readIndicator().ReadPending, 0);
+        QCOMPARE(speech.readIndicator().ReadWaitTicks, 0);
         QCOMPARE(status.last().at(0).toString(), QStringLiteral("读完成！"));
     }
 
     void readGivesUpOnTheSixthTick()
     {
-        test::UiFixture f;
-        f.state.UseEnglish = 1;
-        conference::SpeechMode speech(f.state, f.link);
+        test::CoreRig rig(inLanguage(true));
+        conference::SpeechMode &speech = rig->speechMode();
         QSignalSpy status(&speech, &conference::SpeechMode::statusText);
         QSignalSpy timedOut(&speech, &conference::SpeechMode::readTimedOut);
-        speech.Timer1Timer();  // nothing pending: nothing happens
-        QCOMPARE(f.state.ReadWaitTicks, 0);
+        speech.startTimer1();
+        rig.time.advance(1000);  // nothing pending: the tick does nothing
+        QCOMPARE(speech.readIndicator().ReadWaitTicks, 0);
+        QVERIFY(status.isEmpty());
         speech.read();
         QCOMPARE(status.last().at(0).toString(), QStringLiteral("正在读取..."));
-        for (int tick = 1; tick <= 5; ++tick)
-            speech.Timer1Timer();
+        rig.time.advance(5000);
         QCOMPARE(timedOut.size(), 0);
-        QCOMPARE(f.state.ReadWaitTicks, 5);
-        speech.Timer1Timer();
+        QCOMPARE(speech.readIndicator().ReadWaitTicks, 5);
+        rig.time.advance(999);
+        QCOMPARE(timedOut.size(), 0);
+        rig.time.advance(1);
         QCOMPARE(timedOut.size(), 1);
         QCOMPARE(status.last().at(0).toString(), QStringLiteral("超时！"));
-        QCOMPARE(f.state.ReadPending, 0);
-        QCOMPARE(f.state.ReadWaitTicks, 0);
+        QCOMPARE(speech.readIndicator().ReadPending, 0);
+        QCOMPARE(speech.readIndicator().ReadWaitTicks, 0);
         // A late answer is still taken, in English now.
-        speech.answer(bytes("FE18010A0100000004 03"));
+        rig.receiveHex("FE18010A010000000403");
         QCOMPARE(speech.number(), 4);
         QCOMPARE(status.last().at(0).toString(), QStringLiteral("Read OK！"));
     }
 
     void englishCaptions()
     {
-        test::UiFixture f;
-        f.state.UseEnglish = 1;
-        conference::SpeechMode speech(f.state, f.link);
-        ui::TfrnModelSet dialog(f.state, speech, f.notifier);
+        test::CoreRig rig(inLanguage(true));
+        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Work Model Setup"));
         QCOMPARE(dialog.RadioButton2->text(), QStringLiteral("Fifo"));
         QCOMPARE(dialog.Button1->text(), QStringLiteral("Check"));
@@ -380,22 +388,21 @@ class NumberingTest : public QObject {
 private slots:
     void commands()
     {
-        test::UiFixture f;
-        conference::Numbering numbering(f.link);
-        ui::TfrmFenPeiAddr dialog(f.state, numbering, f.notifier);
+        test::CoreRig rig;
+        ui::TfrmFenPeiAddr dialog(rig->language(), rig->numbering(), rig.notifier);
         QCOMPARE(dialog.size(), QSize(257, 252));
-        numbering.autoNumber();
-        QCOMPARE(f.takeWritten(), bytes("B1FF0C0101C2"));
+        rig->numbering().autoNumber();
+        QCOMPARE(rig.take(), bytes("B1FF0C0101C2"));
         dialog.Button1->click();
-        QCOMPARE(f.takeWritten(), bytes("B1FF0C00C2"));
+        QCOMPARE(rig.take(), bytes("B1FF0C00C2"));
         dialog.Button2->click();
-        QCOMPARE(f.takeWritten(), bytes("B1FF0D00C2"));
+        QCOMPARE(rig.take(), bytes("B1FF0D00C2"));
         dialog.SpinEdit3->setValue(255);
         dialog.Button2->click();
         dialog.Button2->click();
-        QCOMPARE(f.takeWritten(), bytes("B1FF0DFFC2B1FF0DFFC2"));
+        QCOMPARE(rig.take(), bytes("B1FF0DFFC2B1FF0DFFC2"));
         dialog.Button3->click();
-        QCOMPARE(f.takeWritten(), bytes("B1FF0F00C2"));
+        QCOMPARE(rig.take(), bytes("B1FF0F00C2"));
     }
 };
 

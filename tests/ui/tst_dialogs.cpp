@@ -1,11 +1,10 @@
-#include "fixture.h"
-#include "link/networkconnect.h"
 #include "participants/password.h"
-#include "settings/language.h"
-#include "settings/sysini.h"
+#include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/tform13.h"
+#include "ui/tform17.h"
 #include "ui/tfrmmain.h"
+#include "ui/tfrmshenfenset.h"
 #include "ui/tfrmudpconect.h"
 
 #include <QAction>
@@ -14,9 +13,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+
+#include <memory>
 
 using namespace tavenra;
 
@@ -24,10 +27,29 @@ namespace {
 
 QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
 
-struct NetworkFixture : test::UiFixture {
-    settings::SysIni sysIni{state.AppDir, state};
-    link::NetworkConnect network{state, sysIni, link};
-    ui::TfrmUDPconect dialog{state, sysIni, network, notifier};
+test::CoreRig::Options inLanguage(bool english, const QByteArray &sysIni = QByteArray())
+{
+    test::CoreRig::Options options;
+    options.english = english;
+    options.sysIni = sysIni;
+    return options;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// The network dialog on the windowless console.
+struct NetworkRig {
+    explicit NetworkRig(bool english = false) : rig(inLanguage(english))
+    {
+        dialog = std::make_unique<ui::TfrmUDPconect>(rig->language(), rig->sysIni(), rig->network(),
+                                                     rig.notifier);
+    }
+    test::CoreRig rig;
+    std::unique_ptr<ui::TfrmUDPconect> dialog;
 };
 
 }  // namespace
@@ -37,20 +59,20 @@ class NetworkDialogTest : public QObject {
 private slots:
     void freshInstallationOffersTheDefaults()
     {
-        NetworkFixture f;
-        QCOMPARE(f.dialog.Edit1->text(), QStringLiteral("192.168.1.100"));
-        QCOMPARE(f.dialog.Edit2->text(), QStringLiteral("9090"));
-        QCOMPARE(f.dialog.windowTitle(), QStringLiteral("网络连接"));
+        NetworkRig r;
+        QCOMPARE(r.dialog->Edit1->text(), QStringLiteral("192.168.1.100"));
+        QCOMPARE(r.dialog->Edit2->text(), QStringLiteral("9090"));
+        QCOMPARE(r.dialog->windowTitle(), QStringLiteral("网络连接"));
     }
 
     void openingAsksForTheAddress()
     {
-        NetworkFixture f;
-        f.dialog.Label3->setText(QStringLiteral("old"));
-        f.dialog.open();
-        QCOMPARE(f.dialog.Label3->text(), QString());
-        QCOMPARE(f.takeWritten(), bytes("FE002301"));
-        QVERIFY(f.dialog.isVisible());
+        NetworkRig r;
+        r.dialog->Label3->setText(QStringLiteral("old"));
+        r.dialog->open();
+        QCOMPARE(r.dialog->Label3->text(), QString());
+        QCOMPARE(r.rig.take(), bytes("FE002301"));
+        QVERIFY(r.dialog->isVisible());
     }
 
     void setDeviceAddress_data()
@@ -71,15 +93,14 @@ private slots:
     {
         QFETCH(QString, ip);
         QFETCH(QByteArray, sent);
-        for (int english = 0; english <= 1; ++english) {
-            NetworkFixture f;
-            f.state.UseEnglish = quint8(english);
-            f.dialog.Edit1->setText(ip);
-            f.dialog.Button2->click();
-            QCOMPARE(f.takeWritten(), sent);
+        for (bool english : {false, true}) {
+            NetworkRig r(english);
+            r.dialog->Edit1->setText(ip);
+            r.dialog->Button2->click();
+            QCOMPARE(r.rig.take(), sent);
             const QString message =
                 english ? QStringLiteral("IP address Error") : QStringLiteral("IP地址格式不符");
-            QCOMPARE(f.notifier.infos, sent.isEmpty() ? QStringList{message} : QStringList{});
+            QCOMPARE(r.rig.notifier.infos, sent.isEmpty() ? QStringList{message} : QStringList{});
         }
     }
 
@@ -100,81 +121,87 @@ private slots:
     {
         QFETCH(QString, ip);
         QFETCH(QString, port);
-        NetworkFixture f;
-        f.dialog.show();
-        f.dialog.Edit1->setText(ip);
-        f.dialog.Edit2->setText(port);
-        f.dialog.Button1->click();
-        QCOMPARE(f.notifier.errors.size(), 1);
-        QCOMPARE(f.state.NetMode, 0);
-        QVERIFY(!QFile::exists(f.sysIni.path()));
-        QVERIFY(!f.udp.isBound());
-        QVERIFY(f.udp.sent.isEmpty());
-        QVERIFY(f.takeWritten().isEmpty());
-        QVERIFY(f.dialog.isVisible());
+        NetworkRig r;
+        const QByteArray iniBefore = fileBytes(r.rig->sysIni().path());
+        r.dialog->show();
+        r.dialog->Edit1->setText(ip);
+        r.dialog->Edit2->setText(port);
+        r.dialog->Button1->click();
+        QCOMPARE(r.rig.notifier.errors.size(), 1);
+        QCOMPARE(r.rig->link().state().NetMode, 0);
+        QCOMPARE(fileBytes(r.rig->sysIni().path()), iniBefore);
+        QVERIFY(!r.rig.udp.isBound());
+        QVERIFY(r.rig.udp.sent.isEmpty());
+        QVERIFY(r.rig.take().isEmpty());
+        QVERIFY(r.dialog->isVisible());
     }
 
     void connectTwiceKeepsTheFirstPortAndSendsToTheNew()
     {
-        NetworkFixture f;
-        f.dialog.show();
-        f.dialog.Edit1->setText(QStringLiteral("127.0.0.2"));
-        f.dialog.Edit2->setText(QStringLiteral("9090"));
-        f.dialog.Button1->click();
-        QVERIFY(!f.dialog.isVisible());
-        QCOMPARE(f.state.NetMode, 1);
-        QCOMPARE(f.udp.boundPort(), quint16(9090));
-        QCOMPARE(f.udp.sent.size(), 1);
-        QCOMPARE(f.udp.sent[0].datagram, bytes("FE0118070020FF"));
-        QCOMPARE(f.udp.sent[0].port, quint16(9090));
-        QCOMPARE(f.sysIni.costIP(), QStringLiteral("127.0.0.2"));
-        QCOMPARE(f.sysIni.costPort(), QStringLiteral("9090"));
+        NetworkRig r;
+        ui::TfrmUDPconect &dialog = *r.dialog;
+        dialog.show();
+        dialog.Edit1->setText(QStringLiteral("127.0.0.2"));
+        dialog.Edit2->setText(QStringLiteral("9090"));
+        dialog.Button1->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(r.rig->link().state().NetMode, 1);
+        QCOMPARE(r.rig.udp.boundPort(), quint16(9090));
+        // The probe goes out 100 ms after the switch.
+        QCOMPARE(r.rig.time.waits.size(), 1);
+        QCOMPARE(r.rig.time.waits[0].kind, QStringLiteral("delay"));
+        QCOMPARE(r.rig.time.waits[0].ms, 100);
+        QCOMPARE(r.rig.udp.sent.size(), 1);
+        QCOMPARE(r.rig.udp.sent[0].datagram, bytes("FE0118070020FF"));
+        QCOMPARE(r.rig.udp.sent[0].port, quint16(9090));
+        QCOMPARE(r.rig->sysIni().costIP(), QStringLiteral("127.0.0.2"));
+        QCOMPARE(r.rig->sysIni().costPort(), QStringLiteral("9090"));
 
-        f.dialog.Edit2->setText(QStringLiteral("9091"));
-        f.dialog.Button1->click();
-        QCOMPARE(f.udp.boundPort(), quint16(9090));
-        QCOMPARE(f.udp.sent.last().port, quint16(9091));
-        QVERIFY(f.takeWritten().isEmpty());
+        dialog.Edit2->setText(QStringLiteral("9091"));
+        dialog.Button1->click();
+        QCOMPARE(r.rig.udp.boundPort(), quint16(9090));
+        QCOMPARE(r.rig.udp.sent.last().port, quint16(9091));
+        QVERIFY(r.rig.take().isEmpty());
 
         // Back to serial: frames go to the port, datagrams are ignored.
-        f.dialog.Button3->click();
-        QCOMPARE(f.state.NetMode, 0);
-        f.link.sendRaw(bytes("B1FF1000C2"));
-        QCOMPARE(f.takeWritten(), bytes("B1FF1000C2"));
-        f.udp.feedReceived(bytes("FDEF0301"), QHostAddress(QStringLiteral("127.0.0.2")));
-        QCOMPARE(int(f.state.MicOpen[3]), 0);
+        dialog.Button3->click();
+        QCOMPARE(r.rig->link().state().NetMode, 0);
+        r.rig->link().sendRaw(bytes("B1FF1000C2"));
+        QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
+        r.rig.udp.feedReceived(bytes("FDEF0301"), QHostAddress(QStringLiteral("127.0.0.2")));
+        QCOMPARE(int(r.rig->micPanel().state().MicOpen[3]), 0);
     }
 
     void portInUseIsReportedAndSettingsKept()
     {
-        NetworkFixture f;
-        f.udp.setBindResult(false);
-        f.dialog.show();
-        f.dialog.Edit1->setText(QStringLiteral("127.0.0.2"));
-        f.dialog.Edit2->setText(QStringLiteral("9092"));
-        f.dialog.Button1->click();
-        QCOMPARE(f.notifier.errors.size(), 1);
-        QCOMPARE(f.sysIni.costPort(), QStringLiteral("9092"));
-        QVERIFY(f.udp.sent.isEmpty());
-        QVERIFY(f.dialog.isVisible());
+        NetworkRig r;
+        r.rig.udp.setBindResult(false);
+        r.dialog->show();
+        r.dialog->Edit1->setText(QStringLiteral("127.0.0.2"));
+        r.dialog->Edit2->setText(QStringLiteral("9092"));
+        r.dialog->Button1->click();
+        QCOMPARE(r.rig.notifier.errors.size(), 1);
+        QCOMPARE(r.rig->sysIni().costPort(), QStringLiteral("9092"));
+        QCOMPARE(r.rig->link().state().NetMode, 0);
+        QVERIFY(r.rig.udp.sent.isEmpty());
+        QVERIFY(r.dialog->isVisible());
     }
 
     void addressReply_data()
     {
-        QTest::addColumn<int>("english");
+        QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Chinese") << 0 << QStringLiteral("本机IP地址  10.0.0.7");
-        QTest::newRow("English") << 1 << QStringLiteral("Dev IP  10.0.0.7");
+        QTest::newRow("Chinese") << false << QStringLiteral("本机IP地址  10.0.0.7");
+        QTest::newRow("English") << true << QStringLiteral("Dev IP  10.0.0.7");
     }
     void addressReply()
     {
-        QFETCH(int, english);
+        QFETCH(bool, english);
         QFETCH(QString, text);
-        NetworkFixture f;
-        f.state.UseEnglish = quint8(english);
-        f.dialog.showAddress(10, 0, 0, 7);
-        QCOMPARE(f.dialog.Label3->text(), text);
-        QCOMPARE(f.dialog.Label3->width(), 200);
+        NetworkRig r(english);
+        r.dialog->showAddress(10, 0, 0, 7);
+        QCOMPARE(r.dialog->Label3->text(), text);
+        QCOMPARE(r.dialog->Label3->width(), 200);
     }
 };
 
@@ -183,9 +210,8 @@ class LanguageAndLoginTest : public QObject {
 private slots:
     void mainWindowInEnglish()
     {
-        SharedState state;
-        state.UseEnglish = 1;
-        ui::TfrmMain main(state);
+        test::CoreRig rig(inLanguage(true));
+        ui::TfrmMain main(rig->language());
         main.SelectLanguage();
         main.englishPopupItems();
         QCOMPARE(main.windowTitle(), QStringLiteral("Tavenra"));
@@ -195,39 +221,55 @@ private slots:
         QCOMPARE(main.N36->text(), QStringLiteral("English"));
     }
 
+    void languagePopupOffersBothLanguages()
+    {
+        test::CoreRig rig;
+        ui::TfrmMain main(rig->language());
+        main.SelectLanguage();
+        QCOMPARE(main.PageControl1->tabText(0), QStringLiteral("会议控制"));
+        QCOMPARE(main.N35->text(), QStringLiteral("简体中文"));
+        QCOMPARE(main.N36->text(), QStringLiteral("英语"));
+        QSignalSpy chosen(&main, &ui::TfrmMain::languageChosen);
+        main.N36->trigger();
+        main.N35->trigger();
+        QCOMPARE(chosen.size(), 2);
+        QCOMPARE(chosen.at(0).at(0).toBool(), true);
+        QCOMPARE(chosen.at(1).at(0).toBool(), false);
+    }
+
     void choosingALanguage()
     {
-        test::UiFixture f;
-        settings::SysIni sysIni(f.state.AppDir, f.state);
-        settings::chooseLanguage(f.state, sysIni, f.notifier, true);
-        QCOMPARE(f.notifier.infos,
+        test::CoreRig rig;
+        rig->chooseLanguage(true);
+        QCOMPARE(rig.notifier.infos,
                  QStringList{QStringLiteral("语言选择完成，请重启软件使设置生效！")});
-        QCOMPARE(f.state.UseEnglish, quint8(1));
-        QCOMPARE(sysIni.language(), 1);
+        QCOMPARE(rig->language().UseEnglish, quint8(1));
+        QCOMPARE(rig->sysIni().language(), 1);
         // Messages from now on are English.
-        QCOMPARE(link::NetworkConnect::addressErrorText(f.state),
+        QCOMPARE(link::NetworkConnect::addressErrorText(rig->language()),
                  QStringLiteral("IP address Error"));
-        settings::chooseLanguage(f.state, sysIni, f.notifier, true);
-        QCOMPARE(f.notifier.infos.last(),
+        rig->chooseLanguage(true);
+        QCOMPARE(rig.notifier.infos.last(),
                  QStringLiteral("Select Language OK,please Reset the Soft!"));
-        settings::chooseLanguage(f.state, sysIni, f.notifier, false);
-        QCOMPARE(sysIni.language(), 0);
+        rig->chooseLanguage(false);
+        QCOMPARE(rig->sysIni().language(), 0);
+        QCOMPARE(rig->language().UseEnglish, quint8(0));
     }
 
     void loginDialog()
     {
-        test::UiFixture f;
-        f.state.UseEnglish = 1;
-        f.state.StoredPassword =
+        const QString hashed =
             participants::hashPassword(QStringLiteral("pw"), QByteArray(16, 'x'), 1000);
-        ui::TForm13 login(f.state, f.notifier);
+        test::CoreRig rig(inLanguage(true, "[Data]\r\nPass=" + hashed.toLatin1() + "\r\n"));
+        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
         QSignalSpy in(&login, &ui::TForm13::loggedIn);
         login.showLogin();
         QCOMPARE(login.windowTitle(), QStringLiteral("Input Password"));
         QCOMPARE(login.Edit1->echoMode(), QLineEdit::Password);
+        QVERIFY(login.Label2->isHidden());
         QTest::keyClicks(login.Edit1, QStringLiteral("nope"));
         QTest::keyClick(login.Edit1, Qt::Key_Return);
-        QCOMPARE(f.notifier.infos, QStringList{QStringLiteral("Password Error！")});
+        QCOMPARE(rig.notifier.infos, QStringList{QStringLiteral("Password Error！")});
         QCOMPARE(login.Edit1->text(), QStringLiteral("nope"));
         QVERIFY(login.isVisible());
         login.Edit1->setText(QStringLiteral(" pw "));
@@ -238,8 +280,8 @@ private slots:
 
     void loginWithoutAnyPasswordSaysHowToSetOne()
     {
-        test::UiFixture f;
-        ui::TForm13 login(f.state, f.notifier);
+        test::CoreRig rig;
+        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
         login.showLogin();
         QVERIFY(login.Label2->isVisible());
         QVERIFY(login.Label2->text().contains(QStringLiteral("TAVENRA_INITIAL_PASSWORD")));
@@ -249,6 +291,127 @@ private slots:
     }
 };
 
+class PasswordDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void change_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("oldEntry");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("Chinese, right") << false << "1234"
+                                        << "修改成功" << true;
+        QTest::newRow("Chinese, wrong") << false << "123"
+                                        << "原密码错误" << false;
+        QTest::newRow("English, right") << true << "1234"
+                                        << "Modify Password OK!" << true;
+        QTest::newRow("English, wrong") << true << "4321"
+                                        << "Password Error!" << false;
+    }
+    void change()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, oldEntry);
+        QFETCH(QString, message);
+        QFETCH(bool, changed);
+        test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=1234\r\n"));
+        ui::TForm17 dialog(rig->language(), rig->login(), rig.notifier);
+        QCOMPARE(dialog.Edit1->echoMode(), QLineEdit::Password);
+        QCOMPARE(dialog.Edit2->echoMode(), QLineEdit::Password);
+        dialog.show();
+        dialog.Edit1->setText(oldEntry);
+        dialog.Edit2->setText(QStringLiteral("abcd"));
+        dialog.Button1->click();
+        QCOMPARE(rig.notifier.infos, QStringList{message});
+        QVERIFY(rig.notifier.errors.isEmpty());
+        const QString stored = rig->sysIni().password();
+        if (changed) {
+            QVERIFY(participants::isHashed(stored));
+            QVERIFY(participants::passwordMatches(QStringLiteral("abcd"), stored));
+        } else {
+            QCOMPARE(stored, QStringLiteral("1234"));
+        }
+        // The running console keeps the password it started with.
+        QCOMPARE(rig->login().StoredPassword(), QStringLiteral("1234"));
+        QVERIFY(dialog.isVisible());
+        dialog.Button2->click();
+        QVERIFY(!dialog.isVisible());
+    }
+};
+
+class IdentityDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void texts_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("texts");  // caption, Label1, Label2, radios, Button1
+        QTest::newRow("Chinese") << false << QStringList{"frmshenfenset", "话筒编号：", "身份：",
+                                                         "主席",          "代表",       "设置"};
+        QTest::newRow("English") << true << QStringList{"Identification setting",
+                                                        "Mic Addr(No)",
+                                                        "Identification",
+                                                        "VIP",
+                                                        "Normal",
+                                                        "Setup"};
+    }
+    void texts()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, texts);
+        test::CoreRig rig(inLanguage(english));
+        ui::Tfrmshenfenset w(rig->language(), rig->link(), rig.notifier);
+        QCOMPARE(w.windowTitle(), texts.at(0));
+        QCOMPARE(w.Label1->text(), texts.at(1));
+        QCOMPARE(w.Label2->text(), texts.at(2));
+        QCOMPARE(w.RadioButton1->text(), texts.at(3));
+        QCOMPARE(w.RadioButton2->text(), texts.at(4));
+        QCOMPARE(w.Button1->text(), texts.at(5));
+        QCOMPARE(w.SpinEdit1->value(), 0);
+        QVERIFY(w.RadioButton1->isChecked());
+    }
+
+    void identityMessage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("delegate");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("chairman 0") << QString() << false << bytes("EE00110000");
+        QTest::newRow("delegate 7") << QStringLiteral("7") << true << bytes("EE07100000");
+        QTest::newRow("chairman 255") << QStringLiteral("255") << false << bytes("EEFF110000");
+        // One byte of address: the field refuses the digit that would make 300, which
+        // would otherwise go out as unit 44 (2C).
+        QTest::newRow("300 refused") << QStringLiteral("300") << true << bytes("EE1E100000");
+    }
+    void identityMessage()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, delegate);
+        QFETCH(QByteArray, sent);
+        test::CoreRig rig;
+        ui::Tfrmshenfenset w(rig->language(), rig->link(), rig.notifier);
+        w.showIdentity();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.isModal());
+        QSpinBox *spin = w.SpinEdit1;
+        QCOMPARE(spin->maximum(), 255);
+        QCOMPARE(spin->minimum(), 0);
+        if (!typed.isEmpty()) {
+            spin->selectAll();
+            QTest::keyClicks(spin, typed);
+            spin->interpretText();
+        }
+        if (delegate)
+            QTest::mouseClick(w.RadioButton2, Qt::LeftButton);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(rig.take().toHex(' '), sent.toHex(' '));
+        QVERIFY(w.isVisible());
+    }
+};
+
 TAVENRA_TEST(NetworkDialogTest)
 TAVENRA_TEST(LanguageAndLoginTest)
+TAVENRA_TEST(PasswordDialogTest)
+TAVENRA_TEST(IdentityDialogTest)
 #include "tst_dialogs.moc"

@@ -1,191 +1,171 @@
-#include "rig.h"
+#include "voting/votelog.h"
 
-#include "link/qtserialtransport.h"
+#include "support/corerig.h"
 #include "support/registry.h"
-#include "support/simprocess.h"
 
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QSpinBox>
-#include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+#include <set>
+
 using namespace tavenra;
+using test::CoreRig;
 
 namespace {
 
-// The real serial transport, remembering when each message went out.
-class TimedSerial : public link::QtSerialTransport {
-public:
-    void write(const QByteArray &bytes) override
+// A central unit as far as the vote and sign-in go: the units keep their keys, answer a read
+// of their key once the vote is closed and a read of sign-in once sign-in is closed, if they
+// signed in; each answer comes 20 ms after the read.
+struct CentralUnit {
+    CentralUnit(CoreRig &rig, std::map<int, int> keys, std::set<int> present)
+        : keys_(std::move(keys)), present_(std::move(present))
     {
-        sent << qMakePair(clock.elapsed(), bytes);
-        link::QtSerialTransport::write(bytes);
+        rig.serial.onWrite = [this, &rig](const QByteArray &bytes) {
+            sent << QStringLiteral("%1 %2")
+                        .arg(rig.time.now())
+                        .arg(QString::fromLatin1(bytes.toHex().toUpper()));
+            answer(rig, bytes);
+        };
     }
-    QElapsedTimer clock;
-    QList<QPair<qint64, QByteArray>> sent;
-};
 
-// The voting subsystem and its windows on a serial link to tavenra-sim.
-struct LiveRig {
-    SharedState state;
-    TimedSerial serial;
-    test::FakeUdpTransport udp;
-    test::RecordingNotifier notifier;
-    test::VotingHandler handler;
-    link::Dispatcher dispatcher{state, handler, notifier};
-    link::Link link{state, serial, udp, dispatcher, notifier};
-    conference::MicPanel panel{state, link};
-    voting::VoteProcedure vote{state, link, panel, notifier};
-    voting::Results results{state, link, notifier};
-    voting::SignIn signIn{state, link, panel};
-    ui::VotingPage page{state, vote, results, notifier};
-    ui::TForm16 form16{state};
-    ui::TfrmQianDao qianDao{state};
-
-    LiveRig(quint8 english, const QString &appDir, const QString &device)
+    void answer(CoreRig &rig, const QByteArray &m)
     {
-        state.UseEnglish = english;
-        state.AppDir = appDir;
-        handler.vote_ = &vote;
-        handler.signIn_ = &signIn;
-        form16.attach(vote, page);
-        qianDao.attach(signIn, notifier);
-        page.setSignInWindow(&qianDao);
-        serial.clock.start();
-        serial.open(device);
-        for (int a : {3, 5, 7, 9}) {
-            panel.MicOL_Creatbt(quint8(a));
-            ++state.MicCount;
+        if (m.size() != 5 || quint8(m[0]) != 0xB1)
+            return;
+        const int unit = quint8(m[1]);
+        const int command = quint8(m[2]);
+        const int operand = quint8(m[3]);
+        if (unit == 0xFF && command == 0x09) {
+            if (operand <= 1)
+                voteOpen_ = operand == 0;
+            if (operand == 4 || operand == 5)
+                signInOpen_ = operand == 4;
+            return;
         }
+        if (command != 0x0A || quint8(m[4]) != 0xC3 || !keys_.count(unit))
+            return;
+        if (operand == 0x00 && !voteOpen_)
+            rig.time.post(
+                20, [&rig, unit, key = keys_[unit]] { rig.receive(test::keyAnswer(unit, key)); });
+        if (operand == 0x10 && !signInOpen_ && present_.count(unit))
+            rig.time.post(20, [&rig, unit] { rig.receive(test::keyAnswer(unit, 1)); });
     }
+
+    QStringList sent;  // "time hex"
+
+private:
+    std::map<int, int> keys_;
+    std::set<int> present_;
+    bool voteOpen_ = false;
+    bool signInOpen_ = false;
 };
 
 }  // namespace
 
-class EndToEndTest : public QObject {
+// A meeting's vote and sign-in from the first click to the result at the units, on the
+// console's own clock against a scripted central unit. The same sequence runs once on the
+// real clock against the simulator (voting_ui).
+class MeetingTest : public QObject {
     Q_OBJECT
 private slots:
-    void meetingVoteAndSignIn_data()
+    void voteAndSignIn_data()
     {
-        QTest::addColumn<int>("english");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("statuses");
         QTest::addColumn<QString>("resultLine");
         QTest::addColumn<QStringList>("bars");
-        QTest::newRow("chinese") << 0
-                                 << QStringList{QString(), QStringLiteral("剩余时间：1"),
-                                                QStringLiteral("表决时间到！")}
+        QTest::addColumn<QString>("signInLine");
+        QTest::newRow("chinese") << false
+                                 << QStringList{QStringLiteral("预算"), QStringLiteral("同意"),
+                                                QStringLiteral("不同意"), QStringLiteral("弃权")}
+                                 << QStringList{QStringLiteral("0 "),
+                                                QStringLiteral("1000 剩余时间：1"),
+                                                QStringLiteral("2000 表决时间到！ (now)")}
                                  << QStringLiteral("同意:2  不同意:1  弃权:0  不投票:1")
-                                 << QStringList{
-                                        QStringLiteral("同意=2"), QStringLiteral("不同意=1"),
-                                        QStringLiteral("弃权=0"), QStringLiteral("不投票=1")};
-        QTest::newRow("english") << 1
-                                 << QStringList{QString(), QStringLiteral("Time left：1"),
-                                                QStringLiteral("Voting time！")}
+                                 << QStringList{QStringLiteral("同意=2"),
+                                                QStringLiteral("不同意=1"),
+                                                QStringLiteral("弃权=0"),
+                                                QStringLiteral("不投票=1")}
+                                 << QStringLiteral("签到：2     未签到；2");
+        QTest::newRow("english") << true
+                                 << QStringList{QStringLiteral("Budget"), QStringLiteral("Yes"),
+                                                QStringLiteral("No"), QStringLiteral("Abstain")}
+                                 << QStringList{QStringLiteral("0 "),
+                                                QStringLiteral("1000 Time left：1"),
+                                                QStringLiteral("2000 Voting time！ (now)")}
                                  << QStringLiteral("Yes:2  No:1  Abstain:0  Not:1")
                                  << QStringList{QStringLiteral("Yes=2"), QStringLiteral("No=1"),
                                                 QStringLiteral("Abstain=0"),
-                                                QStringLiteral("Not=1")};
+                                                QStringLiteral("Not=1")}
+                                 << QStringLiteral("Attendance：2     No attendance；2");
     }
     // Units 3, 5, 7 and 9: keys 1, 2, 1 and none; 3 and 7 are present for the sign-in.
-    void meetingVoteAndSignIn()
+    void voteAndSignIn()
     {
-        QFETCH(int, english);
+        QFETCH(bool, english);
+        QFETCH(QStringList, options);
         QFETCH(QStringList, statuses);
         QFETCH(QString, resultLine);
         QFETCH(QStringList, bars);
-        test::SimProcess sim;
-        QVERIFY(sim.start({QStringLiteral("--pty"), QStringLiteral("--units"),
-                           QStringLiteral("3:C0,5:C0,7:C1,9:C0"), QStringLiteral("--keys"),
-                           QStringLiteral("3:1,5:2,7:1"), QStringLiteral("--present"),
-                           QStringLiteral("3,7")}));
-        QTemporaryDir dir;
-        test::makeDatabase(dir.path() + QStringLiteral("/mt.mdb"));
-        LiveRig rig(quint8(english), dir.path() + QLatin1Char('/'), sim.ptyPath());
-        const bool en = english == 1;
-        rig.page.Edit4->setText(en ? QStringLiteral("Budget") : QStringLiteral("预算"));
-        rig.page.Edit1->setText(en ? QStringLiteral("Yes") : QStringLiteral("同意"));
-        rig.page.Edit2->setText(en ? QStringLiteral("No") : QStringLiteral("不同意"));
-        rig.page.Edit3->setText(en ? QStringLiteral("Abstain") : QStringLiteral("弃权"));
-        rig.page.SpinEdit3->setValue(2);
-        QSignalSpy status(&rig.vote, &voting::VoteProcedure::statusLine);
+        QFETCH(QString, signInLine);
+        CoreRig::Options rigOptions;
+        rigOptions.english = english;
+        CoreRig rig(rigOptions);
+        rig.units({3, 5, 7, 9});
+        CentralUnit unit(rig, {{3, 1}, {5, 2}, {7, 1}, {9, 0}}, {3, 7});
+        test::VoteScreen vote(rig);
+        test::SignInScreen signIn(rig);
 
-        QTest::mouseClick(rig.page.Button1, Qt::LeftButton);
-        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("open vote$")), 3000).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(rig.page.Label1->text(), statuses.at(2), 4000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.state.VoteCount1 + rig.state.VoteCount2, 3, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.state.VoteNone, 1, 3000);
-        test::SimProcess::waitFor(400);  // late or repeated answers would show now
-
-        QStringList shown;
-        for (const QList<QVariant> &args : status)
-            shown << args.at(0).toString();
-        QCOMPARE(shown, statuses);
-        QCOMPARE(sim.count(QRegularExpression(QStringLiteral("close vote$"))), 1);
-        QCOMPARE(rig.page.Label2->text(), resultLine);
-        QCOMPARE(rig.form16.Label2->text(), resultLine);
-        QCOMPARE((QList<int>{rig.state.VoteCount1, rig.state.VoteCount2, rig.state.VoteCount3}),
-                 (QList<int>{2, 1, 0}));
-
-        // The reads: in panel order, the first 200 ms after the close, then 200 ms apart.
-        qint64 closedAt = -1;
-        QList<qint64> reads;
-        QByteArray readUnits;
-        for (const auto &[at, bytes] : rig.serial.sent) {
-            if (bytes == QByteArray::fromHex("B1FF0901C2"))
-                closedAt = at;
-            if (bytes.size() == 5 && bytes.at(2) == 0x0A && bytes.at(3) == 0x00) {
-                reads << at;
-                readUnits.append(bytes.at(1));
-            }
-        }
-        QCOMPARE(readUnits, QByteArray::fromHex("03050709"));
-        QVERIFY(closedAt >= 0);
-        QVERIFY2(reads[0] - closedAt >= 150 && reads[0] - closedAt <= 350,
-                 qPrintable(QString::number(reads[0] - closedAt)));
-        for (int i = 1; i < reads.size(); ++i)
-            QVERIFY2(reads[i] - reads[i - 1] >= 150 && reads[i] - reads[i - 1] <= 300,
-                     qPrintable(QString::number(reads[i] - reads[i - 1])));
-
-        // Both views, both charts.
-        rig.page.N25Click();
-        for (const ui::VoteView *v : {&rig.page.view(), &rig.form16.view()})
-            QCOMPARE(test::barTexts(v->Series2), bars);
-        rig.page.N24Click();
-        QCOMPARE(rig.form16.view().Series1->slices().at(0)->value(), 2.0);
-        QCOMPARE(rig.page.view().Series1->slices().at(3)->value(), 1.0);
+        rig->vote().start(options[0], options[1], options[2], options[3], 2);
+        rig.time.runUntilIdle();
+        QCOMPARE(vote.statuses, statuses);
+        // The keys are read in panel order, the first 200 ms after the close, then 200 ms
+        // apart; nothing is read twice.
+        QCOMPARE(
+            unit.sent,
+            (QStringList{QStringLiteral("0 B1FF0900C2"), QStringLiteral("2000 B1FF0901C2"),
+                         QStringLiteral("2200 B1030A00C3"), QStringLiteral("2400 B1050A00C3"),
+                         QStringLiteral("2600 B1070A00C3"), QStringLiteral("2800 B1090A00C3")}));
+        QCOMPARE(rig.time.now(), 2820);
+        const TallyState &t = rig->vote().tally();
+        QCOMPARE((QList<int>{t.VoteCount1, t.VoteCount2, t.VoteCount3, t.VoteNone}),
+                 (QList<int>{2, 1, 0, 1}));
+        QCOMPARE(vote.results.last(), resultLine);
+        QCOMPARE(vote.pies.last(), bars);
+        rig->vote().barMode();
+        QCOMPARE(vote.bars.last(), bars);
+        rig->vote().pieMode();
 
         // The result goes to the units.
-        QTest::mouseClick(rig.page.Button7, Qt::LeftButton);
-        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("announce result 2 1 0 not 1$")),
-                                 3000)
-                     .isEmpty());
-        QTest::mouseClick(rig.page.Button8, Qt::LeftButton);
-        QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("stop announcing$")), 3000)
-                     .isEmpty());
+        unit.sent.clear();
+        rig->results().SendBJData();
+        rig->results().StopSendBJData();
+        QCOMPARE(unit.sent, (QStringList{QStringLiteral("2820 B1FF090202010001C2"),
+                                         QStringLiteral("2820 B1FF0903C2")}));
 
         // Sign-in: the two present units sign in.
-        QTest::mouseClick(rig.page.Button24, Qt::LeftButton);
-        QTest::mouseClick(rig.qianDao.Button1, Qt::LeftButton);
-        QVERIFY(!sim.waitForLine(
-                        QRegularExpression(QStringLiteral("open sign-in, 2 units sign in$")), 3000)
-                     .isEmpty());
-        QTest::mouseClick(rig.qianDao.Button2, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.state.SignInCount, 2, 5000);
-        QCOMPARE(rig.signIn.SignedInList(), QStringLiteral("3,7"));
-        QCOMPARE(rig.qianDao.Label2->text(),
-                 en ? QStringLiteral("Attendance：2     No attendance；2")
-                    : QStringLiteral("签到：2     未签到；2"));
-        QCOMPARE(rig.qianDao.DBGrid1->model()->rowCount(), 2);
+        unit.sent.clear();
+        rig.time.advance(180);  // t = 3000
+        rig->signIn().Button1Click();
+        rig.time.advance(1000);  // t = 4000
+        rig->signIn().Button2Click();
+        rig.time.runUntilIdle();
+        QCOMPARE(
+            unit.sent,
+            (QStringList{QStringLiteral("3000 B1FF0904C2"), QStringLiteral("4000 B1FF0905C2"),
+                         QStringLiteral("4200 B1030A10C3"), QStringLiteral("4400 B1050A10C3"),
+                         QStringLiteral("4600 B1070A10C3"), QStringLiteral("4800 B1090A10C3")}));
+        QCOMPARE(rig->signIn().state().SignInCount, 2);
+        QCOMPARE(rig->signIn().SignedInList(), QStringLiteral("3,7"));
+        QCOMPARE(signIn.counts.last(), QStringLiteral("4620 ") + signInLine);
+        QCOMPARE(rig->signIn().model().rowCount(), 2);
+        // Key 1 of the sign-in did not count as a vote.
+        QCOMPARE(t.VoteCount1, 2);
         QVERIFY2(rig.notifier.errors.isEmpty(), qPrintable(rig.notifier.errors.join('\n')));
-        rig.qianDao.hide();
     }
 };
 
-TAVENRA_TEST(EndToEndTest)
+TAVENRA_TEST(MeetingTest)
 
 #include "tst_endtoend.moc"

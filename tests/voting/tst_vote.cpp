@@ -1,163 +1,217 @@
-#include "rig.h"
+#include "voting/votelog.h"
 
+#include "support/corerig.h"
 #include "support/registry.h"
-#include "support/speed.h"
 
-#include <QChartView>
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScopeGuard>
-#include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tavenra;
-using test::Rig;
+using test::CoreRig;
+using test::keyAnswer;
 
 namespace {
 
-QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
-
-void typeOptions(Rig &rig, const QString &title, const QString &o1, const QString &o2,
-                 const QString &o3)
+CoreRig::Options inEnglish(bool english)
 {
-    rig.page->Edit4->setText(title);
-    rig.page->Edit1->setText(o1);
-    rig.page->Edit2->setText(o2);
-    rig.page->Edit3->setText(o3);
+    CoreRig::Options options;
+    options.english = english;
+    return options;
+}
+
+QList<int> talliesOf(CoreRig &rig)
+{
+    const TallyState &t = rig->vote().tally();
+    return {t.VoteCount1, t.VoteCount2, t.VoteCount3, t.VoteNone};
 }
 
 }  // namespace
 
+// The vote on the console's own clock: start, countdown, the reading of the keys, the
+// tallies and what the views are told.
 class VoteTest : public QObject {
     Q_OBJECT
 private slots:
-    void startSendsOpenAndPausesThenCountsDown()
+    void startSendsOpenPausesThenCountsDown()
     {
-        Rig rig;
-        rig.addUnits({3, 5, 7});
-        typeOptions(rig, QStringLiteral("  预算  "), QStringLiteral(" 赞成 "),
-                    QStringLiteral("反对"), QStringLiteral("弃权"));
-        rig.page->SpinEdit3->setValue(2);
-        QCOMPARE(rig.page->SpinEdit3->minimum(), 2);
-        QCOMPARE(rig.page->SpinEdit3->maximum(), 300);
+        CoreRig rig;
+        rig.units({3, 5, 7});
+        test::WireLog wire(rig);
+        test::VoteScreen screen(rig);
 
-        QElapsedTimer clock;
-        clock.start();
-        QTest::mouseClick(rig.page->Button1, Qt::LeftButton);
-        QVERIFY(clock.elapsed() >= 195);
-        QCOMPARE(rig.take(), hex("B1FF0900C2"));
-        QCOMPARE(rig.state.VoteLabel1, QStringLiteral("赞成"));
-        QVERIFY(rig.vote.Timer2.isActive());
-        QVERIFY(!rig.vote.Timer7.isActive());
-        for (QLabel *title : {rig.page->Label5, rig.form16->Label5})
-            QCOMPARE(title->text(), QStringLiteral("预算"));
+        rig->vote().start(QStringLiteral("  预算  "), QStringLiteral(" 赞成 "),
+                          QStringLiteral("反对"), QStringLiteral("弃权"), 2);
+        QCOMPARE(wire.take(), QStringList{QStringLiteral("0 B1FF0900C2")});
+        // The start holds the console for 200 ms without handling anything.
+        QCOMPARE(rig.time.waits.size(), 1);
+        QCOMPARE(rig.time.waits.at(0).kind, QStringLiteral("pause"));
+        QCOMPARE(rig.time.waits.at(0).ms, 200);
+        QCOMPARE(rig.time.waits.at(0).at, 0);
+        QCOMPARE(rig.time.now(), 200);
+        QCOMPARE(rig->vote().tally().VoteLabel1, QStringLiteral("赞成"));
+        QCOMPARE(rig->vote().tally().VoteLabel3, QStringLiteral("弃权"));
+        QCOMPARE(screen.titles, QStringList{QStringLiteral("预算")});
+        QCOMPARE(screen.results, QStringList{QString()});
+        QCOMPARE(screen.chartTitles, QStringList{QStringLiteral("pie 表决结果统计")});
+        QVERIFY(rig->vote().countingDown());
+        QVERIFY(!rig->vote().collecting());
+        QCOMPARE(rig->vote().countdownInterval(), 1000);
 
-        rig.vote.Timer2Timer();
-        for (QLabel *status : {rig.page->Label1, rig.form16->Label1})
-            QCOMPARE(status->text(), QStringLiteral("剩余时间：1"));
-        QVERIFY(rig.take().isEmpty());
+        rig.time.advance(799);  // t = 999
+        QCOMPARE(screen.statuses, QStringList{QStringLiteral("0 ")});
+        rig.time.advance(1);
+        QCOMPARE(screen.statuses.last(), QStringLiteral("1000 剩余时间：1"));
+        QVERIFY(wire.lines.isEmpty());
 
-        rig.vote.Timer2Timer();
-        for (QLabel *status : {rig.page->Label1, rig.form16->Label1})
-            QCOMPARE(status->text(), QStringLiteral("表决时间到！"));
-        QCOMPARE(rig.take(), hex("B1FF0901C2"));
-        QVERIFY(!rig.vote.Timer2.isActive());
-        QVERIFY(rig.vote.Timer7.isActive());
+        rig.time.advance(1000);
+        QCOMPARE(screen.statuses.last(), QStringLiteral("2000 表决时间到！ (now)"));
+        QCOMPARE(wire.take(), QStringList{QStringLiteral("2000 B1FF0901C2")});
+        QVERIFY(!rig->vote().countingDown());
+        QVERIFY(rig->vote().collecting());
         // A stray tick after the end sends nothing more.
-        rig.vote.Timer2Timer();
-        QVERIFY(rig.take().isEmpty());
+        rig->vote().Timer2Timer();
+        QVERIFY(wire.lines.isEmpty());
+        QCOMPARE(screen.statuses.size(), 3);
 
-        // No answers yet: the no-vote point holds every unit; the result line is empty.
-        const QStringList expected{QStringLiteral("赞成: 0=0"), QStringLiteral("反对: 0=0"),
-                                   QStringLiteral("弃权: 0=0"), QStringLiteral("不投票: 3=3")};
-        QCOMPARE(test::pieTexts(rig.page->view().Series1), expected);
-        QCOMPARE(test::pieTexts(rig.form16->view().Series1), expected);
-        QCOMPARE(test::barTexts(rig.form16->view().Series2),
-                 (QStringList{QStringLiteral("赞成=0"), QStringLiteral("反对=0"),
-                              QStringLiteral("弃权=0"), QStringLiteral("不投票=3")}));
-        QVERIFY(rig.page->Label2->text().isEmpty());
+        // No answers yet: the no-vote point holds every unit; the result line stays empty.
+        const QStringList expected{QStringLiteral("赞成=0"), QStringLiteral("反对=0"),
+                                   QStringLiteral("弃权=0"), QStringLiteral("不投票=3")};
+        QCOMPARE(screen.pies.last(), expected);
+        QCOMPARE(screen.bars.last(), expected);
+        QCOMPARE(screen.results, QStringList{QString()});
+
+        rig.time.advance(600);
+        QCOMPARE(wire.take(),
+                 (QStringList{QStringLiteral("2200 B1030A00C3"), QStringLiteral("2400 B1050A00C3"),
+                              QStringLiteral("2600 B1070A00C3")}));
+        QVERIFY(!rig->vote().collecting());
     }
 
-    void englishCountdownTexts()
+    void countdownLines_data()
     {
-        Rig rig(1);
-        rig.vote.start(QString(), QString(), QString(), QString(), 3);
-        rig.vote.Timer2Timer();
-        QCOMPARE(rig.page->Label1->text(), QStringLiteral("Time left：2"));
-        rig.vote.Timer2Timer();
-        rig.vote.Timer2Timer();
-        QCOMPARE(rig.form16->Label1->text(), QStringLiteral("Voting time！"));
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<qint64>("closedAt");
+        QTest::newRow("chinese") << false << 2
+                                 << QStringList{QStringLiteral("0 "),
+                                                QStringLiteral("1000 剩余时间：1"),
+                                                QStringLiteral("2000 表决时间到！ (now)")}
+                                 << qint64(2000);
+        QTest::newRow("english") << true << 3
+                                 << QStringList{QStringLiteral("0 "),
+                                                QStringLiteral("1000 Time left：2"),
+                                                QStringLiteral("2000 Time left：1"),
+                                                QStringLiteral("3000 Voting time！ (now)")}
+                                 << qint64(3000);
+        QTest::newRow("shorter than the shortest")
+            << false << 0
+            << QStringList{QStringLiteral("0 "), QStringLiteral("1000 剩余时间：1"),
+                           QStringLiteral("2000 表决时间到！ (now)")}
+            << qint64(2000);
+    }
+    void countdownLines()
+    {
+        QFETCH(bool, english);
+        QFETCH(int, seconds);
+        QFETCH(QStringList, statuses);
+        QFETCH(qint64, closedAt);
+        CoreRig rig(inEnglish(english));
+        test::WireLog wire(rig);
+        test::VoteScreen screen(rig);
+        rig->vote().start(QString(), QString(), QString(), QString(), seconds);
+        rig.time.advance(closedAt + 5000 - rig.time.now());
+        QCOMPARE(screen.statuses, statuses);
+        QCOMPARE(wire.lines, (QStringList{QStringLiteral("0 B1FF0900C2"),
+                                          QStringLiteral("%1 B1FF0901C2").arg(closedAt)}));
+    }
+
+    void longestVoteIsFiveMinutes()
+    {
+        CoreRig rig;
+        test::WireLog wire(rig);
+        rig->vote().start(QString(), QString(), QString(), QString(), 301);
+        QCOMPARE(rig->vote().VoteSeconds(), 300);
+        rig.time.advance(300000 - 200 - 1);
+        QVERIFY(rig->vote().countingDown());
+        rig.time.advance(1);
+        QCOMPARE(wire.lines.last(), QStringLiteral("300000 B1FF0901C2"));
     }
 
     void collectionReadsThePanelInOrder()
     {
-        Rig rig;
-        rig.addUnits({9, 2, 200});
-        rig.vote.start(QString(), QString(), QString(), QString(), 2);
-        rig.vote.Timer2Timer();
-        rig.vote.Timer2Timer();
-        rig.take();
-        QByteArray reads;
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY(rig.vote.Timer7.isActive());
-            rig.vote.Timer7Timer();
-        }
-        QVERIFY(!rig.vote.Timer7.isActive());
-        QCOMPARE(rig.take(), hex("B1090A00C3B1020A00C3B1C80A00C3"));
-        QCOMPARE(rig.vote.Timer7.interval(), 200);
-        QCOMPARE(rig.vote.Timer7.timerType(), Qt::PreciseTimer);
-        QCOMPARE(rig.vote.Timer2.interval(), 1000);
+        CoreRig rig;
+        rig.units({9, 2, 200});
+        test::WireLog wire(rig);
+        rig->vote().start(QString(), QString(), QString(), QString(), 2);
+        QCOMPARE(rig->vote().collectInterval(), 200);
+        rig.time.runUntilIdle();
+        QCOMPARE(wire.lines,
+                 (QStringList{QStringLiteral("0 B1FF0900C2"), QStringLiteral("2000 B1FF0901C2"),
+                              QStringLiteral("2200 B1090A00C3"), QStringLiteral("2400 B1020A00C3"),
+                              QStringLiteral("2600 B1C80A00C3")}));
+        QVERIFY(!rig->vote().collecting());
+        QCOMPARE(rig.time.now(), 2600);
     }
 
     void emptyPanelEndsTheCollectionAtOnce()
     {
-        Rig rig;
-        rig.vote.start(QString(), QString(), QString(), QString(), 2);
-        rig.vote.Timer2Timer();
-        rig.vote.Timer2Timer();
-        rig.take();
-        rig.vote.Timer7Timer();
-        QVERIFY(!rig.vote.Timer7.isActive());
-        QVERIFY(rig.take().isEmpty());
+        CoreRig rig;
+        test::WireLog wire(rig);
+        rig->vote().start(QString(), QString(), QString(), QString(), 2);
+        rig.time.advance(1800);
+        QVERIFY(rig->vote().collecting());
+        rig.time.runUntilIdle();
+        QVERIFY(!rig->vote().collecting());
+        QCOMPARE(rig.time.now(), 2200);
+        QCOMPARE(wire.lines,
+                 (QStringList{QStringLiteral("0 B1FF0900C2"), QStringLiteral("2000 B1FF0901C2")}));
     }
 
     void resultLine_data()
     {
-        QTest::addColumn<int>("english");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("chinese") << 0 << QStringLiteral("赞成:2  反对:1  弃权:0  不投票:3");
-        QTest::newRow("english") << 1
-                                 << QStringLiteral(
-                                        "VoteContent1:2  VoteContent2:1  VoteContent3:0  Not:3");
+        QTest::addColumn<QStringList>("pie");
+        QTest::newRow("chinese") << false
+                                 << QStringList{QStringLiteral("表决内容"), QStringLiteral("赞成"),
+                                                QStringLiteral("反对"), QStringLiteral("弃权")}
+                                 << QStringLiteral("赞成:2  反对:1  弃权:0  不投票:3")
+                                 << QStringList{QStringLiteral("赞成=2"), QStringLiteral("反对=1"),
+                                                QStringLiteral("弃权=0"),
+                                                QStringLiteral("不投票=3")};
+        QTest::newRow("english")
+            << true
+            << QStringList{QStringLiteral("VoteTitle"), QStringLiteral("VoteContent1"),
+                           QStringLiteral("VoteContent2"), QStringLiteral("VoteContent3")}
+            << QStringLiteral("VoteContent1:2  VoteContent2:1  VoteContent3:0  Not:3")
+            << QStringList{QStringLiteral("VoteContent1=2"), QStringLiteral("VoteContent2=1"),
+                           QStringLiteral("VoteContent3=0"), QStringLiteral("Not=3")};
     }
     void resultLine()
     {
-        QFETCH(int, english);
+        QFETCH(bool, english);
+        QFETCH(QStringList, options);
         QFETCH(QString, expected);
-        Rig rig{quint8(english)};
-        rig.addUnits({1, 2, 3, 4, 5, 6});
-        if (english)
-            typeOptions(rig, QStringLiteral("VoteTitle"), QStringLiteral("VoteContent1"),
-                        QStringLiteral("VoteContent2"), QStringLiteral("VoteContent3"));
-        else
-            typeOptions(rig, QStringLiteral("表决内容"), QStringLiteral("赞成"),
-                        QStringLiteral("反对"), QStringLiteral("弃权"));
-        rig.page->Button1Click();
-        rig.answer(1, 1);
-        rig.answer(2, 1);
-        rig.answer(3, 2);
-        rig.answer(4, 0);
-        QCOMPARE(rig.page->Label2->text(), expected);
-        QCOMPARE(rig.form16->Label2->text(), expected);
-        QCOMPARE(rig.state.VoteNone, 3);
-        // Pie mode: the pies follow, the bars keep the start's zeros.
-        QCOMPARE(rig.form16->view().Series1->slices().at(0)->value(), 2.0);
-        QCOMPARE(rig.form16->view().Series1->slices().at(3)->value(), 3.0);
-        QCOMPARE(rig.page->view().Series2->barSets().at(0)->at(0), 0.0);
+        QFETCH(QStringList, pie);
+        CoreRig rig(inEnglish(english));
+        rig.units({1, 2, 3, 4, 5, 6});
+        test::VoteScreen screen(rig);
+        rig->vote().start(options[0], options[1], options[2], options[3], 30);
+        rig.receive(keyAnswer(1, 1));
+        rig.receive(keyAnswer(2, 1));
+        rig.receive(keyAnswer(3, 2));
+        rig.receive(keyAnswer(4, 0));
+        QCOMPARE(screen.results.last(), expected);
+        QCOMPARE(rig->vote().resultLineText(), expected);
+        QCOMPARE(rig->vote().tally().VoteNone, 3);
+        // Pie mode: the pie follows every answer, the bars keep the start's zeros.
+        QCOMPARE(screen.pies.size(), 1 + 4);
+        QCOMPARE(screen.pies.last(), pie);
+        QCOMPARE(screen.bars.size(), 1);
+        for (const QString &bar : screen.bars.first())
+            QVERIFY2(bar.endsWith(QLatin1String("=0")), qPrintable(bar));
+        QVERIFY(rig.notifier.errors.isEmpty());
     }
 
     // Each unit counts once: a second answer replaces its first.
@@ -176,186 +230,139 @@ private slots:
     {
         QFETCH(QList<int>, answers);
         QFETCH(QList<int>, tallies);
-        Rig rig;
-        rig.addUnits({5, 9, 11});
-        rig.page->Button1Click();
+        CoreRig rig;
+        rig.units({5, 9, 11});
+        rig->vote().start(QString(), QString(), QString(), QString(), 30);
         for (int i = 0; i + 1 < answers.size(); i += 2)
-            rig.answer(answers[i], answers[i + 1]);
-        QCOMPARE((QList<int>{rig.state.VoteCount1, rig.state.VoteCount2, rig.state.VoteCount3,
-                             rig.state.VoteNone}),
-                 tallies);
+            rig.receive(keyAnswer(answers[i], answers[i + 1]));
+        QCOMPARE(talliesOf(rig), tallies);
     }
 
     void aNewStartForgetsWhoAnswered()
     {
-        Rig rig;
-        rig.addUnits({5, 9});
-        rig.page->Button1Click();
-        rig.answer(5, 1);
-        rig.page->Button1Click();
-        QCOMPARE(rig.state.VoteCount1, 0);
-        rig.answer(5, 1);
-        QCOMPARE(rig.state.VoteCount1, 1);
-        QCOMPARE(rig.state.VoteNone, 1);
+        CoreRig rig;
+        rig.units({5, 9});
+        rig->vote().start(QString(), QString(), QString(), QString(), 30);
+        rig.receive(keyAnswer(5, 1));
+        rig->vote().start(QString(), QString(), QString(), QString(), 30);
+        QCOMPARE(rig->vote().tally().VoteCount1, 0);
+        rig.receive(keyAnswer(5, 1));
+        QCOMPARE(rig->vote().tally().VoteCount1, 1);
+        QCOMPARE(rig->vote().tally().VoteNone, 1);
     }
 
     void keyOneDuringSignInIsASignIn()
     {
-        QTemporaryDir dir;
-        Rig rig(0, dir.path() + QLatin1Char('/'));
-        rig.addUnits({9, 10});
-        rig.page->Button1Click();
-        rig.answer(10, 3);
-        const QString line = rig.page->Label2->text();
-        rig.signIn.Button1Click();
-        rig.signIn.Button2Click();
-        QCOMPARE(rig.state.SignInActive, 1);
+        CoreRig::Options options;
+        options.database = false;
+        CoreRig rig(options);
+        rig.units({9, 10});
+        test::VoteScreen screen(rig);
+        rig->vote().start(QString(), QString(), QString(), QString(), 30);
+        rig.receive(keyAnswer(10, 3));
+        const QStringList lines = screen.results;
+        rig->signIn().Button1Click();
+        rig->signIn().Button2Click();
+        QCOMPARE(rig->signIn().state().SignInActive, 1);
 
         // No database in the folder: the sign-in is counted, the grid's failure reported.
-        QVERIFY_THROWS_EXCEPTION(tavenra::Error, rig.answer(9, 1));
-        QCOMPARE(rig.state.SignInCount, 1);
-        QCOMPARE(rig.state.VoteCount1, 0);
-        QCOMPARE(rig.page->Label2->text(), line);
+        rig.receive(keyAnswer(9, 1));
+        QCOMPARE(rig.notifier.errors.size(), 1);
+        QVERIFY(rig.notifier.errors.first().contains(QStringLiteral("mt.mdb")));
+        QCOMPARE(rig->signIn().state().SignInCount, 1);
+        QCOMPARE(rig->vote().tally().VoteCount1, 0);
+        QCOMPARE(screen.results, lines);
 
-        rig.answer(9, 2);
-        QCOMPARE(rig.state.VoteCount2, 1);
-        QCOMPARE(rig.state.SignInCount, 1);
-        QCOMPARE(rig.page->Label2->text(), QStringLiteral(":0  :1  :1  不投票:0"));
+        rig.receive(keyAnswer(9, 2));
+        QCOMPARE(rig->vote().tally().VoteCount2, 1);
+        QCOMPARE(rig->signIn().state().SignInCount, 1);
+        QCOMPARE(screen.results.last(), QStringLiteral(":0  :1  :1  不投票:0"));
 
         // A vote start ends the counting of sign-ins.
-        rig.page->Button1Click();
-        QCOMPARE(rig.state.SignInActive, 0);
-        rig.answer(9, 1);
-        QCOMPARE(rig.state.VoteCount1, 1);
-        QCOMPARE(rig.state.SignInCount, 1);
+        rig->vote().start(QString(), QString(), QString(), QString(), 30);
+        QCOMPARE(rig->signIn().state().SignInActive, 0);
+        rig.receive(keyAnswer(9, 1));
+        QCOMPARE(rig->vote().tally().VoteCount1, 1);
+        QCOMPARE(rig->signIn().state().SignInCount, 1);
+        QCOMPARE(rig.notifier.errors.size(), 1);
     }
 
+    // The options are taken when the vote starts; the charts start under the previous ones.
     void optionsEditedAfterStartWaitForTheNextStart()
     {
-        Rig rig;
-        rig.addUnits({1});
-        typeOptions(rig, QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("B"),
-                    QStringLiteral("C"));
-        rig.page->Button1Click();
-        // The charts start under the previous (empty) labels.
-        QCOMPARE(rig.page->view().Series2->barSets().at(0)->label(), QString());
-        rig.page->Edit1->setText(QStringLiteral("X"));
-        rig.answer(1, 1);
-        QCOMPARE(rig.page->Label2->text(), QStringLiteral("A:1  B:0  C:0  不投票:0"));
-        rig.page->Button1Click();
-        QCOMPARE(rig.page->view().Series2->barSets().at(0)->label(), QStringLiteral("A"));
-        QCOMPARE(rig.state.VoteLabel1, QStringLiteral("X"));
+        CoreRig rig;
+        rig.units({1});
+        test::VoteScreen screen(rig);
+        rig->vote().start(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("B"),
+                          QStringLiteral("C"), 30);
+        QCOMPARE(screen.bars.last(),
+                 (QStringList{QStringLiteral("=0"), QStringLiteral("=0"), QStringLiteral("=0"),
+                              QStringLiteral("不投票=0")}));
+        rig.receive(keyAnswer(1, 1));
+        QCOMPARE(screen.results.last(), QStringLiteral("A:1  B:0  C:0  不投票:0"));
+        rig->vote().start(QStringLiteral("T"), QStringLiteral("X"), QStringLiteral("B"),
+                          QStringLiteral("C"), 30);
+        QCOMPARE(screen.bars.last(),
+                 (QStringList{QStringLiteral("A=0"), QStringLiteral("B=0"), QStringLiteral("C=0"),
+                              QStringLiteral("不投票=0")}));
+        QCOMPARE(rig->vote().tally().VoteLabel1, QStringLiteral("X"));
     }
 
     void modeSwitchKeepsTheNumbers()
     {
-        Rig rig;
-        rig.addUnits({1, 2, 3, 4});
-        typeOptions(rig, QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("B"),
-                    QStringLiteral("C"));
-        rig.page->Button1Click();
-        rig.answer(1, 1);
-        rig.answer(2, 2);
-        rig.answer(3, 2);
-        const QStringList bars{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("C=0"),
-                               QStringLiteral("不投票=1")};
-        const QStringList pies{QStringLiteral("A: 1=1"), QStringLiteral("B: 2=2"),
-                               QStringLiteral("C: 0=0"), QStringLiteral("不投票: 1=1")};
+        CoreRig rig;
+        rig.units({1, 2, 3, 4});
+        test::VoteScreen screen(rig);
+        rig->vote().start(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("B"),
+                          QStringLiteral("C"), 30);
+        rig.receive(keyAnswer(1, 1));
+        rig.receive(keyAnswer(2, 2));
+        rig.receive(keyAnswer(3, 2));
+        screen.clear();
 
-        rig.page->RadioButton2->click();
-        for (const ui::VoteView *v : {&rig.page->view(), &rig.form16->view()}) {
-            QVERIFY(v->Chart2->isVisibleTo(v->Chart2->parentWidget()));
-            QVERIFY(!v->Chart1->isVisibleTo(v->Chart1->parentWidget()));
-            QCOMPARE(test::barTexts(v->Series2), bars);
-            QCOMPARE(v->Chart2->chart()->title(), QStringLiteral("表决结果统计"));
-        }
+        rig->vote().barMode();
+        QCOMPARE(rig->vote().mode(), voting::Chart::Bar);
+        QCOMPARE(screen.shown, QStringList{QStringLiteral("bar")});
+        QCOMPARE(screen.chartTitles, QStringList{QStringLiteral("bar 表决结果统计")});
+        QCOMPARE(screen.bars,
+                 (QList<QStringList>{{QStringLiteral("A=1"), QStringLiteral("B=2"),
+                                      QStringLiteral("C=0"), QStringLiteral("不投票=1")}}));
         // In bar mode an answer redraws the bars only.
-        rig.answer(4, 3);
-        QCOMPARE(test::barTexts(rig.form16->view().Series2).at(2), QStringLiteral("C=1"));
-        QCOMPARE(test::pieTexts(rig.form16->view().Series1), pies);
+        rig.receive(keyAnswer(4, 3));
+        QCOMPARE(screen.bars.last().at(2), QStringLiteral("C=1"));
+        QVERIFY(screen.pies.isEmpty());
 
-        rig.page->RadioButton1->click();
-        for (const ui::VoteView *v : {&rig.page->view(), &rig.form16->view()}) {
-            QVERIFY(v->Chart1->isVisibleTo(v->Chart1->parentWidget()));
-            QVERIFY(!v->Chart2->isVisibleTo(v->Chart2->parentWidget()));
-            QCOMPARE(test::pieTexts(v->Series1),
-                     (QStringList{QStringLiteral("A: 1=1"), QStringLiteral("B: 2=2"),
-                                  QStringLiteral("C: 1=1"), QStringLiteral("不投票: 0=0")}));
+        rig->vote().pieMode();
+        QCOMPARE(rig->vote().mode(), voting::Chart::Pie);
+        QCOMPARE(screen.shown, (QStringList{QStringLiteral("bar"), QStringLiteral("pie")}));
+        QCOMPARE(screen.chartTitles.last(), QStringLiteral("pie 表决结果统计"));
+        QCOMPARE(screen.pies,
+                 (QList<QStringList>{{QStringLiteral("A=1"), QStringLiteral("B=2"),
+                                      QStringLiteral("C=1"), QStringLiteral("不投票=0")}}));
+    }
+
+    // Every one of 256 units answers, in each chart mode: each counts exactly once.
+    void everyUnitOfAFullPanelCounts()
+    {
+        CoreRig rig;
+        std::vector<quint8> all;
+        for (int a = 0; a < 256; ++a)
+            all.push_back(quint8(a));
+        rig->micPanel().restore(all);
+        test::VoteScreen screen(rig);
+        rig->vote().start(QString(), QString(), QString(), QString(), 30);
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                rig->vote().barMode();
+            for (int a = 0; a < 256; ++a)
+                rig.receive(keyAnswer(a, (a + round) % 4));
+            // Keys 1, 2, 3 and none: 64 units each.
+            QCOMPARE(talliesOf(rig), (QList<int>{64, 64, 64, 64}));
         }
-    }
-
-    void announce_data()
-    {
-        QTest::addColumn<QList<int>>("tallies");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("example") << QList<int>{2, 1, 0, 3} << hex("B1FF0902020100 03C2");
-        QTest::newRow("low 8 bits") << QList<int>{300, 255, 256, -1} << hex("B1FF09022CFF00FFC2");
-    }
-    void announce()
-    {
-        QFETCH(QList<int>, tallies);
-        QFETCH(QByteArray, bytes);
-        Rig rig;
-        rig.state.VoteCount1 = tallies[0];
-        rig.state.VoteCount2 = tallies[1];
-        rig.state.VoteCount3 = tallies[2];
-        rig.state.VoteNone = tallies[3];
-        QTest::mouseClick(rig.page->Button7, Qt::LeftButton);
-        QCOMPARE(rig.take(), bytes);
-        QTest::mouseClick(rig.page->Button8, Qt::LeftButton);
-        QCOMPARE(rig.take(), hex("B1FF0903C2"));
-    }
-
-    // Every answer with 256 units on the panel and both views drawn, timed.
-    void answerWith256UnitsIsFast()
-    {
-        // The offscreen platform warns on every relayout of a shown window.
-        static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-                if (!text.contains(QLatin1String("propagateSizeHints")))
-                    previous(type, context, text);
-            });
-        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
-        Rig rig;
-        for (int a = 0; a < 256; ++a) {
-            rig.panel.MicOL_Creatbt(quint8(a));
-            ++rig.state.MicCount;
-        }
-        rig.page->resize(1072, 650);
-        rig.page->show();
-        rig.form16->resize(1199, 725);
-        rig.form16->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.form16.get()));
-        rig.page->Button1Click();
-        QCoreApplication::processEvents();
-
-        const auto measure = [&](int round) {
-            QList<qint64> ns;
-            QElapsedTimer clock;
-            for (int a = 0; a < 256; ++a) {
-                clock.start();
-                rig.answer(a, (a + round) % 4);
-                ns << clock.nsecsElapsed();
-                // Let the charts paint between answers, as the event loop does.
-                QCoreApplication::processEvents();
-            }
-            std::sort(ns.begin(), ns.end());
-            return ns;
-        };
-        const QList<qint64> pie = measure(0);
-        rig.page->N25Click();
-        const QList<qint64> bar = measure(1);
-        const auto ms = [](qint64 n) { return double(n) / 1e6; };
-        qInfo("one answer, pie mode: median %.3f ms, 95th %.3f ms, max %.3f ms", ms(pie[128]),
-              ms(pie[243]), ms(pie.last()));
-        qInfo("one answer, bar mode: median %.3f ms, 95th %.3f ms, max %.3f ms", ms(bar[128]),
-              ms(bar[243]), ms(bar.last()));
-        QVERIFY2(!test::speedBoundsChecked || (ms(pie[128]) < 2.0 && ms(bar[128]) < 2.0),
-                 "an answer takes 2 ms or more");
-        QCOMPARE(rig.state.VoteCount1 + rig.state.VoteCount2 + rig.state.VoteCount3 +
-                     rig.state.VoteNone,
-                 256);
+        QCOMPARE(screen.bars.last(),
+                 (QStringList{QStringLiteral("=64"), QStringLiteral("=64"), QStringLiteral("=64"),
+                              QStringLiteral("不投票=64")}));
+        QVERIFY(rig.notifier.errors.isEmpty());
     }
 };
 

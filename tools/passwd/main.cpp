@@ -1,7 +1,7 @@
 // tavenra-passwd: stores the console's initial login password, hashed, beside the program.
 // The password is read from standard input (one line), never from the command line, so it
 // does not show in the process list.
-#include "app/error.h"
+#include "base/error.h"
 #include "participants/initialpassword.h"
 
 #include <QCoreApplication>

@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace tavenra::sim {
+
 PtyEndpoint::PtyEndpoint(QObject *parent) : QObject(parent)
 {
     pacer_.setSingleShot(true);
@@ -132,3 +134,5 @@ void UdpEndpoint::write(const QByteArray &bytes)
     if (peerPort_ != 0)
         socket_.writeDatagram(bytes, peer_, peerPort_);
 }
+
+}  // namespace tavenra::sim

@@ -11,6 +11,8 @@
 
 class QSocketNotifier;
 
+namespace tavenra::sim {
+
 // The central unit's serial side: a pseudo-terminal whose slave the console opens as its
 // serial port.
 class PtyEndpoint : public QObject {
@@ -63,3 +65,5 @@ private:
     QHostAddress peer_;
     quint16 peerPort_ = 0;
 };
+
+}  // namespace tavenra::sim

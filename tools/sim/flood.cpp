@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringList>
 
+namespace tavenra::sim {
+
 namespace {
 
 // Well below the default receive buffer (about 208 KiB on Linux), counted the way the
@@ -140,3 +142,5 @@ void Flood::finish()
     emit line(QStringLiteral("FLOOD last %1").arg(states.join(QLatin1Char(' '))));
     emit finished();
 }
+
+}  // namespace tavenra::sim

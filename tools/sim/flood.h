@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 
+namespace tavenra::sim {
+
 // A flood of mixed blocks for load tests: status reports FD EF aa ss among keys, check
 // replies, speech mode answers, matrix status, network addresses and stray bytes, sent as one
 // datagram each as fast as the receiver takes them.
@@ -50,3 +52,5 @@ private:
     QTimer timer_;
     std::array<int, 256> lastStatus_;  // -1: no report for the address
 };
+
+}  // namespace tavenra::sim

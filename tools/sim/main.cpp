@@ -13,27 +13,14 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace tavenra::sim;
+
 namespace {
 
 void say(const QString &text)
 {
     static QTextStream out(stdout);
     out << text << Qt::endl;
-}
-
-bool parseVersion(const QString &text, quint8 out[3])
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 3)
-        return false;
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        const uint v = parts[i].toUInt(&ok);
-        if (!ok || v > 255)
-            return false;
-        out[i] = quint8(v);
-    }
-    return true;
 }
 
 }  // namespace
@@ -55,22 +42,7 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("host"),
                       QStringLiteral("Loopback address for UDP (default 127.0.0.2)."),
                       QStringLiteral("address"), QStringLiteral("127.0.0.2")});
-    parser.addOption({QStringLiteral("version"),
-                      QStringLiteral("Program version to report (default 1.0.12)."),
-                      QStringLiteral("x.y.z"), QStringLiteral("1.0.12")});
-    parser.addOption(
-        {QStringLiteral("silent"), QStringLiteral("Print what arrives but never answer.")});
-    parser.addOption(
-        {QStringLiteral("units"),
-         QStringLiteral("The units on the chain: address or range, role (C0 delegate, C1 "
-                        "chairman, C2 vice-chairman), optional check status byte; "
-                        "default %1.")
-             .arg(CentralUnit::defaultUnits()),
-         QStringLiteral("list")});
-    parser.addOption({QStringLiteral("address"),
-                      QStringLiteral("Network address the unit reports (default: the --host of "
-                                     "--udp, else 192.168.1.100)."),
-                      QStringLiteral("a.b.c.d")});
+    CentralUnit::addOptions(parser);
     parser.addOption({QStringLiteral("flood"),
                       QStringLiteral("After the console's first datagram, send it this many mixed "
                                      "blocks as fast as it takes them, then print the last status "
@@ -79,36 +51,18 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("flood-seed"),
                       QStringLiteral("Seed of the flood's blocks (default 1)."),
                       QStringLiteral("n"), QStringLiteral("1")});
-    CentralUnit::addVotingOptions(parser);
-    CentralUnit::addCameraOptions(parser);
+    Voting::addOptions(parser);
+    Camera::addOptions(parser);
     parser.process(app);
 
-    CentralUnit::Options options;
-    if (!parseVersion(parser.value(QStringLiteral("version")), options.version)) {
-        std::fprintf(stderr, "tavenra-sim: --version takes x.y.z with parts 0..255\n");
-        return 2;
-    }
-    options.silent = parser.isSet(QStringLiteral("silent"));
-    QString addressText = parser.value(QStringLiteral("address"));
-    if (addressText.isEmpty() && parser.isSet(QStringLiteral("udp")))
-        addressText = parser.value(QStringLiteral("host"));
-    if (!addressText.isEmpty()) {
-        const QHostAddress a(addressText);
-        bool ok = false;
-        const quint32 v = a.toIPv4Address(&ok);
-        if (!ok) {
-            std::fprintf(stderr, "tavenra-sim: --address takes an IPv4 address\n");
-            return 2;
-        }
-        for (int i = 0; i < 4; ++i)
-            options.address[i] = quint8(v >> (24 - 8 * i));
-    }
-    CentralUnit unit(options);
+    CentralUnit unit;
+    // On UDP the unit reports the address the console reaches it on.
+    const QString networkHost =
+        parser.isSet(QStringLiteral("udp")) ? parser.value(QStringLiteral("host")) : QString();
     QString optionError;
-    if ((parser.isSet(QStringLiteral("units")) &&
-         !unit.setUnits(parser.value(QStringLiteral("units")), &optionError)) ||
-        !unit.applyVotingOptions(parser, &optionError) ||
-        !unit.applyCameraOptions(parser, &optionError)) {
+    if (!unit.applyOptions(parser, networkHost, &optionError) ||
+        !unit.voting().applyOptions(parser, &optionError) ||
+        !unit.camera().applyOptions(parser, &optionError)) {
         std::fprintf(stderr, "tavenra-sim: %s\n", qPrintable(optionError));
         return 2;
     }

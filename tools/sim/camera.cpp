@@ -1,11 +1,13 @@
-// Camera pass-through, tracking store and video matrix messages of the simulated central unit.
-#include "centralunit.h"
+#include "camera.h"
 
 #include "hex.h"
+#include "outlet.h"
+
+#include <QCommandLineParser>
+
+namespace tavenra::sim {
 
 namespace {
-
-quint8 u(const QByteArray &b, int i) { return quint8(b.at(i)); }
 
 QString baudName(quint8 code)
 {
@@ -58,10 +60,11 @@ QString decodeCamera(const QByteArray &m)
     const int n = int(m.size());
     if (n == 0)
         return QStringLiteral("empty camera message");
-    const quint8 first = u(m, 0);
+    const quint8 first = at(m, 0);
     if (first >= 0x81 && first <= 0x88) {
-        if (n == 9 && u(m, 1) == 0x01 && u(m, 2) == 0x06 && u(m, 3) == 0x01 && u(m, 8) == 0xFF) {
-            const int dir = u(m, 6) << 8 | u(m, 7);
+        if (n == 9 && at(m, 1) == 0x01 && at(m, 2) == 0x06 && at(m, 3) == 0x01 &&
+            at(m, 8) == 0xFF) {
+            const int dir = at(m, 6) << 8 | at(m, 7);
             QString what;
             switch (dir) {
             case 0x0301:
@@ -84,11 +87,12 @@ QString decodeCamera(const QByteArray &m)
             }
             return QStringLiteral("VISCA %1: %2, pan speed %3, tilt speed %4")
                 .arg(viscaCamera(first), what)
-                .arg(u(m, 4))
-                .arg(u(m, 5));
+                .arg(at(m, 4))
+                .arg(at(m, 5));
         }
-        if (n == 6 && u(m, 1) == 0x01 && u(m, 2) == 0x04 && u(m, 3) == 0x07 && u(m, 5) == 0xFF) {
-            const quint8 p = u(m, 4);
+        if (n == 6 && at(m, 1) == 0x01 && at(m, 2) == 0x04 && at(m, 3) == 0x07 &&
+            at(m, 5) == 0xFF) {
+            const quint8 p = at(m, 4);
             QString what = QStringLiteral("zoom %1").arg(p, 2, 16, QLatin1Char('0'));
             if (p == 0x00)
                 what = QStringLiteral("zoom stop");
@@ -100,24 +104,24 @@ QString decodeCamera(const QByteArray &m)
         }
         return QStringLiteral("VISCA %1: unknown command").arg(viscaCamera(first));
     }
-    if (first == 0xA0 && n == 8 && u(m, 6) == 0xAF) {
+    if (first == 0xA0 && n == 8 && at(m, 6) == 0xAF) {
         quint8 x = 0;
         for (int i = 0; i < 7; ++i)
-            x ^= u(m, i);
+            x ^= at(m, i);
         return QStringLiteral("Pelco-P address %1 (camera %2): %3%4")
-            .arg(u(m, 1))
-            .arg((u(m, 1) + 1) & 0xFF)
-            .arg(pelcoAction(u(m, 3), u(m, 4), u(m, 5)),
-                 x == u(m, 7) ? QString() : QStringLiteral(", BAD CHECKSUM"));
+            .arg(at(m, 1))
+            .arg((at(m, 1) + 1) & 0xFF)
+            .arg(pelcoAction(at(m, 3), at(m, 4), at(m, 5)),
+                 x == at(m, 7) ? QString() : QStringLiteral(", BAD CHECKSUM"));
     }
     if (first == 0xFF && n == 7) {
         quint8 sum = 0;
         for (int i = 1; i < 6; ++i)
-            sum += u(m, i);
+            sum += at(m, i);
         return QStringLiteral("Pelco-D camera %1: %2%3")
-            .arg(u(m, 1))
-            .arg(pelcoAction(u(m, 3), u(m, 4), u(m, 5)),
-                 sum == u(m, 6) ? QString() : QStringLiteral(", BAD CHECKSUM"));
+            .arg(at(m, 1))
+            .arg(pelcoAction(at(m, 3), at(m, 4), at(m, 5)),
+                 sum == at(m, 6) ? QString() : QStringLiteral(", BAD CHECKSUM"));
     }
     return QStringLiteral("unknown camera protocol");
 }
@@ -143,66 +147,67 @@ QString videoPath(quint8 video)
 
 }  // namespace
 
-void CentralUnit::addCameraOptions(QCommandLineParser &parser)
+Camera::Camera(Outlet &out) : out_(out) {}
+
+void Camera::addOptions(QCommandLineParser &parser)
 {
     parser.addOption({QStringLiteral("no-store-ack"),
                       QStringLiteral("Store camera positions without acknowledging them.")});
 }
 
-bool CentralUnit::applyCameraOptions(const QCommandLineParser &parser, QString *error)
+bool Camera::applyOptions(const QCommandLineParser &parser, QString *error)
 {
     Q_UNUSED(error);
     storeAck_ = !parser.isSet(QStringLiteral("no-store-ack"));
     return true;
 }
 
-void CentralUnit::handleCameraFrame(const QByteArray &payload)
+void Camera::handlePassThrough(const QByteArray &payload)
 {
-    // 18 25 baud 0B nn, then nn bytes for the camera port.
     if (payload.size() < 5) {
-        emit line(QStringLiteral("CAMERA %1 | pass-through cut short").arg(hex(payload)));
+        out_.print(QStringLiteral("CAMERA %1 | pass-through cut short").arg(hex(payload)));
         return;
     }
     const QByteArray message = payload.mid(5);
     QString note;
-    if (u(payload, 4) != message.size())
-        note = QStringLiteral(", LENGTH %1 BUT %2 BYTES").arg(u(payload, 4)).arg(message.size());
-    if (u(payload, 3) != 0x0B)
-        note += QStringLiteral(", byte 3 is %1").arg(u(payload, 3), 2, 16, QLatin1Char('0'));
-    emit line(QStringLiteral("CAMERA %1 | %2 at %3%4")
-                  .arg(hex(message), decodeCamera(message), baudName(u(payload, 2)), note));
+    if (at(payload, 4) != message.size())
+        note = QStringLiteral(", LENGTH %1 BUT %2 BYTES").arg(at(payload, 4)).arg(message.size());
+    if (at(payload, 3) != 0x0B)
+        note += QStringLiteral(", byte 3 is %1").arg(at(payload, 3), 2, 16, QLatin1Char('0'));
+    out_.print(QStringLiteral("CAMERA %1 | %2 at %3%4")
+                   .arg(hex(message), decodeCamera(message), baudName(at(payload, 2)), note));
 }
 
-void CentralUnit::handleVideo(const QByteArray &m)
+void Camera::handleVideo(const QByteArray &m)
 {
     // The parser has cut these to 7, 8 and 9 bytes.
-    switch (u(m, 1)) {
+    switch (at(m, 1)) {
     case 0x01: {
-        const quint8 xy = u(m, 4);
+        const quint8 xy = at(m, 4);
         const int output = xy >> 4, input = xy & 0x0F;
-        if (output > 3 || input > 3 || u(m, 2) != 0x19 || u(m, 3) != 0x51 || u(m, 6) != 0x0D) {
-            emit line(QStringLiteral("VIDEO %1 | switch not understood").arg(hex(m)));
+        if (output > 3 || input > 3 || at(m, 2) != 0x19 || at(m, 3) != 0x51 || at(m, 6) != 0x0D) {
+            out_.print(QStringLiteral("VIDEO %1 | switch not understood").arg(hex(m)));
             return;
         }
         matrixRoute_[output] = quint8(input);
-        emit line(QStringLiteral("VIDEO %1 | switch input %2 to output %3; outputs show inputs "
-                                 "%4 %5 %6 %7")
-                      .arg(hex(m))
-                      .arg(input + 1)
-                      .arg(output + 1)
-                      .arg(matrixRoute_[0] + 1)
-                      .arg(matrixRoute_[1] + 1)
-                      .arg(matrixRoute_[2] + 1)
-                      .arg(matrixRoute_[3] + 1));
+        out_.print(QStringLiteral("VIDEO %1 | switch input %2 to output %3; outputs show inputs "
+                                  "%4 %5 %6 %7")
+                       .arg(hex(m))
+                       .arg(input + 1)
+                       .arg(output + 1)
+                       .arg(matrixRoute_[0] + 1)
+                       .arg(matrixRoute_[1] + 1)
+                       .arg(matrixRoute_[2] + 1)
+                       .arg(matrixRoute_[3] + 1));
         return;
     }
     case 0x02: {
-        if (u(m, 7) != 0x0D) {
-            emit line(QStringLiteral("TRACK %1 | record not understood").arg(hex(m)));
+        if (at(m, 7) != 0x0D) {
+            out_.print(QStringLiteral("TRACK %1 | record not understood").arg(hex(m)));
             return;
         }
-        const TrackEntry entry{u(m, 2), u(m, 4), u(m, 5), u(m, 6)};
-        const quint8 mic = u(m, 3);
+        const TrackEntry entry{at(m, 2), at(m, 4), at(m, 5), at(m, 6)};
+        const quint8 mic = at(m, 3);
         if (entry.storage == 0xFF && entry.type == 0x00) {
             // Clear: every entry of that camera goes.
             int removed = 0;
@@ -218,12 +223,12 @@ void CentralUnit::handleVideo(const QByteArray &m)
                 panoramaStored_ = false;
                 ++removed;
             }
-            emit line(QStringLiteral("TRACK %1 | clear presets of camera %2 (microphone %3): %4 "
-                                     "removed, %5 stored")
-                          .arg(hex(m), hex(QByteArray(1, char(entry.camera))))
-                          .arg(mic)
-                          .arg(removed)
-                          .arg(track_.size()));
+            out_.print(QStringLiteral("TRACK %1 | clear presets of camera %2 (microphone %3): %4 "
+                                      "removed, %5 stored")
+                           .arg(hex(m), hex(QByteArray(1, char(entry.camera))))
+                           .arg(mic)
+                           .arg(removed)
+                           .arg(track_.size()));
             return;
         }
         const QString what = QStringLiteral("camera %1, %2, %3")
@@ -232,15 +237,15 @@ void CentralUnit::handleVideo(const QByteArray &m)
         if (mic == 0x00 && entry.storage == 0x00) {
             panorama_ = entry;
             panoramaStored_ = true;
-            emit line(QStringLiteral("TRACK %1 | panorama: %2").arg(hex(m), what));
+            out_.print(QStringLiteral("TRACK %1 | panorama: %2").arg(hex(m), what));
         } else {
             track_[mic] = entry;
-            emit line(QStringLiteral("TRACK %1 | store microphone %2: position %3, %4; %5 stored")
-                          .arg(hex(m))
-                          .arg(mic)
-                          .arg(entry.storage)
-                          .arg(what)
-                          .arg(track_.size()));
+            out_.print(QStringLiteral("TRACK %1 | store microphone %2: position %3, %4; %5 stored")
+                           .arg(hex(m))
+                           .arg(mic)
+                           .arg(entry.storage)
+                           .arg(what)
+                           .arg(track_.size()));
         }
         if (storeAck_) {
             QByteArray ack("\xBE\x02", 2);
@@ -248,29 +253,31 @@ void CentralUnit::handleVideo(const QByteArray &m)
             ack.append(char(0x02));
             ack.append(char(mic));
             ack.append(char(0x0D));
-            send(ack);
+            out_.send(ack);
         }
         return;
     }
     case 0x03:
-        if (u(m, 2) == 0x01 && u(m, 8) == 0xFF) {
-            modeOn_ = u(m, 3);
+        if (at(m, 2) == 0x01 && at(m, 8) == 0xFF) {
+            modeOn_ = at(m, 3);
             for (int i = 0; i < 4; ++i)
-                modeValues_[i] = u(m, 4 + i);
+                modeValues_[i] = at(m, 4 + i);
             const QString state = modeOn_ == 0x01 ? QStringLiteral("on") : QStringLiteral("off");
-            emit line(QStringLiteral("VIDEO %1 | mode %2, values %3")
-                          .arg(hex(m), state, hex(m.mid(4, 4))));
+            out_.print(QStringLiteral("VIDEO %1 | mode %2, values %3")
+                           .arg(hex(m), state, hex(m.mid(4, 4))));
             QByteArray status("\xBE\x03\x02", 3);
             status.append(char(modeOn_));
             for (quint8 v : modeValues_)
                 status.append(char(v));
             status.append(char(0xFF));
-            send(status);
+            out_.send(status);
             return;
         }
         break;
     default:
         break;
     }
-    emit line(QStringLiteral("VIDEO %1 | not understood").arg(hex(m)));
+    out_.print(QStringLiteral("VIDEO %1 | not understood").arg(hex(m)));
 }
+
+}  // namespace tavenra::sim

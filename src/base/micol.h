@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-namespace tavenra::app {
+namespace tavenra {
 
 // [Online] MicOL: "0", then ",address" for every present unit (state 1 or 2) in ascending
 // order. The leading "0" is a placeholder, never an address.
@@ -16,4 +16,4 @@ QString micOLText(const std::array<quint8, 256> &unitState);
 // 0..255 are skipped; "0" alone (or nothing) restores none.
 std::vector<quint8> micOLAddresses(const QString &text);
 
-}  // namespace tavenra::app
+}  // namespace tavenra

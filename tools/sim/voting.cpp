@@ -1,13 +1,15 @@
-// Voting and sign-in messages of the simulated central unit.
-#include "centralunit.h"
+#include "voting.h"
 
 #include "hex.h"
+#include "outlet.h"
 
+#include <QCommandLineParser>
+#include <QList>
 #include <QStringList>
 
-namespace {
+namespace tavenra::sim {
 
-quint8 at(const QByteArray &b, int i) { return quint8(b.at(i)); }
+namespace {
 
 // "3,5-9": addresses and ranges.
 bool parseAddresses(const QString &text, QList<quint8> *out, QString *error)
@@ -31,7 +33,9 @@ bool parseAddresses(const QString &text, QList<quint8> *out, QString *error)
 
 }  // namespace
 
-void CentralUnit::addVotingOptions(QCommandLineParser &parser)
+Voting::Voting(const Units &units, Outlet &out) : units_(units), out_(out) {}
+
+void Voting::addOptions(QCommandLineParser &parser)
 {
     parser.addOption({QStringLiteral("keys"),
                       QStringLiteral("Keys the units hold in every vote, address:key, e.g. "
@@ -48,7 +52,7 @@ void CentralUnit::addVotingOptions(QCommandLineParser &parser)
                       QStringLiteral("list")});
 }
 
-bool CentralUnit::applyVotingOptions(const QCommandLineParser &parser, QString *error)
+bool Voting::applyOptions(const QCommandLineParser &parser, QString *error)
 {
     if (parser.isSet(QStringLiteral("keys"))) {
         const QString text = parser.value(QStringLiteral("keys"));
@@ -61,13 +65,13 @@ bool CentralUnit::applyVotingOptions(const QCommandLineParser &parser, QString *
                 *error = QStringLiteral("key item '%1': address:key").arg(item);
                 return false;
             }
-            if (units_.find(quint8(address)) == units_.end()) {
+            if (!units_.contains(quint8(address))) {
                 *error =
                     QStringLiteral("key item '%1': no unit %2 on the chain").arg(item).arg(address);
                 return false;
             }
             scriptedKeys_[quint8(address)] = quint8(key);
-            units_[quint8(address)].key = quint8(key);
+            keys_[quint8(address)] = quint8(key);
         }
     }
     if (parser.isSet(QStringLiteral("vote-seed"))) {
@@ -84,13 +88,36 @@ bool CentralUnit::applyVotingOptions(const QCommandLineParser &parser, QString *
         QList<quint8> present;
         if (!parseAddresses(parser.value(QStringLiteral("present")), &present, error))
             return false;
-        for (auto &[address, unit] : units_)
-            unit.present = present.contains(address);
+        absent_.clear();
+        for (const auto &entry : units_.chain()) {
+            if (!present.contains(entry.first))
+                absent_.insert(entry.first);
+        }
     }
     return true;
 }
 
-bool CentralUnit::handleVoting(const QByteArray &m)
+void Voting::renumber(const Units::Renumbering &moves)
+{
+    std::map<quint8, quint8> keys;
+    std::set<quint8> absent;
+    for (const auto &[from, to] : moves) {
+        if (const auto it = keys_.find(from); it != keys_.end())
+            keys[to] = it->second;
+        if (absent_.count(from))
+            absent.insert(to);
+    }
+    keys_ = std::move(keys);
+    absent_ = std::move(absent);
+}
+
+quint8 Voting::key(quint8 address) const
+{
+    const auto it = keys_.find(address);
+    return it == keys_.end() ? 0 : it->second;
+}
+
+bool Voting::handleDirect(const QByteArray &m)
 {
     const quint8 address = at(m, 1);
     const quint8 command = at(m, 2);
@@ -102,47 +129,47 @@ bool CentralUnit::handleVoting(const QByteArray &m)
         case 0x00:
             voteOpen_ = true;
             if (randomKeys_) {
-                for (auto &[a, unit] : units_) {
-                    if (scriptedKeys_.find(a) == scriptedKeys_.end())
-                        unit.key = quint8(keyDice_.bounded(4));
+                for (const auto &entry : units_.chain()) {
+                    if (scriptedKeys_.find(entry.first) == scriptedKeys_.end())
+                        keys_[entry.first] = quint8(keyDice_.bounded(4));
                 }
             }
-            emit line(QStringLiteral("DIRECT %1 | open vote").arg(bytes));
+            out_.print(QStringLiteral("DIRECT %1 | open vote").arg(bytes));
             return true;
         case 0x01:
             voteOpen_ = false;
-            emit line(QStringLiteral("DIRECT %1 | close vote").arg(bytes));
+            out_.print(QStringLiteral("DIRECT %1 | close vote").arg(bytes));
             return true;
         case 0x02:
             if (m.size() < 9)
                 return false;
-            emit line(QStringLiteral("DIRECT %1 | announce result %2 %3 %4 not %5")
-                          .arg(bytes)
-                          .arg(at(m, 4))
-                          .arg(at(m, 5))
-                          .arg(at(m, 6))
-                          .arg(at(m, 7)));
+            out_.print(QStringLiteral("DIRECT %1 | announce result %2 %3 %4 not %5")
+                           .arg(bytes)
+                           .arg(at(m, 4))
+                           .arg(at(m, 5))
+                           .arg(at(m, 6))
+                           .arg(at(m, 7)));
             return true;
         case 0x03:
-            emit line(QStringLiteral("DIRECT %1 | stop announcing").arg(bytes));
+            out_.print(QStringLiteral("DIRECT %1 | stop announcing").arg(bytes));
             return true;
         case 0x04: {
             signInOpen_ = true;
             signedIn_.clear();
             int count = 0;
-            for (const auto &[a, unit] : units_) {
-                if (unit.present) {
-                    signedIn_[a] = true;
+            for (const auto &entry : units_.chain()) {
+                if (!absent_.count(entry.first)) {
+                    signedIn_[entry.first] = true;
                     ++count;
                 }
             }
-            emit line(
+            out_.print(
                 QStringLiteral("DIRECT %1 | open sign-in, %2 units sign in").arg(bytes).arg(count));
             return true;
         }
         case 0x05:
             signInOpen_ = false;
-            emit line(QStringLiteral("DIRECT %1 | close sign-in").arg(bytes));
+            out_.print(QStringLiteral("DIRECT %1 | close sign-in").arg(bytes));
             return true;
         default:
             return false;
@@ -151,11 +178,10 @@ bool CentralUnit::handleVoting(const QByteArray &m)
 
     if (command == 0x0A && at(m, m.size() - 1) == 0xC3 && (operand == 0x00 || operand == 0x10)) {
         const bool signIn = operand == 0x10;
-        emit line(QStringLiteral("DIRECT %1 | read %2 unit %3")
-                      .arg(bytes, signIn ? QStringLiteral("sign-in") : QStringLiteral("key"))
-                      .arg(address));
-        const auto it = units_.find(address);
-        if (it == units_.end())
+        out_.print(QStringLiteral("DIRECT %1 | read %2 unit %3")
+                       .arg(bytes, signIn ? QStringLiteral("sign-in") : QStringLiteral("key"))
+                       .arg(address));
+        if (!units_.contains(address))
             return true;
         quint8 answer = 0;
         if (signIn) {
@@ -167,15 +193,17 @@ bool CentralUnit::handleVoting(const QByteArray &m)
             // Keys are read once the vote is closed.
             if (voteOpen_)
                 return true;
-            answer = it->second.key;
+            answer = key(address);
         }
         QByteArray r;
         r.append(char(0xB2));
         r.append(char(address));
         r.append(char(0x0A));
         r.append(char(answer));
-        send(r);
+        out_.send(r);
         return true;
     }
     return false;
 }
+
+}  // namespace tavenra::sim

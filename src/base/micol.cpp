@@ -1,8 +1,8 @@
-#include "app/micol.h"
+#include "base/micol.h"
 
 #include <QStringList>
 
-namespace tavenra::app {
+namespace tavenra {
 
 QString micOLText(const std::array<quint8, 256> &unitState)
 {
@@ -34,4 +34,4 @@ std::vector<quint8> micOLAddresses(const QString &text)
     return addresses;
 }
 
-}  // namespace tavenra::app
+}  // namespace tavenra

@@ -1,0 +1,134 @@
+#include "core/core.h"
+
+#include "base/guard.h"
+#include "base/micol.h"
+#include "link/messages.h"
+#include "link/portsearch.h"
+#include "settings/datetime.h"
+
+namespace tavenra::core {
+
+Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTransport &udp,
+           Notifier &notifier, TimeSource &time, QObject *parent)
+    : QObject(parent), options_(std::move(options)), notifier_(notifier), time_(time),
+      serial_(serial), appDir_(options_.appDir), sysIni_(appDir_, language_.state()),
+      dispatcher_(*this), link_(language_.state(), serial, udp, dispatcher_, notifier),
+      panel_(link_), speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
+      db_(language_.state(), appDir_, panel_.state()),
+      unitCheck_(language_.state(), link_, panel_, db_, time, notifier),
+      signIn_(language_.state(), link_, panel_, db_, time),
+      vote_(language_.state(), link_, panel_, signIn_, time, notifier),
+      results_(language_.state(), vote_.tally(), appDir_, link_, notifier),
+      camera_(language_.state(), panel_.state(), link_, notifier, time),
+      matrix_(language_.state(), link_, time), network_(language_.state(), sysIni_, link_, time),
+      login_(sysIni_, appDir_)
+{
+    connect(&link_, &link::Link::linkStatus, this, &Core::linkStatus);
+    connect(&speechMode_, &conference::SpeechMode::readTimedOut, this,
+            [this] { camera_.readTimedOut(); });
+
+    // The start-up sequence up to the windows: fixed formats, the language, the password,
+    // and no central unit found yet.
+    settings::SetDateFormat();
+    language_.load(sysIni_);
+    login_.load();
+    link_.resetConnection();
+}
+
+Core::~Core() = default;
+
+bool Core::startUp()
+{
+    serial_.disableSoftwareFlowControl();
+
+    emit searchStarting();
+    time_.pause(3000);
+    if (link_.state().DeviceConnected == 0)
+        link::PortSearch(serial_, link_, time_, options_.serialPorts).check_Connect_comport();
+    emit searchFinished();
+
+    if (link_.state().DeviceConnected == 0) {
+        const QString failure = language_.state().text("软件与设备连接失败！", "Connect failure！");
+        emit linkStatus(failure);
+        notifier_.information(failure);
+    }
+
+    restorePanel();
+    speechMode_.startTimer1();
+    // A database that cannot be opened has been reported.
+    return unitCheck_.restoreAtStartUp();
+}
+
+void Core::restorePanel()
+{
+    const QString stored = sysIni_.micOL();
+    if (stored == QLatin1String("0"))
+        return;
+    panel_.restore(micOLAddresses(stored));
+}
+
+void Core::shutDown()
+{
+    // The periodic sends stop before the quit sequence goes out.
+    unitCheck_.halt();
+    vote_.halt();
+    signIn_.halt();
+    speechMode_.stopTimer1();
+    // A participant row still being edited is kept, not lost with the window.
+    guarded(notifier_, [&] { db_.model()->submitRow(); });
+    // A settings file that cannot be written must not keep the central unit in session mode:
+    // the failure is shown, and the quit sequence still goes out.
+    guarded(notifier_, [&] { sysIni_.setMicOL(micOLText(panel_.state().UnitState)); });
+    guarded(notifier_, [&] { sofrware_Q(); });
+    link_.shutDown();
+    serial_.close();
+}
+
+void Core::sofrware_Q()
+{
+    link_.sendFrame(link::msg::quitStop());
+    time_.pause(300);
+    link_.sendFrame(link::msg::quitStop());
+    time_.pause(300);
+    link_.sendFrame(link::msg::quitRelease());
+    time_.pause(300);
+    link_.sendFrame(link::msg::quitRelease());
+}
+
+void Core::chooseLanguage(bool english) { language_.choose(english, sysIni_, notifier_); }
+
+bool Core::signInActive() const { return signIn_.state().SignInActive == 1; }
+
+bool Core::checkRunning() const { return unitCheck_.CheckMode() == 3; }
+
+void Core::micStatus(quint8 unit, quint8 status) { panel_.statusReport(unit, status); }
+
+void Core::voteKey(quint8 unit, quint8 key) { vote_.voteKey(unit, key); }
+
+void Core::signIn(quint8 unit) { signIn_.signIn(unit); }
+
+void Core::discoveryReply(quint8 unit, quint8 status, quint8 kind)
+{
+    unitCheck_.discoveryReply(unit, status, kind);
+}
+
+void Core::connectReply(quint8 p, quint8 q, quint8 r) { link_.connectReply(p, q, r); }
+
+void Core::speechModeReply(const QByteArray &block) { speechMode_.answer(block); }
+
+void Core::storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4)
+{
+    camera_.store().storeAcknowledged(b1, b2, b3, b4);
+}
+
+void Core::matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4)
+{
+    matrix_.matrixStatus(on, in1, in2, in3, in4);
+}
+
+void Core::networkAddress(quint8 a, quint8 b, quint8 c, quint8 d)
+{
+    emit networkAddressReceived(a, b, c, d);
+}
+
+}  // namespace tavenra::core

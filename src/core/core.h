@@ -1,0 +1,131 @@
+#pragma once
+
+#include "base/notifier.h"
+#include "base/state.h"
+#include "base/time.h"
+#include "camera/cameracontrol.h"
+#include "camera/videomatrix.h"
+#include "conference/micpanel.h"
+#include "conference/numbering.h"
+#include "conference/speechmode.h"
+#include "conference/unitcheck.h"
+#include "link/dispatcher.h"
+#include "link/link.h"
+#include "link/networkconnect.h"
+#include "link/transport.h"
+#include "participants/login.h"
+#include "participants/participantdb.h"
+#include "settings/language.h"
+#include "settings/sysini.h"
+#include "voting/results.h"
+#include "voting/signin.h"
+#include "voting/vote.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace tavenra::core {
+
+struct CoreOptions {
+    QString appDir;           // the program folder, ending with '/'
+    QStringList serialPorts;  // COM1..COM24 of the port search
+};
+
+// The console without its windows: the settings, the link with its dispatcher, and every
+// subsystem, wired to each other; it runs the start-up and the shutdown. Windows are put
+// on top of it by app::Console; tests and the fuzzer drive it on its own.
+//
+// It owns AppDir and routes each received block to the subsystem that owns what the block
+// changes.
+class Core : public QObject, public link::ReceiveHandler {
+    Q_OBJECT
+public:
+    // The settings file is opened at once: the language and the password are known before
+    // any window is created.
+    Core(CoreOptions options, link::SerialTransport &serial, link::UdpTransport &udp,
+         Notifier &notifier, TimeSource &time, QObject *parent = nullptr);
+    ~Core() override;
+
+    // The start-up once the windows exist: the splash wait, the port search, the panel from
+    // the stored online list, the participant database. False when the database could not
+    // be opened (the error has been shown): the vote texts and the language popup are then
+    // left as they are.
+    bool startUp();
+    // The shutdown: the periodic sends stop, the online list is stored, the quit sequence
+    // goes out and the serial port closes. A failing step is shown and the next one runs.
+    void shutDown();
+    // The language popup: the choice is stored for the next start. Throws tavenra::Error.
+    void chooseLanguage(bool english);
+
+    const QString &AppDir() const { return appDir_; }
+    const LanguageState &language() const { return language_.state(); }
+    settings::SysIni &sysIni() { return sysIni_; }
+    Notifier &notifier() { return notifier_; }
+    TimeSource &time() { return time_; }
+    link::Dispatcher &dispatcher() { return dispatcher_; }
+    link::Link &link() { return link_; }
+    link::NetworkConnect &network() { return network_; }
+    participants::Login &login() { return login_; }
+    participants::ParticipantDb &participantDb() { return db_; }
+    conference::MicPanel &micPanel() { return panel_; }
+    conference::SpeechMode &speechMode() { return speechMode_; }
+    conference::Numbering &numbering() { return numbering_; }
+    conference::UnitCheck &unitCheck() { return unitCheck_; }
+    voting::VoteProcedure &vote() { return vote_; }
+    voting::Results &results() { return results_; }
+    voting::SignIn &signIn() { return signIn_; }
+    camera::CameraControl &camera() { return camera_; }
+    camera::VideoMatrix &matrix() { return matrix_; }
+
+    // ReceiveHandler: where each routed block goes.
+    bool signInActive() const override;
+    bool checkRunning() const override;
+    void micStatus(quint8 unit, quint8 status) override;
+    void voteKey(quint8 unit, quint8 key) override;
+    void signIn(quint8 unit) override;
+    void discoveryReply(quint8 unit, quint8 status, quint8 kind) override;
+    void connectReply(quint8 p, quint8 q, quint8 r) override;
+    void speechModeReply(const QByteArray &block) override;
+    void storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4) override;
+    void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4) override;
+    void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d) override;
+
+signals:
+    // The splash shows while the console waits and searches; it goes when the search ends.
+    void searchStarting();
+    void searchFinished();
+    // Status panel 0: the link status.
+    void linkStatus(const QString &text);
+    // For the network dialog.
+    void networkAddressReceived(quint8 a, quint8 b, quint8 c, quint8 d);
+
+private:
+    void restorePanel();
+    void sofrware_Q();
+
+    CoreOptions options_;
+    Notifier &notifier_;
+    TimeSource &time_;
+    link::SerialTransport &serial_;
+    QString appDir_;
+    settings::Language language_;
+    settings::SysIni sysIni_;
+    link::Dispatcher dispatcher_;
+    link::Link link_;
+    conference::MicPanel panel_;
+    conference::SpeechMode speechMode_;
+    conference::Numbering numbering_;
+    participants::ParticipantDb db_;
+    conference::UnitCheck unitCheck_;
+    voting::SignIn signIn_;
+    voting::VoteProcedure vote_;
+    voting::Results results_;
+    camera::CameraControl camera_;
+    camera::VideoMatrix matrix_;
+    link::NetworkConnect network_;
+    participants::Login login_;
+};
+
+}  // namespace tavenra::core

@@ -1,0 +1,560 @@
+#include "link/frame.h"
+#include "support/corerig.h"
+#include "support/registry.h"
+#include "ui/camerapage.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <memory>
+
+using namespace tavenra;
+using test::framed;
+
+namespace {
+
+QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+
+// 18 EB mm (start) or 18 EC mm (stop) in its envelope.
+QByteArray positionFrame(quint8 command, int mic)
+{
+    QByteArray payload(1, char(0x18));
+    payload.append(char(command));
+    payload.append(char(mic));
+    return link::envelope(payload);
+}
+
+void press(QWidget *w, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(w, button, Qt::NoModifier, w->rect().center());
+}
+
+void release(QWidget *w, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseRelease(w, button, Qt::NoModifier, w->rect().center());
+}
+
+// On the left edge, where a check box has its indicator.
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(8, w->height() / 2));
+}
+
+test::CoreRig::Options inLanguage(bool english)
+{
+    test::CoreRig::Options options;
+    options.english = english;
+    return options;
+}
+
+// The camera page on the windowless console, as the main window shows it.
+struct PageRig {
+    explicit PageRig(bool english = false) : rig(inLanguage(english))
+    {
+        page = std::make_unique<ui::CameraPage>(rig->language(), rig->camera(), rig->matrix(),
+                                                rig.notifier);
+    }
+    void clear()
+    {
+        rig.take();
+        rig.notifier.clear();
+        rig.time.waits.clear();
+    }
+
+    test::CoreRig rig;
+    std::unique_ptr<ui::CameraPage> page;
+};
+
+QRadioButton *radio(ui::CameraPage &p, int n)
+{
+    return p.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(n));
+}
+
+}  // namespace
+
+// The camera control group of the camera page: what each control does and shows.
+class CameraPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAreNamedAndStartAsDocumented()
+    {
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        for (const char *name :
+             {"GroupBox1",     "Label11",      "ComboBox1",    "SpinEdit1",    "CheckBox1",
+              "Label13",       "SpinEdit2",    "Label19",      "SpinEdit7",    "Label16",
+              "SpinEdit5",     "Label17",      "SpinEdit6",    "SpeedButton1", "SpeedButton2",
+              "SpeedButton3",  "SpeedButton4", "SpeedButton5", "SpeedButton6", "Label12",
+              "Button26",      "Button13",     "Button16",     "Button23",     "GroupBox2",
+              "GroupBox3",     "GroupBox4",    "RadioButton3", "RadioButton6", "RadioButton7",
+              "RadioButton10", "CheckBox2",    "Button12",     "Label25",      "CheckBox3",
+              "Label21",       "Label24",      "Edit5",        "Edit8",        "Button22",
+              "Button21"})
+            QVERIFY2(p.findChild<QWidget *>(QLatin1String(name)), name);
+        QCOMPARE(p.ComboBox1->count(), 3);
+        QCOMPARE(p.ComboBox1->itemText(1), QStringLiteral("PelcoP  (9600)"));
+        QCOMPARE(p.ComboBox1->currentIndex(), 0);
+        QCOMPARE(p.SpinEdit1->minimum(), 81);
+        QCOMPARE(p.SpinEdit1->maximum(), 88);
+        QCOMPARE(p.SpinEdit1->value(), 81);
+        QCOMPARE(p.SpinEdit2->value(), 1);
+        QCOMPARE(p.SpinEdit7->minimum(), 1);
+        QCOMPARE(p.SpinEdit5->maximum(), 24);
+        QCOMPARE(p.SpinEdit6->maximum(), 23);
+        QCOMPARE(p.SpinEdit5->value(), 10);
+        QVERIFY(!p.Button13->isEnabled());
+        QCOMPARE(p.Button26->text(), QStringLiteral("开始设置"));
+        QCOMPARE(p.Label11->text().count(QLatin1Char(' ')), 49);
+        QVERIFY(p.SpeedButton1->focusPolicy() == Qt::NoFocus);
+        QVERIFY(radio(p, 3)->isChecked() && radio(p, 7)->isChecked());
+        QVERIFY(r.rig.written().isEmpty());
+    }
+
+    void englishCaptions()
+    {
+        PageRig r(true);
+        ui::CameraPage &p = *r.page;
+        QCOMPARE(p.Button26->text(), QStringLiteral("Start Set"));
+        QCOMPARE(p.Button23->text(), QStringLiteral("Delete"));
+        QCOMPARE(p.CheckBox3->text(), QStringLiteral(" On/off"));
+        QCOMPARE(p.Label11->text(), QStringLiteral("Select camera model no") +
+                                        QString(29, QLatin1Char(' ')) +
+                                        QStringLiteral("Select video camera no"));
+        QCOMPARE(p.Label12->text(),
+                 QStringLiteral("Tele") + QString(27, QLatin1Char(' ')) + QStringLiteral("Wide"));
+        QCOMPARE(p.ComboBox1->itemText(2), QStringLiteral("PecoD (9600)"));
+    }
+
+    void cameraTypeSetsTheNumberLimits()
+    {
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.SpinEdit1->setValue(85);
+        p.ComboBox1->setCurrentIndex(2);
+        QCOMPARE(p.SpinEdit1->minimum(), 0);
+        QCOMPARE(p.SpinEdit1->maximum(), 255);
+        QCOMPARE(p.SpinEdit1->value(), 1);
+        p.SpinEdit1->setValue(200);
+        p.ComboBox1->setCurrentIndex(0);
+        QCOMPARE(p.SpinEdit1->minimum(), 81);
+        QCOMPARE(p.SpinEdit1->maximum(), 88);
+        QCOMPARE(p.SpinEdit1->value(), 81);
+    }
+
+    // Press and release of any mouse button, one message each.
+    void directionAndZoomButtons_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("camera");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("mouse");
+        QTest::addColumn<QByteArray>("onPress");
+        QTest::addColumn<QByteArray>("onRelease");
+        QTest::newRow("pelco-p up")
+            << 1 << 1 << "SpeedButton1" << int(Qt::LeftButton)
+            << framed("1825060B08A000000800 20AF27") << framed("1825060B08A000000000 00AF0F");
+        QTest::newRow("visca tele")
+            << 0 << 82 << "SpeedButton5" << int(Qt::LeftButton) << framed("1825060B068201040702FF")
+            << framed("1825060B068201040700FF");
+        QTest::newRow("visca left, right mouse button")
+            << 0 << 81 << "SpeedButton2" << int(Qt::RightButton)
+            << framed("1825060B09810106010A0A0103FF") << framed("1825060B098101060118180303FF");
+        QTest::newRow("pelco-d down, middle button")
+            << 2 << 4 << "SpeedButton3" << int(Qt::MiddleButton)
+            << framed("1825060B07FF040010002034") << framed("1825060B07FF040000000004");
+        QTest::newRow("pelco-d right")
+            << 2 << 4 << "SpeedButton4" << int(Qt::LeftButton) << framed("1825060B07FF040002200026")
+            << framed("1825060B07FF040000000004");
+        QTest::newRow("visca wide")
+            << 0 << 88 << "SpeedButton6" << int(Qt::LeftButton) << framed("1825060B068801040703FF")
+            << framed("1825060B068801040700FF");
+    }
+    void directionAndZoomButtons()
+    {
+        QFETCH(int, type);
+        QFETCH(int, camera);
+        QFETCH(QString, button);
+        QFETCH(int, mouse);
+        QFETCH(QByteArray, onPress);
+        QFETCH(QByteArray, onRelease);
+        PageRig r;
+        r.page->ComboBox1->setCurrentIndex(type);
+        r.page->SpinEdit1->setValue(camera);
+        auto *b = r.page->findChild<QWidget *>(button);
+        QVERIFY(b);
+        press(b, Qt::MouseButton(mouse));
+        QCOMPARE(r.rig.written().toHex(' '), onPress.toHex(' '));
+        release(b, Qt::MouseButton(mouse));
+        QCOMPARE(r.rig.written().toHex(' '), (onPress + onRelease).toHex(' '));
+    }
+
+    void speedsAreReadAtThePress()
+    {
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.SpinEdit5->setValue(24);
+        p.SpinEdit6->setValue(23);
+        press(p.SpeedButton2);
+        QCOMPARE(r.rig.take(), framed("1825060B09810106011817 0103FF"));
+        p.SpinEdit5->setValue(1);
+        release(p.SpeedButton2);
+        QCOMPARE(r.rig.take(), framed("1825060B098101060118180303FF"));
+    }
+
+    void startAndStopPositionSetting_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("chinese") << false;
+        QTest::newRow("english") << true;
+    }
+    void startAndStopPositionSetting()
+    {
+        QFETCH(bool, english);
+        PageRig r(english);
+        ui::CameraPage &p = *r.page;
+        p.SpinEdit2->setValue(7);
+        click(p.Button26);
+        QCOMPARE(p.Button26->text(),
+                 english ? QStringLiteral("Setting") : QStringLiteral("正在设置"));
+        QVERIFY(p.Button13->isEnabled());
+        p.SpinEdit2->setValue(9);
+        click(p.Button26);
+        QCOMPARE(p.Button26->text(),
+                 english ? QStringLiteral("Start Set") : QStringLiteral("开始设置"));
+        QVERIFY(!p.Button13->isEnabled());
+        QCOMPARE(r.rig.written().toHex(' '), (framed("18EB07") + framed("18EC09")).toHex(' '));
+    }
+
+    void captionInTheOtherLanguageDoesNothing()
+    {
+        // The operator chose English during the run: the captions set at start stay Chinese,
+        // and the start button no longer recognises its own caption.
+        PageRig r;
+        r.rig->chooseLanguage(true);
+        click(r.page->Button26);
+        QVERIFY(r.rig.written().isEmpty());
+        QCOMPARE(r.page->Button26->text(), QStringLiteral("开始设置"));
+        QVERIFY(!r.page->Button13->isEnabled());
+    }
+
+    void panoramaBoxByMouseAndByKeyboard()
+    {
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.show();
+        p.SpinEdit2->setValue(5);
+        click(p.Button26);
+        r.clear();
+
+        // Keyboard: fields hidden, Save usable, position setting keeps running.
+        p.CheckBox1->setFocus();
+        QTest::keyClick(p.CheckBox1, Qt::Key_Space);
+        QVERIFY(p.CheckBox1->isChecked());
+        QVERIFY(p.SpinEdit2->isHidden() && p.Label13->isHidden() && p.SpinEdit7->isHidden() &&
+                p.Label19->isHidden());
+        QVERIFY(p.Button13->isEnabled());
+        QVERIFY(r.rig.written().isEmpty());
+        QCOMPARE(p.Button26->text(), QStringLiteral("正在设置"));
+
+        // Clearing it disables Save although setting still runs.
+        QTest::keyClick(p.CheckBox1, Qt::Key_Space);
+        QVERIFY(!p.CheckBox1->isChecked());
+        QVERIFY(!p.SpinEdit2->isHidden());
+        QVERIFY(!p.Button13->isEnabled());
+        QCOMPARE(p.Button26->text(), QStringLiteral("正在设置"));
+
+        // Mouse: the tick stops position setting; Save stays usable.
+        click(p.CheckBox1);
+        QVERIFY(p.CheckBox1->isChecked());
+        QCOMPARE(r.rig.written(), framed("18EC05"));
+        QCOMPARE(p.Button26->text(), QStringLiteral("开始设置"));
+        QVERIFY(p.Button13->isEnabled());
+        // Clearing by mouse sends nothing.
+        click(p.CheckBox1);
+        QCOMPARE(r.rig.written(), framed("18EC05"));
+    }
+
+    void saveReadsTheFieldsAfterTheWait()
+    {
+        // The operator changes the storage address and ticks the panorama box while Save waits.
+        PageRig r;
+        r.rig.units({3, 7, 9});
+        ui::CameraPage &p = *r.page;
+        p.SpinEdit2->setValue(7);
+        p.SpinEdit7->setValue(7);
+        click(p.Button26);
+        r.clear();
+        r.rig.time.duringNextWait = [&] {
+            p.SpinEdit7->setValue(20);
+            p.CheckBox1->setChecked(true);
+        };
+        click(p.Button13);
+        // The ticked box stops the move, but position setting restarts where it was.
+        QCOMPARE(r.rig.written().toHex(' '),
+                 (framed("18EC07") + bytes("BE0281071400000D") + framed("18EB07")).toHex(' '));
+        QCOMPARE(p.SpinEdit2->value(), 7);
+        QCOMPARE(r.rig.notifier.infos, QStringList{QStringLiteral("保存设置完成")});
+        QCOMPARE(r.rig.time.waits.size(), 2);
+    }
+
+    void saveMovesTheFieldsOn_data()
+    {
+        QTest::addColumn<int>("online");
+        QTest::addColumn<int>("mic");
+        QTest::addColumn<int>("storage");
+        QTest::newRow("to 9") << 9 << 9 << 9;
+        // The storage field starts at 1: microphone 0 shows storage 1.
+        QTest::newRow("lands on 0, storage shows 1") << 0 << 0 << 1;
+    }
+    void saveMovesTheFieldsOn()
+    {
+        QFETCH(int, online);
+        QFETCH(int, mic);
+        QFETCH(int, storage);
+        PageRig r;
+        r.rig.units({7, online});
+        ui::CameraPage &p = *r.page;
+        p.SpinEdit2->setValue(7);
+        p.SpinEdit7->setValue(7);
+        click(p.Button26);
+        click(p.Button13);
+        QCOMPARE(p.SpinEdit2->value(), mic);
+        QCOMPARE(p.SpinEdit7->value(), storage);
+        QCOMPARE(p.Button26->text(), QStringLiteral("正在设置"));
+        QVERIFY(r.rig.written().endsWith(positionFrame(0xEB, mic)));
+    }
+
+    void saveFailureIsShown()
+    {
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.ComboBox1->setCurrentIndex(1);
+        p.SpinEdit1->setValue(0);
+        p.CheckBox1->setChecked(true);
+        click(p.Button13);
+        QVERIFY(r.rig.written().isEmpty());
+        QCOMPARE(r.rig.notifier.errors.size(), 1);
+        QVERIFY(r.rig.notifier.errors[0].contains(QLatin1String("-1")));
+    }
+
+    void linkageAndClearButtons_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("enable");
+        QTest::addColumn<QString>("disable");
+        QTest::addColumn<QString>("cleared");
+        QTest::newRow("chinese") << false << QStringLiteral("允许联动")
+                                 << QStringLiteral("禁止联动") << QStringLiteral("清空完成");
+        QTest::newRow("english") << true << QStringLiteral("Enable") << QStringLiteral("Disable")
+                                 << QStringLiteral("Clear OK");
+    }
+    void linkageAndClearButtons()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, enable);
+        QFETCH(QString, disable);
+        QFETCH(QString, cleared);
+        PageRig r(english);
+        ui::CameraPage &p = *r.page;
+        QCOMPARE(p.Button16->text(), enable);
+        click(p.Button16);
+        QCOMPARE(r.rig.take(), framed("180F00"));
+        QCOMPARE(p.Button16->text(), disable);
+        click(p.Button16);
+        QCOMPARE(r.rig.take(), framed("180F01"));
+        QCOMPARE(p.Button16->text(), enable);
+
+        p.ComboBox1->setCurrentIndex(1);
+        p.SpinEdit1->setValue(5);
+        p.SpinEdit2->setValue(7);
+        click(p.Button23);
+        QCOMPARE(r.rig.take(), bytes("BE020507FF00000D"));
+        QCOMPARE(r.rig.notifier.infos, QStringList{cleared});
+    }
+
+    void readTimeOutEnablesSave()
+    {
+        PageRig r;
+        r.rig->speechMode().startTimer1();
+        r.rig->speechMode().read();
+        r.rig.time.advance(6000);
+        QVERIFY(r.page->Button13->isEnabled());
+        QCOMPARE(r.page->Button26->text(), QStringLiteral("开始设置"));
+    }
+
+    void pageChangeProposesTheFirstOnlineMicrophone()
+    {
+        PageRig r;
+        r.rig.units({9, 4});
+        r.page->PageControl1Change(2);
+        QCOMPARE(r.page->SpinEdit2->value(), 4);
+        r.page->PageControl1Change(0);
+        QCOMPARE(r.page->SpinEdit2->value(), 0);
+    }
+};
+
+// The video control group of the camera page.
+class VideoMatrixPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void switchOneOutput_data()
+    {
+        QTest::addColumn<int>("input");   // 1..4
+        QTest::addColumn<int>("output");  // 1..4
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("1 to 1") << 1 << 1 << bytes("BE01195100000D");
+        QTest::newRow("3 to 4") << 3 << 4 << bytes("BE01195132000D");
+        QTest::newRow("4 to 2") << 4 << 2 << bytes("BE01195113000D");
+        QTest::newRow("2 to 3") << 2 << 3 << bytes("BE01195121000D");
+    }
+    void switchOneOutput()
+    {
+        QFETCH(int, input);
+        QFETCH(int, output);
+        QFETCH(QByteArray, message);
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.show();
+        // Away and back, so that the first row's buttons are clicked as well.
+        click(radio(p, input == 1 ? 4 : 3));
+        click(radio(p, output == 1 ? 8 : 7));
+        click(radio(p, 2 + input));
+        click(radio(p, 6 + output));
+        QCOMPARE(r.rig->matrix().MatrixInput(), input - 1);
+        QCOMPARE(r.rig->matrix().MatrixOutput(), output - 1);
+        QVERIFY(r.rig.written().isEmpty());  // choosing sends nothing
+        click(p.Button12);
+        QCOMPARE(r.rig.written(), message);
+        QVERIFY(r.rig.time.waits.isEmpty());
+    }
+
+    void oneInToFourOut()
+    {
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.show();
+        click(radio(p, 5));  // input 3
+        click(radio(p, 8));  // output 2: not used by the one-to-four switch
+        click(p.CheckBox2);
+        QVERIFY(p.GroupBox4->isHidden());
+        click(p.Button12);
+        QCOMPARE(r.rig.written(), bytes("BE01195102000D") + bytes("BE01195112000D") +
+                                      bytes("BE01195122000D") + bytes("BE01195132000D"));
+        QCOMPARE(r.rig.time.waits.size(), 4);
+        for (const auto &wait : r.rig.time.waits) {
+            QCOMPARE(wait.kind, QStringLiteral("pause"));
+            QCOMPARE(wait.ms, 800);
+        }
+        click(p.CheckBox2);
+        QVERIFY(!p.GroupBox4->isHidden());
+    }
+
+    void saveModeSettings_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("on, 12 empty A FF")
+            << true << QStringList{"12", "", "A", "FF"} << bytes("BE03010112000AFFFF");
+        QTest::newRow("off, all empty")
+            << false << QStringList{"", "", "", ""} << bytes("BE03010000000000FF");
+    }
+    void saveModeSettings()
+    {
+        QFETCH(bool, on);
+        QFETCH(QStringList, values);
+        QFETCH(QByteArray, message);
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.CheckBox3->setChecked(on);
+        QLineEdit *edits[] = {p.Edit5, p.Edit6, p.Edit7, p.Edit8};
+        for (int i = 0; i < 4; ++i)
+            edits[i]->setText(values[i]);
+        click(p.Button22);
+        QCOMPARE(r.rig.written(), message);
+        QVERIFY(r.rig.notifier.infos.isEmpty());
+        QVERIFY(r.rig.notifier.errors.isEmpty());
+    }
+
+    void valueFieldsTakeTwoHexDigitsOnly()
+    {
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.show();
+        for (QLineEdit *e : {p.Edit5, p.Edit6, p.Edit7, p.Edit8}) {
+            e->setFocus();
+            QTest::keyClicks(e, QStringLiteral("G .a-9f"));
+            QCOMPARE(e->text(), QStringLiteral("a9"));
+            QTest::keyClick(e, Qt::Key_Backspace);
+            QCOMPARE(e->text(), QStringLiteral("a"));
+        }
+        click(p.Button22);
+        QCOMPARE(r.rig.written(), bytes("BE0301000A0A0A0AFF"));
+    }
+
+    void aValueThatIsNotHexStopsTheSave()
+    {
+        // Only text put in without typing can get here; the save refuses it as a whole.
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.Edit5->setText(QStringLiteral("1"));
+        p.Edit6->setText(QStringLiteral("1."));
+        click(p.Button22);
+        QVERIFY(r.rig.written().isEmpty());
+        QCOMPARE(r.rig.notifier.errors.size(), 1);
+        QVERIFY(r.rig.notifier.errors[0].contains(QLatin1String("1.")));
+        QCOMPARE(p.Edit6->text(), QStringLiteral("1."));
+    }
+
+    void removeEmptiesTheValues()
+    {
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.Edit5->setText(QStringLiteral("12"));
+        p.Edit8->setText(QStringLiteral("FF"));
+        click(p.Button21);
+        for (QLineEdit *e : {p.Edit5, p.Edit6, p.Edit7, p.Edit8})
+            QVERIFY(e->text().isEmpty());
+        QVERIFY(r.rig.written().isEmpty());
+    }
+
+    void modeStatusReceived_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("on") << bytes("BE0302010A0B0C0E") << true
+                            << QStringList{"0A", "0B", "0C", "0E"};
+        QTest::newRow("off, with end byte")
+            << bytes("BE030200FF00010DFF") << false << QStringList{"FF", "00", "01", "0D"};
+        // 0D in the sixth byte makes it a save acknowledgement: the fields stay.
+        QTest::newRow("0D for input 2")
+            << bytes("BE0302010A0D0C0B") << false << QStringList{"", "", "", ""};
+        QTest::newRow("cut short")
+            << bytes("BE0302010A0B0C") << false << QStringList{"", "", "", ""};
+    }
+    void modeStatusReceived()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(bool, on);
+        QFETCH(QStringList, values);
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        r.rig.receive(block);
+        QCOMPARE(p.CheckBox3->isChecked(), on);
+        QCOMPARE((QStringList{p.Edit5->text(), p.Edit6->text(), p.Edit7->text(), p.Edit8->text()}),
+                 values);
+        QVERIFY(r.rig.notifier.infos.isEmpty());
+        QVERIFY(r.rig.written().isEmpty());
+    }
+};
+
+TAVENRA_TEST(CameraPageTest)
+TAVENRA_TEST(VideoMatrixPageTest)
+#include "tst_camerapage.moc"

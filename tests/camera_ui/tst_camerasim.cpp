@@ -1,0 +1,215 @@
+#include "link/frame.h"
+#include "support/consolerig.h"
+#include "support/registry.h"
+#include "ui/camerapage.h"
+#include "ui/tform13.h"
+#include "ui/tfrmmain.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace tavenra;
+
+namespace {
+
+// A loaded two-core machine may start a wait late or end it late; never early.
+constexpr int LateMarginMs = 1500;
+
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(8, w->height() / 2));
+}
+
+QRegularExpression line(const char *pattern)
+{
+    return QRegularExpression(QString::fromUtf8(pattern));
+}
+
+int indexOf(const QStringList &lines, const char *pattern)
+{
+    const QRegularExpression re = line(pattern);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (re.match(lines[i]).hasMatch())
+            return i;
+    }
+    return -1;
+}
+
+// The console started against the simulator with units 3, 7 and 9 stored from the last
+// session, the operator logged in and on the camera page.
+std::unique_ptr<test::ConsoleRig> consoleOnTheCameraPage()
+{
+    test::ConsoleRig::Options options;
+    options.sysIni = "[Data]\r\nPass=1234\r\n[Online]\r\nMicOL=0,3,7,9\r\n";
+    auto rig = std::make_unique<test::ConsoleRig>(options);
+    if (!rig->valid())
+        return nullptr;
+    rig->start();
+    if (rig->core().link().state().DeviceConnected != -1)
+        return nullptr;
+    ui::TForm13 *login = rig->console->loginDialog();
+    if (!QTest::qWaitFor([&] { return login->isVisible(); }, 3000))
+        return nullptr;
+    QTest::keyClicks(login->Edit1, QStringLiteral("1234"));
+    QTest::keyClick(login->Edit1, Qt::Key_Return);
+    ui::TfrmMain *main = rig->console->mainWindow();
+    if (!main->PageControl1->isVisible())
+        return nullptr;
+    main->PageControl1->setCurrentIndex(2);
+    return rig;
+}
+
+}  // namespace
+
+// The camera page driving the simulated central unit over a pseudo-terminal, on the real
+// clock: the one run of the save sequence and of the one-to-four switch with their real
+// waits.
+class CameraSimulatorTest : public QObject {
+    Q_OBJECT
+    // One console for both runs: its start-up (3 s splash, the search) is proven elsewhere.
+    std::unique_ptr<test::ConsoleRig> console_;
+
+private slots:
+    void initTestCase()
+    {
+        console_ = consoleOnTheCameraPage();
+        QVERIFY(console_);
+    }
+    void cleanupTestCase() { console_.reset(); }
+
+    void operatorStoresPositionsAndSetsTheMatrix()
+    {
+        std::unique_ptr<test::ConsoleRig> &rig = console_;
+        test::SimProcess &sim = rig->sim;
+        ui::CameraPage &page = *rig->console->cameraPage();
+        // The page proposes the first unit present.
+        QCOMPARE(page.SpinEdit2->value(), 3);
+
+        page.SpinEdit2->setValue(7);
+        page.SpinEdit7->setValue(7);
+        click(page.Button26);
+        QVERIFY(
+            !sim.waitForLine(line("^FRAME 18 EB 07 \\| start position setting, microphone 7"), 3000)
+                 .isEmpty());
+
+        // Steer: press and release pan right.
+        QTest::mousePress(page.SpeedButton4, Qt::LeftButton);
+        QTest::mouseRelease(page.SpeedButton4, Qt::LeftButton);
+        QVERIFY(!sim.waitForLine(line("^CAMERA 81 01 06 01 0A 0A 02 03 FF \\| VISCA camera 1: pan "
+                                      "right, pan speed 10, tilt speed 10 at 9600 baud$"),
+                                 3000)
+                     .isEmpty());
+        QVERIFY(!sim.waitForLine(line("^CAMERA .*VISCA camera 1: pan/tilt stop, pan speed 24, tilt "
+                                      "speed 24"),
+                                 3000)
+                     .isEmpty());
+
+        // Save: stop, wait, record and move on to the next microphone, wait, start. The stop
+        // and the start are seen as they leave, the move as the field changes.
+        QElapsedTimer clock;
+        clock.start();
+        const QString stop = link::hexPairs(link::envelope(QByteArray::fromHex("18EC07")));
+        const QString start = link::hexPairs(link::envelope(QByteArray::fromHex("18EB09")));
+        qint64 stopSent = -1, movedOn = -1, startSent = -1;
+        QObject context;
+        connect(&rig->core().link(), &link::Link::frameSent, &context, [&](const QString &frame) {
+            if (frame == stop)
+                stopSent = clock.elapsed();
+            else if (frame == start)
+                startSent = clock.elapsed();
+        });
+        connect(page.SpinEdit2, &QSpinBox::valueChanged, &context,
+                [&] { movedOn = clock.elapsed(); });
+        click(page.Button13);
+        QVERIFY(stopSent >= 0 && movedOn >= 0 && startSent >= 0);
+        const qint64 firstWait = movedOn - stopSent, secondWait = startSent - movedOn;
+        QVERIFY2(firstWait >= 1000 && firstWait < 1000 + LateMarginMs,
+                 qPrintable(QString::number(firstWait)));
+        QVERIFY2(secondWait >= 1000 && secondWait < 1000 + LateMarginMs,
+                 qPrintable(QString::number(secondWait)));
+
+        // The acknowledgement came back while the save still waited.
+        QVERIFY(!sim.waitForLine(line("^TRACK BE 02 81 07 07 00 00 0D \\| store microphone 7: "
+                                      "position 7, camera 81, input 1 output 1, VISCA"),
+                                 3000)
+                     .isEmpty());
+        QVERIFY(!sim.waitForLine(line("^TX BE 02 07 02 07 0D$"), 3000).isEmpty());
+        QVERIFY(!sim.waitForLine(line("^FRAME 18 EB 09 "), 3000).isEmpty());
+        QCOMPARE(rig->notifier.infos,
+                 (QStringList{QStringLiteral("保存设置完成"), QStringLiteral("保存成功")}));
+        QCOMPARE(page.SpinEdit2->value(), 9);
+        // Stop came before the record, the restart after it.
+        const QStringList lines = sim.lines();
+        QVERIFY(indexOf(lines, "^FRAME 18 EC 07 ") >= 0);
+        QVERIFY(indexOf(lines, "^FRAME 18 EC 07 ") < indexOf(lines, "^TRACK BE 02 81 07"));
+        QVERIFY(indexOf(lines, "^TRACK BE 02 81 07") < indexOf(lines, "^FRAME 18 EB 09 "));
+
+        // The matrix: one switch, then mode settings answered with the mode status.
+        click(page.RadioButton5);
+        click(page.RadioButton10);
+        click(page.Button12);
+        QVERIFY(!sim.waitForLine(line("^VIDEO BE 01 19 51 32 00 0D \\| switch input 3 to output 4"),
+                                 3000)
+                     .isEmpty());
+        page.CheckBox3->setChecked(true);
+        page.Edit5->setText(QStringLiteral("12"));
+        page.Edit7->setText(QStringLiteral("a"));
+        page.Edit8->setText(QStringLiteral("FF"));
+        click(page.Button22);
+        QVERIFY(!sim.waitForLine(line("^VIDEO BE 03 01 01 12 00 0A FF FF \\| mode on"), 3000)
+                     .isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(page.Edit7->text(), QStringLiteral("0A"), 3000);
+        QCOMPARE((QStringList{page.Edit5->text(), page.Edit6->text(), page.Edit8->text()}),
+                 (QStringList{QStringLiteral("12"), QStringLiteral("00"), QStringLiteral("FF")}));
+        QVERIFY(page.CheckBox3->isChecked());
+        QVERIFY(rig->notifier.errors.isEmpty());
+    }
+
+    void oneInToFourOutPausesTheConsole()
+    {
+        std::unique_ptr<test::ConsoleRig> &rig = console_;
+        test::SimProcess &sim = rig->sim;
+        const int linesBefore = int(sim.lines().size());
+        ui::CameraPage &page = *rig->console->cameraPage();
+        click(page.RadioButton5);  // input 3
+        click(page.CheckBox2);
+
+        // Four messages, each followed by a plain 800 ms pause: nothing else is handled until
+        // the last pause is over.
+        bool handledMeanwhile = false;
+        QTimer::singleShot(0, &page, [&] { handledMeanwhile = true; });
+        QElapsedTimer clock;
+        clock.start();
+        page.Button12->click();
+        const qint64 took = clock.elapsed();
+        QVERIFY(!handledMeanwhile);
+        QVERIFY2(took >= 4 * 800 && took < 4 * 800 + LateMarginMs,
+                 qPrintable(QString::number(took)));
+
+        QVERIFY(!sim.waitForLine(line("^VIDEO BE 01 19 51 32 00 0D \\| switch input 3 to output 4; "
+                                      "outputs show inputs 3 3 3 3$"),
+                                 3000)
+                     .isEmpty());
+        const QStringList lines = sim.lines().mid(linesBefore);
+        int previous = -1;
+        for (const char *m : {"^VIDEO BE 01 19 51 02 00 0D ", "^VIDEO BE 01 19 51 12 00 0D ",
+                              "^VIDEO BE 01 19 51 22 00 0D ", "^VIDEO BE 01 19 51 32 00 0D "}) {
+            const int at = indexOf(lines, m);
+            QVERIFY2(at > previous, m);
+            previous = at;
+        }
+        QVERIFY(rig->notifier.errors.isEmpty());
+    }
+};
+
+TAVENRA_TEST(CameraSimulatorTest)
+#include "tst_camerasim.moc"

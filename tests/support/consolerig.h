@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/console.h"
+#include "support/fakes.h"
+#include "support/simprocess.h"
+#include "support/virtualtime.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tavenra::test {
+
+// The real console on the real clock against tavenra-sim: a program folder laid out as the
+// build delivers it, the simulator on a pseudo-terminal, and the console searching only
+// that one port. Messages go to a recording notifier.
+struct ConsoleRig {
+    struct Options {
+        QStringList simArguments;  // besides --pty
+        bool startSim = true;      // false: no central unit answers
+        bool database = true;
+        QByteArray sysIni;  // Sys.ini before the start, when not empty
+        // The console on a virtual clock (only without a simulator: a real device's replies
+        // come on the real clock): its waits and the port search take no time.
+        bool virtualTime = false;
+    };
+
+    ConsoleRig() : ConsoleRig(Options{}) {}
+    explicit ConsoleRig(Options options);
+    ~ConsoleRig();
+
+    bool valid() const { return valid_; }
+    // Runs the console's start-up (splash wait and search included).
+    void start() { console->start(); }
+    core::Core &core() { return console->core(); }
+    QString appDir() const { return dir.path() + QLatin1Char('/'); }
+
+    QTemporaryDir dir;
+    VirtualTime time;
+    SimProcess sim;
+    RecordingNotifier notifier;
+    std::unique_ptr<app::Console> console;
+
+private:
+    bool valid_ = false;
+};
+
+}  // namespace tavenra::test

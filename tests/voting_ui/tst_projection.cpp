@@ -1,0 +1,103 @@
+#include "voting_ui/windows.h"
+
+#include "support/registry.h"
+#include "ui/fonts.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+using namespace tavenra;
+using test::VotingWindows;
+
+// The projection window: how it looks, how the page shows and hides it, what it draws.
+class ProjectionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAtCreation()
+    {
+        VotingWindows windows;
+        ui::TForm16 &w = *windows.form16;
+        QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w.windowTitle(), QStringLiteral("表决内容"));
+        QCOMPARE(w.size(), QSize(1199, 725));
+        QCOMPARE(w.Label5->text(), QStringLiteral("表决大会"));
+        QVERIFY(w.Label1->text().isEmpty());
+        QVERIFY(w.Label2->text().isEmpty());
+        for (QLabel *l : {w.Label1, w.Label2, w.Label4, w.Label5}) {
+            QCOMPARE(l->alignment(), Qt::AlignCenter);
+            QVERIFY(!l->autoFillBackground());
+        }
+        QCOMPARE(w.Label5->font().pixelSize(), 29);
+        QVERIFY(w.Label5->font().bold());
+        QCOMPARE(w.Label5->font().families(), ui::kaiFont(12).families());
+        QCOMPARE(w.Label4->font().pixelSize(), 24);
+        // Pie mode once: four points of value 0, empty option labels.
+        QCOMPARE(test::pieTexts(w.view().Series1),
+                 (QStringList{QStringLiteral("0=0"), QStringLiteral("0=0"), QStringLiteral("0=0"),
+                              QStringLiteral("不投票: 0=0")}));
+        QCOMPARE(w.view().Chart1->chart()->title(), QStringLiteral("表决结果统计"));
+        QVERIFY(!w.view().Chart2->isVisibleTo(&w));
+        QVERIFY(w.Timer3->isActive());
+        QCOMPARE(w.Timer3->interval(), 1000);
+    }
+
+    void projectButtonToggles()
+    {
+        VotingWindows w;
+        QVERIFY(!w.form16->isVisible());
+        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
+        QCOMPARE(w.form16->ProjectionShown, 1);
+        QVERIFY(w.form16->isVisible());
+        QVERIFY(w.form16->windowState() & Qt::WindowMaximized);
+        // Escape and a close request leave it up: only the button hides it.
+        QTest::keyClick(w.form16.get(), Qt::Key_Escape);
+        w.form16->close();
+        QVERIFY(w.form16->isVisible());
+        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
+        QCOMPARE(w.form16->ProjectionShown, 0);
+        QVERIFY(!w.form16->isVisible());
+        // Hidden, it is still drawn into.
+        w.rig.units({1});
+        w.page->Button1Click();
+        w.answer(1, 2);
+        QCOMPARE(w.form16->Label2->text(), QStringLiteral(":0  :1  :0  不投票:0"));
+    }
+
+    void titleSizeFollowsTheSlider()
+    {
+        VotingWindows w;
+        QCOMPARE(w.page->TrackBar1->minimum(), 15);
+        QCOMPARE(w.page->TrackBar1->maximum(), 50);
+        QCOMPARE(w.page->TrackBar1->value(), 22);
+        QCOMPARE(w.form16->Label5->font().pixelSize(), 29);
+        w.page->TrackBar1->setValue(40);
+        QCOMPARE(w.form16->Label5->font().pointSize(), 40);
+    }
+
+    void speechModeTextGoesToLabel1()
+    {
+        VotingWindows w;
+        w.form16->setLabel1Text(QStringLiteral("选择限制发言人数"));
+        QCOMPARE(w.form16->Label1->text(), QStringLiteral("选择限制发言人数"));
+    }
+
+    void clockInBothViews()
+    {
+        VotingWindows w;
+        w.form16->Timer3Timer();
+        const QRegularExpression format(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"));
+        QVERIFY(format.match(w.form16->Label4->text()).hasMatch());
+        QCOMPARE(w.page->Label4->text(), w.form16->Label4->text());
+    }
+};
+
+TAVENRA_TEST(ProjectionTest)
+
+#include "tst_projection.moc"

@@ -1,0 +1,148 @@
+#include "voting_ui/windows.h"
+
+#include "support/mtdb.h"
+#include "support/registry.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace tavenra;
+using test::VotingWindows;
+
+namespace {
+
+QStringList gridRows(QTableView *grid)
+{
+    QStringList rows;
+    QAbstractItemModel *m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The sign-in window: its look, its buttons, and what it shows of those who signed in.
+class SignInWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAtCreation_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("texts");  // caption, heading, start, stop, chart title
+        QTest::addColumn<QStringList>("pie");
+        QTest::newRow("chinese") << false
+                                 << QStringList{QStringLiteral("签到界面"),
+                                                QStringLiteral("签到统计"),
+                                                QStringLiteral("开始签到"),
+                                                QStringLiteral("停止签到"),
+                                                QStringLiteral("签到结果统计")}
+                                 << QStringList{QStringLiteral("已签到: 0=0"),
+                                                QStringLiteral("未签到: 0=0")};
+        QTest::newRow("english") << true
+                                 << QStringList{QStringLiteral("Signing"),
+                                                QStringLiteral("Signing statistics"),
+                                                QStringLiteral("Signing begin"),
+                                                QStringLiteral("Signing stop"),
+                                                QStringLiteral("Signing statistics")}
+                                 << QStringList{QStringLiteral("Signed result: 0=0"),
+                                                QStringLiteral("Not sign: 0=0")};
+    }
+    void windowAtCreation()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, pie);
+        VotingWindows windows(VotingWindows::inEnglish(english));
+        ui::TfrmQianDao &w = *windows.qianDao;
+        QCOMPARE((QStringList{w.windowTitle(), w.Label5->text(), w.Button1->text(),
+                              w.Button2->text(), w.Chart1->chart()->title()}),
+                 texts);
+        QCOMPARE(test::pieTexts(w.Series1), pie);
+        QVERIFY(w.Label2->text().isEmpty());
+        QCOMPARE(w.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void startShowsTheCountAndOpens()
+    {
+        VotingWindows w;
+        w.rig.units({3, 7, 12, 20, 21});
+        QTest::mouseClick(w.qianDao->Button1, Qt::LeftButton);
+        QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0904C2"));
+        QCOMPARE(w.qianDao->Label5->text(), QStringLiteral("开始签到"));
+        QCOMPARE(w.qianDao->Label2->text(), QStringLiteral("签到：0     未签到；5"));
+        QCOMPARE(w.qianDao->Chart1->chart()->title(), QStringLiteral("签到结果"));
+        QCOMPARE(test::pieTexts(w.qianDao->Series1),
+                 (QStringList{QStringLiteral("已签到: 0=0"), QStringLiteral("未签到: 0=0")}));
+        QCOMPARE(w.rig->signIn().state().SignInActive, 0);
+
+        QTest::mouseClick(w.qianDao->Button2, Qt::LeftButton);
+        QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0905C2"));
+        QCOMPARE(w.qianDao->Label5->text(), QStringLiteral("签到结束"));
+        QCOMPARE(w.rig->signIn().state().SignInActive, 1);
+        QVERIFY(w.rig->signIn().polling());
+    }
+
+    void signedInUnitsAreListed_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("countLine");
+        QTest::addColumn<QStringList>("pie");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("chinese") << false << QStringLiteral("签到：3     未签到；2")
+                                 << QStringList{QStringLiteral("签到: 3=3"),
+                                                QStringLiteral("未签到: 2=2")}
+                                 << QStringList{QStringLiteral("3|张三|代表"),
+                                                QStringLiteral("7|李四|主席")};
+        QTest::newRow("english") << true << QStringLiteral("Attendance：3     No attendance；2")
+                                 << QStringList{QStringLiteral("Attendance: 3=3"),
+                                                QStringLiteral("No attendance: 2=2")}
+                                 << QStringList{QStringLiteral("3|Zhang|Delegate"),
+                                                QStringLiteral("7|Li|Chairman")};
+    }
+    void signedInUnitsAreListed()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, countLine);
+        QFETCH(QStringList, pie);
+        QFETCH(QStringList, rows);
+        VotingWindows w(VotingWindows::inEnglish(english));
+        // Participants for units 3, 5 and 7 only: unit 12 has no row.
+        const QString made = test::sqlite(
+            w.rig.dir.path(),
+            QStringLiteral("delete from mt1 where 话筒地址 not in (3,5,7);"
+                           "delete from mt2 where MICaddress not in (3,5,7);"
+                           "update mt1 set 姓名='张三', 身份='代表' where 话筒地址=3;"
+                           "update mt1 set 姓名='李四', 身份='主席' where 话筒地址=7;"
+                           "update mt2 set Name='Zhang', Identity='Delegate' where MICaddress=3;"
+                           "update mt2 set Name='Li', Identity='Chairman' where MICaddress=7;"));
+        QVERIFY2(!made.startsWith(QLatin1String("ERROR")), qPrintable(made));
+        w.rig.units({3, 5, 7, 12, 20});
+        w.qianDao->Button1Click();
+        w.qianDao->Button2Click();
+        w.answer(3, 1);
+        w.answer(7, 1);
+        w.answer(7, 1);  // the same unit again
+        w.answer(12, 1);
+
+        QVERIFY2(w.rig.notifier.errors.isEmpty(), qPrintable(w.rig.notifier.errors.join('\n')));
+        QCOMPARE(w.qianDao->Label2->text(), countLine);
+        QCOMPARE(test::pieTexts(w.qianDao->Series1), pie);
+        QCOMPARE(gridRows(w.qianDao->DBGrid1), rows);
+        QCOMPARE(w.qianDao->DBGrid1->columnWidth(0), 50);
+        QCOMPARE(w.qianDao->DBGrid1->columnWidth(1), 70);
+        QCOMPARE(w.qianDao->DBGrid1->columnWidth(2), 70);
+    }
+};
+
+TAVENRA_TEST(SignInWindowTest)
+
+#include "tst_signinwindow.moc"

@@ -1,0 +1,322 @@
+#include "voting_ui/windows.h"
+
+#include "settings/sysini.h"
+#include "support/registry.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace tavenra;
+using test::VotingWindows;
+
+// The voting page itself: its captions, the start-up steps and the vote texts it stores.
+class VotingPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void captions_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>(
+            "texts");  // Label5, Label6, Button7, Button8, Label20, GroupBox5
+        QTest::newRow("chinese") << false << QStringList{QStringLiteral("表决大会"),
+                                                         QStringLiteral("选择时间  单位:秒"),
+                                                         QStringLiteral("下发表决结果"),
+                                                         QStringLiteral("停止下发结果"),
+                                                         QStringLiteral("投影字体："),
+                                                         QStringLiteral("数据显示方式")};
+        QTest::newRow("english") << true
+                                 << QStringList{QStringLiteral("Voting"),
+                                                QStringLiteral("Time (second)"),
+                                                QStringLiteral("Voting result announcement"),
+                                                QStringLiteral("Stop voting result announcement"),
+                                                QStringLiteral("Character of project"),
+                                                QStringLiteral("Statistics indicating")};
+    }
+    void captions()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, texts);
+        VotingWindows w(VotingWindows::inEnglish(english));
+        ui::VotingPage &p = *w.page;
+        QCOMPARE((QStringList{p.Label5->text(), p.Label6->text(), p.Button7->text(),
+                              p.Button8->text(), p.Label20->text(), p.GroupBox5->title()}),
+                 texts);
+        QCOMPARE(p.SpinEdit3->value(), 30);
+        QCOMPARE(p.SpinEdit3->minimum(), 2);
+        QCOMPARE(p.SpinEdit3->maximum(), 300);
+        QVERIFY(p.RadioButton1->isChecked());
+        for (const char *name :
+             {"Edit1",    "Edit2",        "Edit3",        "Edit4",     "SpinEdit3",
+              "Button1",  "Button3",      "Button7",      "Button8",   "Button20",
+              "Button24", "RadioButton1", "RadioButton2", "TrackBar1", "Label1",
+              "Label2",   "Label3",       "Label4",       "Chart1",    "Chart2"})
+            QVERIFY2(p.findChild<QWidget *>(QLatin1String(name)), name);
+    }
+
+    void startUpSteps()
+    {
+        VotingWindows w;
+        w.page->Label1->setText(QStringLiteral("x"));
+        w.page->Label2->setText(QStringLiteral("y"));
+        w.page->setMeetingTitle(QStringLiteral("第十届年会"));
+        w.page->clearLines();
+        QCOMPARE(w.page->Label3->text(), QStringLiteral("第十届年会"));
+        QVERIFY(w.page->Label1->text().isEmpty());
+        QVERIFY(w.page->Label2->text().isEmpty());
+    }
+
+    void voteTextsAreStoredAndWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("defaults");
+        QTest::newRow("chinese") << false
+                                 << QStringList{QStringLiteral("表决内容"), QStringLiteral("赞成"),
+                                                QStringLiteral("反对"), QStringLiteral("弃权")};
+        QTest::newRow("english") << true
+                                 << QStringList{QStringLiteral("VoteTitle"),
+                                                QStringLiteral("VoteContent1"),
+                                                QStringLiteral("VoteContent2"),
+                                                QStringLiteral("VoteContent3")};
+    }
+    void voteTextsAreStoredAndWrittenThrough()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, defaults);
+        VotingWindows w(VotingWindows::inEnglish(english));
+        w.page->loadVoteTexts();
+        QCOMPARE((QStringList{w.page->Edit4->text(), w.page->Edit1->text(), w.page->Edit2->text(),
+                              w.page->Edit3->text()}),
+                 defaults);
+
+        // The defaults are in the file now: another language's defaults do not show through.
+        LanguageState other;
+        other.UseEnglish = english ? 0 : 1;
+        settings::SysIni reread(w.rig.appDir(), other);
+        QCOMPARE((QStringList{reread.voteTitle(), reread.voteContent(1), reread.voteContent(2),
+                              reread.voteContent(3)}),
+                 defaults);
+
+        QTest::keyClicks(w.page->Edit2, QStringLiteral("x y"));
+        QCOMPARE(reread.voteContent(2), defaults[2] + QStringLiteral("x y"));
+        w.page->Edit4->setText(QStringLiteral("新 标题"));
+        QCOMPARE(reread.voteTitle(), QStringLiteral("新 标题"));
+        QVERIFY(w.rig.notifier.errors.isEmpty());
+    }
+
+    // A start-up that stopped before filling the fields (no database) still stores typing.
+    void typingIsStoredWithoutTheStartUpFill()
+    {
+        VotingWindows w;
+        w.page->Edit1->setText(QStringLiteral("同意"));
+        settings::SysIni reread(w.rig.appDir(), w.rig->language());
+        QCOMPARE(reread.voteContent(1), QStringLiteral("同意"));
+    }
+
+    void emptiedDurationCountsAsTwoSeconds()
+    {
+        VotingWindows w;
+        w.page->SpinEdit3->findChild<QLineEdit *>()->clear();
+        w.page->Button1Click();
+        QCOMPARE(w.rig->vote().VoteSeconds(), 2);
+        w.rig.take();
+        w.rig.time.advance(2000 - w.rig.time.now() - 1);
+        QVERIFY(w.rig->vote().countingDown());
+        w.rig.time.advance(1);
+        QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0901C2"));
+    }
+
+    void signInButtonOpensTheWindowWithoutBlocking()
+    {
+        VotingWindows w;
+        QTest::mouseClick(w.page->Button24, Qt::LeftButton);
+        QVERIFY(w.qianDao->isVisible());
+        QVERIFY(!w.qianDao->isModal());
+        w.qianDao->hide();
+    }
+};
+
+// The vote as the page and the projection window draw it, and the page's buttons.
+class VoteViewsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startFromThePageCountsDownInBothViews()
+    {
+        VotingWindows w;
+        w.rig.units({3, 5, 7});
+        w.typeOptions(QStringLiteral("  预算  "), QStringLiteral(" 赞成 "), QStringLiteral("反对"),
+                      QStringLiteral("弃权"));
+        w.page->SpinEdit3->setValue(2);
+        QTest::mouseClick(w.page->Button1, Qt::LeftButton);
+        QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0900C2"));
+        QCOMPARE(w.rig.time.waits.size(), 1);
+        QCOMPARE(w.rig.time.waits.at(0).ms, 200);
+        QCOMPARE(w.rig->vote().tally().VoteLabel1, QStringLiteral("赞成"));
+        for (QLabel *title : {w.page->Label5, w.form16->Label5})
+            QCOMPARE(title->text(), QStringLiteral("预算"));
+
+        w.rig.time.advance(1000 - w.rig.time.now());
+        for (QLabel *status : {w.page->Label1, w.form16->Label1})
+            QCOMPARE(status->text(), QStringLiteral("剩余时间：1"));
+        w.rig.time.advance(1000);
+        for (QLabel *status : {w.page->Label1, w.form16->Label1})
+            QCOMPARE(status->text(), QStringLiteral("表决时间到！"));
+        QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0901C2"));
+
+        // No answers yet: the no-vote point holds every unit; the result line is empty.
+        const QStringList expected{QStringLiteral("赞成: 0=0"), QStringLiteral("反对: 0=0"),
+                                   QStringLiteral("弃权: 0=0"), QStringLiteral("不投票: 3=3")};
+        QCOMPARE(test::pieTexts(w.page->view().Series1), expected);
+        QCOMPARE(test::pieTexts(w.form16->view().Series1), expected);
+        QCOMPARE(test::barTexts(w.form16->view().Series2),
+                 (QStringList{QStringLiteral("赞成=0"), QStringLiteral("反对=0"),
+                              QStringLiteral("弃权=0"), QStringLiteral("不投票=3")}));
+        QVERIFY(w.page->Label2->text().isEmpty());
+
+        // Options edited after the start wait for the next start.
+        w.page->Edit1->setText(QStringLiteral("X"));
+        w.answer(3, 1);
+        for (QLabel *result : {w.page->Label2, w.form16->Label2})
+            QCOMPARE(result->text(), QStringLiteral("赞成:1  反对:0  弃权:0  不投票:2"));
+        w.page->Button1Click();
+        QCOMPARE(w.page->view().Series2->barSets().at(0)->label(), QStringLiteral("赞成"));
+        QCOMPARE(w.rig->vote().tally().VoteLabel1, QStringLiteral("X"));
+    }
+
+    void resultLineInBothViews_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("chinese") << false << QStringLiteral("赞成:2  反对:1  弃权:0  不投票:3");
+        QTest::newRow("english") << true
+                                 << QStringLiteral(
+                                        "VoteContent1:2  VoteContent2:1  VoteContent3:0  Not:3");
+    }
+    void resultLineInBothViews()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, expected);
+        VotingWindows w(VotingWindows::inEnglish(english));
+        w.rig.units({1, 2, 3, 4, 5, 6});
+        w.page->loadVoteTexts();  // the defaults of the language
+        w.page->Button1Click();
+        w.answer(1, 1);
+        w.answer(2, 1);
+        w.answer(3, 2);
+        w.answer(4, 0);
+        QCOMPARE(w.page->Label2->text(), expected);
+        QCOMPARE(w.form16->Label2->text(), expected);
+        // Pie mode: the pies follow, the bars keep the start's zeros.
+        QCOMPARE(w.form16->view().Series1->slices().at(0)->value(), 2.0);
+        QCOMPARE(w.form16->view().Series1->slices().at(3)->value(), 3.0);
+        QCOMPARE(w.page->view().Series2->barSets().at(0)->at(0), 0.0);
+    }
+
+    void modeSwitchKeepsTheNumbers()
+    {
+        VotingWindows w;
+        w.rig.units({1, 2, 3, 4});
+        w.typeOptions(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("B"),
+                      QStringLiteral("C"));
+        w.page->Button1Click();
+        w.answer(1, 1);
+        w.answer(2, 2);
+        w.answer(3, 2);
+        const QStringList bars{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("C=0"),
+                               QStringLiteral("不投票=1")};
+        const QStringList pies{QStringLiteral("A: 1=1"), QStringLiteral("B: 2=2"),
+                               QStringLiteral("C: 0=0"), QStringLiteral("不投票: 1=1")};
+
+        w.page->RadioButton2->click();
+        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()}) {
+            QVERIFY(v->Chart2->isVisibleTo(v->Chart2->parentWidget()));
+            QVERIFY(!v->Chart1->isVisibleTo(v->Chart1->parentWidget()));
+            QCOMPARE(test::barTexts(v->Series2), bars);
+            QCOMPARE(v->Chart2->chart()->title(), QStringLiteral("表决结果统计"));
+        }
+        // In bar mode an answer redraws the bars only.
+        w.answer(4, 3);
+        QCOMPARE(test::barTexts(w.form16->view().Series2).at(2), QStringLiteral("C=1"));
+        QCOMPARE(test::pieTexts(w.form16->view().Series1), pies);
+
+        w.page->RadioButton1->click();
+        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()}) {
+            QVERIFY(v->Chart1->isVisibleTo(v->Chart1->parentWidget()));
+            QVERIFY(!v->Chart2->isVisibleTo(v->Chart2->parentWidget()));
+            QCOMPARE(test::pieTexts(v->Series1),
+                     (QStringList{QStringLiteral("A: 1=1"), QStringLiteral("B: 2=2"),
+                                  QStringLiteral("C: 1=1"), QStringLiteral("不投票: 0=0")}));
+        }
+    }
+
+    void announceButtons()
+    {
+        VotingWindows w;
+        w.rig.units({1, 2, 3, 4, 5, 6});
+        w.page->Button1Click();
+        w.answer(1, 1);
+        w.answer(2, 1);
+        w.answer(3, 2);
+        w.rig.take();
+        QTest::mouseClick(w.page->Button7, Qt::LeftButton);
+        QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF090202010003C2"));
+        QTest::mouseClick(w.page->Button8, Qt::LeftButton);
+        QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0903C2"));
+    }
+
+    // Every one of 256 units answers while both windows are shown and paint between answers;
+    // both views end with the tallies, in each chart mode.
+    void fullPanelWithBothViewsShown()
+    {
+        const test::QuietRelayout quiet;
+        VotingWindows w;
+        std::vector<quint8> all;
+        for (int a = 0; a < 256; ++a)
+            all.push_back(quint8(a));
+        w.rig->micPanel().restore(all);
+        w.page->resize(1072, 650);
+        w.page->show();
+        w.form16->resize(1199, 725);
+        w.form16->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form16.get()));
+        w.page->Button1Click();
+        QCoreApplication::processEvents();
+
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                w.page->N25Click();
+            for (int a = 0; a < 256; ++a) {
+                w.answer(a, (a + round) % 4);
+                QCoreApplication::processEvents();
+            }
+            const TallyState &t = w.rig->vote().tally();
+            QCOMPARE(t.VoteCount1 + t.VoteCount2 + t.VoteCount3 + t.VoteNone, 256);
+            QCOMPARE(t.VoteCount1, 64);
+            QCOMPARE(t.VoteNone, 64);
+        }
+        const QStringList expected{QStringLiteral("=64"), QStringLiteral("=64"),
+                                   QStringLiteral("=64"), QStringLiteral("不投票=64")};
+        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()})
+            QCOMPARE(test::barTexts(v->Series2), expected);
+        w.page->N24Click();
+        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()})
+            QCOMPARE(test::pieTexts(v->Series1),
+                     (QStringList{QStringLiteral("64=64"), QStringLiteral("64=64"),
+                                  QStringLiteral("64=64"), QStringLiteral("不投票: 64=64")}));
+        QVERIFY(w.rig.notifier.errors.isEmpty());
+        w.page->hide();
+        w.form16->hide();
+    }
+};
+
+TAVENRA_TEST(VotingPageTest)
+TAVENRA_TEST(VoteViewsTest)
+
+#include "tst_votingpage.moc"

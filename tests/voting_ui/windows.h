@@ -1,0 +1,100 @@
+#pragma once
+
+#include "support/corerig.h"
+#include "ui/tform16.h"
+#include "ui/tfrmqiandao.h"
+#include "ui/votingpage.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+
+#include <memory>
+
+namespace tavenra::test {
+
+// The voting page, the projection window and the sign-in window on the windowless console,
+// connected to it as the console connects them.
+struct VotingWindows {
+    VotingWindows() : VotingWindows(CoreRig::Options{}) {}
+    explicit VotingWindows(CoreRig::Options options) : rig(std::move(options))
+    {
+        core::Core &core = rig.core();
+        page = std::make_unique<ui::VotingPage>(core.language(), core.vote(), core.results(),
+                                                rig.notifier);
+        page->setSettings(core.sysIni());
+        form16 = std::make_unique<ui::TForm16>(core.language());
+        form16->attach(core.vote(), *page);
+        qianDao = std::make_unique<ui::TfrmQianDao>(core.language());
+        qianDao->attach(core.signIn(), rig.notifier);
+        page->setSignInWindow(qianDao.get());
+    }
+    static CoreRig::Options inEnglish(bool english)
+    {
+        CoreRig::Options options;
+        options.english = english;
+        return options;
+    }
+
+    // B2 aa 0A kk from the central unit.
+    void answer(int unit, int key)
+    {
+        QByteArray b = QByteArray::fromHex("B2000A00");
+        b[1] = char(unit);
+        b[3] = char(key);
+        rig.receive(b);
+    }
+    void typeOptions(const QString &title, const QString &o1, const QString &o2, const QString &o3)
+    {
+        page->Edit4->setText(title);
+        page->Edit1->setText(o1);
+        page->Edit2->setText(o2);
+        page->Edit3->setText(o3);
+    }
+
+    CoreRig rig;
+    // The windows go before the console they show.
+    std::unique_ptr<ui::VotingPage> page;
+    std::unique_ptr<ui::TForm16> form16;
+    std::unique_ptr<ui::TfrmQianDao> qianDao;
+};
+
+inline QStringList pieTexts(const QPieSeries *s)
+{
+    QStringList out;
+    for (const QPieSlice *slice : s->slices())
+        out << QStringLiteral("%1=%2").arg(slice->label()).arg(slice->value());
+    return out;
+}
+
+inline QStringList barTexts(const QBarSeries *s)
+{
+    QStringList out;
+    for (const QBarSet *set : s->barSets())
+        out << QStringLiteral("%1=%2").arg(set->label()).arg(set->at(0));
+    return out;
+}
+
+// The offscreen platform warns on every relayout of a shown window; the warnings say
+// nothing about the console.
+class QuietRelayout {
+public:
+    QuietRelayout()
+    {
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                if (!text.contains(QLatin1String("propagateSizeHints")))
+                    previous_(type, context, text);
+            });
+    }
+    ~QuietRelayout() { qInstallMessageHandler(previous_); }
+    QuietRelayout(const QuietRelayout &) = delete;
+    QuietRelayout &operator=(const QuietRelayout &) = delete;
+
+private:
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+}  // namespace tavenra::test
