@@ -13,6 +13,8 @@ tavenra_packages=(
   # Qt Charts' CMake package needs Qt OpenGL, which qt6-base-dev only recommends.
   libqt6opengl6-dev
   libssl-dev sqlite3
+  # The style check of ./test.
+  clang-format git
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
   # Chinese faces: a plain one for the interface and a Kai-style one for the splash and
@@ -33,10 +35,20 @@ tavenra_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-tavenra_build() {
-  if [ ! -f "$TAVENRA_BUILD/build.ninja" ]; then
-    cmake -S "$TAVENRA_ROOT" -B "$TAVENRA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# tavenra_configure <build folder> [cmake options...]: a new folder is configured, an existing
+# one takes the options given (the cache keeps the rest).
+tavenra_configure() {
+  local dir="$1"
+  shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$TAVENRA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  elif [ $# -gt 0 ]; then
+    cmake -S "$TAVENRA_ROOT" -B "$dir" "$@" >/dev/null
   fi
+}
+
+tavenra_build() {
+  tavenra_configure "$TAVENRA_BUILD" ${TAVENRA_CMAKE_ARGS:-}
   cmake --build "$TAVENRA_BUILD"
 }
 
