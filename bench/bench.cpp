@@ -11,12 +11,14 @@
 #include "support/simprocess.h"
 #include "ui/conferencepage.h"
 #include "ui/tform13.h"
+#include "ui/tform16.h"
 #include "ui/tfrmmain.h"
 #include "voting/vote.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -226,7 +228,12 @@ private slots:
                    double(lag.worst), QStringLiteral("ms"), 100);
         }
 
-        // One vote answer with 256 units, the views of the chosen chart redrawn.
+        // One vote answer with 256 units, the chosen chart redrawn in both views on screen:
+        // the voting page in front and the projection window shown.
+        rig.console->mainWindow()->PageControl1->setVisible(true);
+        rig.console->mainWindow()->PageControl1->setCurrentIndex(3);
+        rig.console->projection()->Button20Click();
+        QTest::qWait(200);
         for (const bool pie : {true, false}) {
             if (pie)
                 core.vote().pieMode();
@@ -244,6 +251,7 @@ private slots:
                        : QStringLiteral("one vote answer, 256 units, bar, median"),
                    median(ms), QStringLiteral("ms"), 2);
         }
+        rig.console->projection()->Button20Click();
         rig.console->mainWindow()->close();
     }
 
