@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/guard.h"
+#include "link/address.h"
 #include "link/dispatcher.h"
 #include "link/frame.h"
 
@@ -44,11 +45,11 @@ void Link::route(const QByteArray &bytes)
         return;
     }
     const quint16 port = parsePort(state_.RemotePort, language_);
-    const QHostAddress host(state_.RemoteHost.trimmed());
-    if (host.protocol() != QAbstractSocket::IPv4Protocol)
+    const std::optional<QHostAddress> host = ipv4Address(state_.RemoteHost);
+    if (!host)
         throw Error(language_.text("“%1”不是有效的IP地址", "'%1' is not a valid IP address")
                         .arg(state_.RemoteHost));
-    udp_.send(bytes, host, port);
+    udp_.send(bytes, *host, port);
 }
 
 void Link::resetConnection()
@@ -87,8 +88,8 @@ void Link::UDPSvrUDPRead(const QByteArray &datagram, const QHostAddress &sender)
     if (state_.NetMode == 0)
         return;
     // Only the central unit we talk to may drive the console.
-    const QHostAddress peer(state_.RemoteHost.trimmed());
-    if (peer.isNull() || !sender.isEqual(peer, QHostAddress::ConvertV4MappedToIPv4))
+    const std::optional<QHostAddress> peer = ipv4Address(state_.RemoteHost);
+    if (!peer || !sender.isEqual(*peer, QHostAddress::ConvertV4MappedToIPv4))
         return;
     guardedSilently([&] { dispatcher_.Rec_Pro(datagram.left(ReceiveBuffer)); });
 }

@@ -1,36 +1,10 @@
 #include "link/networkconnect.h"
 
 #include "base/error.h"
+#include "link/address.h"
 #include "link/messages.h"
 
-#include <QStringList>
-
 namespace tavenra::link {
-
-namespace {
-
-// The four address parts, each a decimal number 0..255; parts after the fourth are ignored
-// when extra parts are allowed. False for anything else.
-bool addressParts(const QString &text, bool allowExtra, QByteArray *bytes)
-{
-    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
-    if (parts.size() < 4 || (!allowExtra && parts.size() != 4))
-        return false;
-    bytes->clear();
-    for (int i = 0; i < 4; ++i) {
-        const QString part = parts.at(i).trimmed();
-        bool ok = !part.isEmpty() && part.size() <= 3;
-        for (QChar c : part)
-            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const int value = ok ? part.toInt() : -1;
-        if (value < 0 || value > 255)
-            return false;
-        bytes->append(char(value));
-    }
-    return true;
-}
-
-}  // namespace
 
 NetworkConnect::NetworkConnect(const LanguageState &language, settings::SysIni &sysIni, Link &link,
                                TimeSource &time)
@@ -45,13 +19,16 @@ void NetworkConnect::connectNetwork(const QString &ip, const QString &port)
     // A port or an address that cannot work must not leave the console on a link where
     // every send fails.
     const quint16 portNumber = parsePort(port, language_);
-    QByteArray unused;
-    if (!addressParts(ip, false, &unused))
+    const std::optional<QHostAddress> address = ipv4Address(ip);
+    if (!address)
         throw Error(addressErrorText(language_));
 
-    sysIni_.setCostIP(ip);
+    // Stored as the address it is: "192.168.1.010" is kept as 192.168.1.10, so nothing that
+    // reads it later can take the leading zero for an octal number.
+    const QString normalised = ipv4Text(*address);
+    sysIni_.setCostIP(normalised);
     sysIni_.setCostPort(port);
-    link_.setRemote(ip, port);
+    link_.setRemote(normalised, port);
     // A port taken by another program leaves the serial link in use: switching first would
     // send every later command into a socket that was never opened.
     link_.udp().bind(portNumber);
@@ -62,10 +39,14 @@ void NetworkConnect::connectNetwork(const QString &ip, const QString &port)
 
 bool NetworkConnect::setDeviceAddress(const QString &ip)
 {
-    QByteArray address;
-    if (!addressParts(ip, true, &address))
+    const std::optional<QHostAddress> address = ipv4Address(ip, true);
+    if (!address)
         return false;
-    link_.sendRaw(QByteArray::fromHex("FE002401") + address);
+    const quint32 v = address->toIPv4Address();
+    QByteArray message = QByteArray::fromHex("FE002401");
+    for (int shift = 24; shift >= 0; shift -= 8)
+        message.append(char((v >> shift) & 0xFF));
+    link_.sendRaw(message);
     return true;
 }
 
