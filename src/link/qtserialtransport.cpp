@@ -2,10 +2,13 @@
 
 #include "base/error.h"
 
+#include <termios.h>
+
 namespace tavenra::link {
 
-QtSerialTransport::QtSerialTransport(TimeSource &time, QObject *parent)
-    : SerialTransport(parent), assembler_(time)
+QtSerialTransport::QtSerialTransport(TimeSource &time, QObject *parent, Drain drain)
+    : SerialTransport(parent), assembler_(time),
+      drain_(drain ? std::move(drain) : Drain([](int handle) { ::tcdrain(handle); }))
 {
     connect(&port_, &QSerialPort::readyRead, this, &QtSerialTransport::onReadyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialTransport::onError);
@@ -29,6 +32,7 @@ void QtSerialTransport::open(const QString &device)
         port_.clearError();
         throw Error(QStringLiteral("%1: %2").arg(device, reason));
     }
+    port_.setReadBufferSize(ReadBufferBytes);
     port_.setBaudRate(QSerialPort::Baud2400);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
@@ -44,8 +48,15 @@ void QtSerialTransport::open(const QString &device)
 void QtSerialTransport::close()
 {
     assembler_.reset();
-    if (port_.isOpen())
-        port_.close();
+    if (!port_.isOpen())
+        return;
+    // Closing gives the port its earlier settings back at once; the last bytes written (the
+    // quit sequence, a probe) must leave at 2400 baud first. flush() only hands them to the
+    // driver.
+    port_.flush();
+    if (port_.handle() >= 0)
+        drain_(int(port_.handle()));
+    port_.close();
 }
 
 bool QtSerialTransport::isOpen() const { return port_.isOpen(); }

@@ -2,6 +2,7 @@
 #include "base/time.h"
 #include "link/blockassembler.h"
 #include "link/dispatcher.h"
+#include "link/frame.h"
 #include "link/link.h"
 #include "link/portlist.h"
 #include "link/portsearch.h"
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
+
+#include <fcntl.h>
 
 using namespace tavenra;
 
@@ -151,6 +154,28 @@ private slots:
         serial.close();
         serial.write(bytes("B1FF1000C2"));  // closed: dropped
         QVERIFY(pty.read(1, 200).isEmpty());
+    }
+
+    // Closing waits until what was written has left the wire: the port's earlier settings
+    // come back at close, and the last bytes (the quit sequence) must still go out at 2400.
+    void closeDrainsTheOutputFirst()
+    {
+        test::Pty pty;
+        RealTime time;
+        QList<int> drained;
+        link::QtSerialTransport serial(time, nullptr, [&](int handle) {
+            // Still the open port's handle: the drain comes before the close.
+            QVERIFY(::fcntl(handle, F_GETFD) != -1);
+            drained << handle;
+        });
+        serial.open(pty.slavePath());
+        serial.write(link::envelope(QByteArray::fromHex("180701")));
+        QVERIFY(drained.isEmpty());
+        serial.close();
+        QCOMPARE(drained.size(), 1);
+        QCOMPARE(pty.read(7, 1000), link::envelope(QByteArray::fromHex("180701")));
+        serial.close();  // already closed: nothing to drain
+        QCOMPARE(drained.size(), 1);
     }
 
     void openingAMissingDeviceFails()
