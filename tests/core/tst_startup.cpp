@@ -113,6 +113,27 @@ private slots:
         QCOMPARE(rig.time.now(), 3000 + 24 * 250);
     }
 
+    // A stored online list repeating addresses (damaged, or made to hurt) restores each unit
+    // once, at its first place: no more than 256 buttons, and the start-up goes to its end.
+    void restoredListIsBounded()
+    {
+        QByteArray micOL = "0";
+        for (int i = 0; i < 40000; ++i)
+            micOL += ',' + QByteArray::number((i * 7 + 3) % 256);
+        test::CoreRig::Options options;
+        options.serialOpen = false;
+        options.sysIni = "[Online]\r\nMicOL=" + micOL + "\r\n";
+        test::CoreRig rig(options);
+        QVERIFY(rig->startUp());
+        const auto &units = rig->micPanel().addresses();
+        QCOMPARE(units.size(), size_t(256));
+        QCOMPARE(int(units[0]), 3);
+        QCOMPARE(int(units[1]), 10);
+        QCOMPARE(rig->micPanel().state().MicCount, 256);
+        QCOMPARE(rig->participantDb().model()->rowCount(), 256);
+        QVERIFY2(rig.notifier.errors.isEmpty(), qPrintable(rig.notifier.errors.join('\n')));
+    }
+
     void quitSequenceGoesOutWithItsPauses()
     {
         test::CoreRig rig;
