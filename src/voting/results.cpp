@@ -43,10 +43,25 @@ QString Results::safeFileName(const QString &title)
     return onlyDots ? QString() : name;
 }
 
+QString Results::pictureName(const QString &title, bool *shortened)
+{
+    QString name = safeFileName(title.trimmed());
+    const QString extension = QStringLiteral(".bmp");
+    bool cut = false;
+    while ((name + extension).toUtf8().size() > MaxNameBytes) {
+        // Whole characters only: a character outside the basic plane is two UTF-16 units.
+        const bool pair = name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate();
+        name.chop(pair ? 2 : 1);
+        cut = true;
+    }
+    if (shortened)
+        *shortened = cut;
+    return name + extension;
+}
+
 QString Results::pictureFile(const QString &title) const
 {
-    return pictureFolder() + QLatin1Char('/') + safeFileName(title.trimmed()) +
-           QStringLiteral(".bmp");
+    return pictureFolder() + QLatin1Char('/') + pictureName(title);
 }
 
 QString Results::savePicture(const QByteArray &bmp, const QString &title)
@@ -56,7 +71,9 @@ QString Results::savePicture(const QByteArray &bmp, const QString &title)
         throw Error(language_.text("无法创建文件夹：%1", "Cannot create the folder %1")
                         .arg(QDir::toNativeSeparators(folder)));
 
-    const QString path = pictureFile(title);
+    bool shortened = false;
+    const QString name = pictureName(title, &shortened);
+    const QString path = folder + QLatin1Char('/') + name;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(language_.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
@@ -71,7 +88,11 @@ QString Results::savePicture(const QByteArray &bmp, const QString &title)
         throw Error(language_.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
 
-    notifier_.information(language_.text("当前表决内容保存成功！", "Vote Save OK !"));
+    QString saved = language_.text("当前表决内容保存成功！", "Vote Save OK !");
+    // A title too long for a file name was shortened: say which name the picture has.
+    if (shortened)
+        saved += QLatin1Char('\n') + language_.text("文件名：%1", "File name: %1").arg(name);
+    notifier_.information(saved);
     return path;
 }
 

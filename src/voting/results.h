@@ -24,6 +24,11 @@ public:
     QString pictureFolder() const;
     // The file a title's picture goes to: always a direct child of pictureFolder().
     QString pictureFile(const QString &title) const;
+    // The file name of a title's picture: the title as a safe name, cut at a character
+    // boundary so the name with its ".bmp" fits a file system's 255 bytes, with room for the
+    // temporary name it is first written under.
+    static constexpr int MaxNameBytes = 248;
+    static QString pictureName(const QString &title, bool *shortened = nullptr);
     // N29Click without the grab: creates the folder, writes the picture (a BMP file's bytes) in one
     // piece (an earlier file of that name is replaced only once the new one is complete) and tells
     // the operator. Returns the file written; throws tavenra::Error naming the folder or file.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace tavenra;
@@ -160,6 +161,42 @@ private slots:
         QVERIFY(rig.notifier.infos.isEmpty());
         QCOMPARE(filesIn(rig.file(QStringLiteral("表决保存"))),
                  QStringList{QStringLiteral("x.bmp")});
+    }
+
+    // A title too long for a file name is cut at a character boundary so that it can be
+    // saved, and the message says which name the picture has.
+    void longTitlesAreShortenedToFit_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("shortened");
+        const QString han = QStringLiteral("预");
+        const QString emoji = QString::fromUcs4(U"\U0001F5F3");  // four bytes, two UTF-16 units
+        QTest::newRow("81 characters fit") << han.repeated(81) << false;
+        QTest::newRow("82 characters") << han.repeated(82) << true;
+        QTest::newRow("300 characters") << han.repeated(300) << true;
+        QTest::newRow("Latin, 244 letters fit") << QStringLiteral("a").repeated(244) << false;
+        QTest::newRow("Latin, 245 letters") << QStringLiteral("a").repeated(245) << true;
+        QTest::newRow("characters outside the basic plane")
+            << QStringLiteral("a") + emoji.repeated(80) << true;
+    }
+    void longTitlesAreShortenedToFit()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, shortened);
+        CoreRig rig(withoutDatabase());
+        const QString path = rig->results().savePicture(picture, title);
+        const QString name = QFileInfo(path).fileName();
+        QCOMPARE(contentOf(path), picture);
+        QVERIFY2(name.toUtf8().size() <= 248, qPrintable(QString::number(name.toUtf8().size())));
+        QVERIFY(name.endsWith(QLatin1String(".bmp")));
+        const QString stem = name.chopped(4);
+        QVERIFY(title.startsWith(stem));
+        QCOMPARE(stem.size() < title.size(), shortened);
+        QVERIFY(!stem.isEmpty() && !stem.back().isHighSurrogate());
+        QCOMPARE(rig.notifier.infos.size(), 1);
+        QCOMPARE(rig.notifier.infos.at(0),
+                 shortened ? QStringLiteral("当前表决内容保存成功！\n文件名：") + name
+                           : QStringLiteral("当前表决内容保存成功！"));
     }
 
     void folderThatCannotBeMadeIsNamed()
