@@ -81,13 +81,64 @@ SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
 void SpeedButton::mousePressEvent(QMouseEvent *event)
 {
     QToolButton::mousePressEvent(event);
+    if (held_)
+        return;  // a second mouse button on a held button starts nothing new
+    held_ = true;
+    watchedWindow_ = window();
+    watchedWindow_->installEventFilter(this);
     emit MouseDown();
 }
 
 void SpeedButton::mouseReleaseEvent(QMouseEvent *event)
 {
     QToolButton::mouseReleaseEvent(event);
+    letGo();
+}
+
+void SpeedButton::letGo()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = nullptr;
+    setDown(false);
     emit MouseUp();
+}
+
+bool SpeedButton::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Hide:
+    case QEvent::UngrabMouse:
+        letGo();
+        break;
+    case QEvent::EnabledChange:
+        if (!isEnabled())
+            letGo();
+        break;
+    default:
+        break;
+    }
+    return QToolButton::event(event);
+}
+
+bool SpeedButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == watchedWindow_) {
+        switch (event->type()) {
+        case QEvent::WindowBlocked:
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+        case QEvent::Close:
+            letGo();
+            break;
+        default:
+            break;
+        }
+    }
+    return QToolButton::eventFilter(watched, event);
 }
 
 MouseUpCheckBox::MouseUpCheckBox(QWidget *parent) : QCheckBox(parent) {}
@@ -118,7 +169,13 @@ CameraPage::CameraPage(const LanguageState &language, camera::CameraControl &con
     connect(&matrix_, &camera::VideoMatrix::statusReceived, this, &CameraPage::showModeStatus);
 }
 
-CameraPage::~CameraPage() { control_.detachView(); }
+CameraPage::~CameraPage()
+{
+    // A button let go while the page is taken down has no camera to stop any more.
+    for (SpeedButton *b : findChildren<SpeedButton *>())
+        b->blockSignals(true);
+    control_.detachView();
+}
 
 void CameraPage::buildCameraGroup()
 {

@@ -22,11 +22,16 @@ class QSpinBox;
 namespace tavenra::ui {
 
 // A picture button that never takes the focus and reports the press and the release of any
-// mouse button, not only the left one.
+// mouse button, not only the left one. A camera moves while its button is held, so a button
+// that loses the mouse in any other way (a message box opens over the window, the window is
+// left, hidden or closed, the button is disabled or hidden) reports the release all the same:
+// the stop must go out.
 class SpeedButton : public QToolButton {
     Q_OBJECT
 public:
     explicit SpeedButton(QWidget *parent = nullptr);
+
+    bool held() const { return held_; }
 
 signals:
     void MouseDown();
@@ -35,6 +40,14 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void letGo();
+
+    bool held_ = false;
+    QWidget *watchedWindow_ = nullptr;
 };
 
 // A check box that reports a mouse release after its own click handling has run.

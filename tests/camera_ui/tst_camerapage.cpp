@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -192,6 +193,52 @@ private slots:
         QCOMPARE(r.rig.written().toHex(' '), onPress.toHex(' '));
         release(b, Qt::MouseButton(mouse));
         QCOMPARE(r.rig.written().toHex(' '), (onPress + onRelease).toHex(' '));
+    }
+
+    // A held button that loses the mouse in any other way than its release still stops the
+    // camera: the stop goes out once, whatever comes after.
+    void heldButtonThatLosesTheMouseStopsTheCamera_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("a message box opens over the page") << 0;
+        QTest::newRow("the page is hidden (another tab)") << 1;
+        QTest::newRow("the button is disabled") << 2;
+    }
+    void heldButtonThatLosesTheMouseStopsTheCamera()
+    {
+        QFETCH(int, way);
+        PageRig r;
+        ui::CameraPage &p = *r.page;
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        press(p.SpeedButton1);
+        const QByteArray move = framed("1825060B09810106010A0A0301FF");
+        const QByteArray stop = framed("1825060B098101060118180303FF");
+        QCOMPARE(r.rig.take(), move);
+
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavenra"), QStringLiteral("x"));
+        switch (way) {
+        case 0:
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            break;
+        case 1:
+            p.hide();
+            break;
+        default:
+            p.SpeedButton1->setEnabled(false);
+            break;
+        }
+        QTRY_COMPARE(r.rig.written(), stop);
+        // The release that may still come (the box closed, the mouse let go) sends nothing more.
+        box.hide();
+        p.show();
+        p.SpeedButton1->setEnabled(true);
+        release(p.SpeedButton1);
+        QCoreApplication::processEvents();
+        QCOMPARE(r.rig.take(), stop);
+        QVERIFY(!p.SpeedButton1->held());
     }
 
     void speedsAreReadAtThePress()
