@@ -109,8 +109,9 @@ std::optional<int> TrackingStore::nextOnlineMic(int after) const
 
 void TrackingStore::storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4)
 {
+    // Raised from the receive path: shown without holding the link up.
     if (b1 == b3 && b2 == b4)
-        notifier_.information(QStringLiteral("保存成功"));
+        notifier_.notice(QStringLiteral("保存成功"));
 }
 
 void TrackingStore::Save(CameraView &view)

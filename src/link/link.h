@@ -72,7 +72,8 @@ private:
     SerialTransport &serial_;
     UdpTransport &udp_;
     Dispatcher &dispatcher_;
-    Notifier &notifier_;
+    // What the receive path has to say never waits for the operator.
+    NoticeNotifier notifier_;
     bool shutDown_ = false;
 };
 

@@ -25,4 +25,35 @@ void MessageBoxNotifier::error(const QString &text)
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Tavenra"), text);
 }
 
+namespace {
+
+void openBox(QMessageBox::Icon icon, const QString &text)
+{
+    auto *box = new QMessageBox(icon, QStringLiteral("Tavenra"), text, QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+}  // namespace
+
+void MessageBoxNotifier::notice(const QString &text)
+{
+    if (toStandardError_) {
+        std::fprintf(stderr, "tavenra: %s\n", qPrintable(text));
+        return;
+    }
+    openBox(QMessageBox::Information, text);
+}
+
+void MessageBoxNotifier::noticeError(const QString &text)
+{
+    if (toStandardError_) {
+        std::fprintf(stderr, "tavenra: %s\n", qPrintable(text));
+        return;
+    }
+    openBox(QMessageBox::Critical, text);
+}
+
 }  // namespace tavenra::ui

@@ -9,6 +9,9 @@ class MessageBoxNotifier : public Notifier {
 public:
     void information(const QString &text) override;
     void error(const QString &text) override;
+    // The same boxes, still modal to the operator, but the caller goes on at once.
+    void notice(const QString &text) override;
+    void noticeError(const QString &text) override;
 
     // The system has asked the console to stop: nobody is left to answer a message box, so
     // messages go to the standard error stream from now on.

@@ -67,6 +67,8 @@ private slots:
         rig.receiveHex("FE180507010203");
         QCOMPARE(panel.size(), 1);
         QCOMPARE(rig.notifier.infos, QStringList{version});
+        // Raised while the link is read: shown without holding the link up.
+        QCOMPARE(rig.notifier.notices, QStringList{version});
     }
 
     void versionDigitsAreDecimal()
@@ -97,6 +99,7 @@ private slots:
             rig.receive(block);
             QCOMPARE(rig.notifier.infos,
                      shown ? QStringList{QStringLiteral("保存成功")} : QStringList{});
+            QCOMPARE(rig.notifier.notices, rig.notifier.infos);
         }
     }
 
@@ -110,6 +113,23 @@ private slots:
         QCOMPARE(shown.at(0).at(1).toStringList(),
                  (QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
                               QStringLiteral("FF")}));
+    }
+
+    // A failure while a received block is handled (the participant database gone while units
+    // sign in) is shown without waiting for the operator: the next answers are still read.
+    void failureOnTheReceivePathDoesNotHoldTheLinkUp()
+    {
+        test::CoreRig::Options options;
+        options.database = false;
+        test::CoreRig rig(options);
+        rig.units({3, 5});
+        rig->signIn().Button1Click();
+        rig->signIn().Button2Click();
+        rig.receiveHex("B2030A01");
+        rig.receiveHex("B2050A01");
+        QCOMPARE(rig->signIn().state().SignInCount, 2);
+        QCOMPARE(rig.notifier.errors.size(), 2);
+        QCOMPARE(rig.notifier.notices, rig.notifier.errors);
     }
 
     void keysGoToTheVoteOrToSignIn()

@@ -10,17 +10,31 @@
 
 namespace tavenra::test {
 
+// Every message in the order it came; notices (shown without waiting for the operator) are
+// also listed on their own.
 class RecordingNotifier : public Notifier {
 public:
     void information(const QString &text) override { infos << text; }
     void error(const QString &text) override { errors << text; }
+    void notice(const QString &text) override
+    {
+        infos << text;
+        notices << text;
+    }
+    void noticeError(const QString &text) override
+    {
+        errors << text;
+        notices << text;
+    }
     void clear()
     {
         infos.clear();
         errors.clear();
+        notices.clear();
     }
     QStringList infos;
     QStringList errors;
+    QStringList notices;
 };
 
 // Records every write; received bytes are fed by the test.
