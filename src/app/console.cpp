@@ -1,5 +1,6 @@
 #include "app/console.h"
 
+#include "app/instancelock.h"
 #include "base/guard.h"
 #include "link/portlist.h"
 #include "ui/camerapage.h"
@@ -26,17 +27,6 @@
 #include <QTimer>
 
 namespace tavenra::app {
-
-namespace {
-
-QString programFolder(const QString &given)
-{
-    QString dir = given.isEmpty() ? QCoreApplication::applicationDirPath() : given;
-    dir = QDir::cleanPath(QDir(dir).absolutePath());
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
-
-}  // namespace
 
 Console::Console(ConsoleOptions options, QObject *parent)
     : QObject(parent), options_(std::move(options)),
@@ -80,6 +70,7 @@ void Console::stopAsked()
 {
     if (boxes_)
         boxes_->sendToStandardError();
+    core_->stopSearching();
 }
 
 void Console::createMainWindow()

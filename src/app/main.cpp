@@ -1,9 +1,14 @@
 #include "app/console.h"
+#include "app/instancelock.h"
 #include "app/signals.h"
+#include "settings/language.h"
 #include "ui/tfrmmain.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -11,6 +16,20 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavenra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavenra"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Nothing is read for writing, bound or sent before the folder is ours.
+    const QString folder = tavenra::app::programFolder();
+    tavenra::app::InstanceLock lock(folder);
+    if (!lock.acquired()) {
+        tavenra::settings::Language language;
+        language.load(tavenra::settings::SysIni(folder, language.state()));
+        const QString text = lock.refusalText(language.state().english());
+        std::fprintf(stderr, "tavenra: %s\n", qPrintable(text));
+        // Without a screen nobody could answer the box.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QMessageBox::critical(nullptr, QStringLiteral("Tavenra"), text);
+        return 1;
+    }
 
     tavenra::app::Console console{tavenra::app::ConsoleOptions{}};
     QObject::connect(&console, &tavenra::app::Console::finished, &app, &QApplication::quit,

@@ -43,8 +43,11 @@ bool Core::startUp()
 
     emit searchStarting();
     time_.pause(3000);
-    if (link_.state().DeviceConnected == 0)
-        link::PortSearch(serial_, link_, time_, options_.serialPorts).check_Connect_comport();
+    if (link_.state().DeviceConnected == 0) {
+        link::PortSearch search(serial_, link_, time_, options_.serialPorts);
+        search.setStopWanted([this] { return searchStopped_; });
+        search.check_Connect_comport();
+    }
     emit searchFinished();
 
     if (link_.state().DeviceConnected == 0) {

@@ -56,6 +56,8 @@ public:
     // The shutdown: the periodic sends stop, the online list is stored, the quit sequence
     // goes out and the serial port closes. A failing step is shown and the next one runs.
     void shutDown();
+    // The console is to end: a port search under way stops at its next probe boundary.
+    void stopSearching() { searchStopped_ = true; }
     // The language popup: the choice is stored for the next start. Throws tavenra::Error.
     void chooseLanguage(bool english);
 
@@ -126,6 +128,7 @@ private:
     camera::VideoMatrix matrix_;
     link::NetworkConnect network_;
     participants::Login login_;
+    bool searchStopped_ = false;
 };
 
 }  // namespace tavenra::core

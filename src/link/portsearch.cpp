@@ -19,7 +19,7 @@ QString PortSearch::deviceFor(int n) const
 void PortSearch::check_Connect_comport()
 {
     for (int n = 1; n <= MaxSerialPorts; ++n) {
-        if (link_.state().DeviceConnected != 0)
+        if (link_.state().DeviceConnected != 0 || (stopWanted_ && stopWanted_()))
             return;
         test_comport(n);
     }

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace tavenra::link {
 
 // The search for the central unit on COM1..COM24 at start. COMn is the n-th device of the
@@ -13,6 +15,10 @@ namespace tavenra::link {
 class PortSearch {
 public:
     PortSearch(SerialTransport &serial, Link &link, TimeSource &time, QStringList ports);
+
+    // A stop asked for while the search runs (the system ends the console) ends it at the
+    // next probe boundary instead of after every remaining port.
+    void setStopWanted(std::function<bool()> stopWanted) { stopWanted_ = std::move(stopWanted); }
 
     void check_Connect_comport();
     void test_comport(int n);
@@ -26,6 +32,7 @@ private:
     Link &link_;
     TimeSource &time_;
     QStringList ports_;
+    std::function<bool()> stopWanted_;
 };
 
 }  // namespace tavenra::link

@@ -1,7 +1,9 @@
 #include "app/console.h"
 #include "settings/inifile.h"
 #include "support/consolerig.h"
+#include "support/corerig.h"
 #include "support/mtdb.h"
+#include "support/pty.h"
 #include "support/registry.h"
 #include "support/simprocess.h"
 #include "ui/tform13.h"
@@ -14,6 +16,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace tavenra;
 
@@ -30,6 +34,12 @@ void layOutProgramFolder(const QTemporaryDir &dir)
 
 const QRegularExpression quitStop(QStringLiteral("^FRAME 18 31 00 "));
 const QRegularExpression quitRelease(QStringLiteral("^FRAME 18 07 01 "));
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QString readIni(const QString &dir, const char *section, const char *key)
 {
@@ -158,57 +168,123 @@ private slots:
     }
 };
 
+// The real program in a program folder of its own, its serial search list given.
+struct Program {
+    QTemporaryDir dir;
+    QProcess process;
+
+    Program()
+    {
+        layOutProgramFolder(dir);
+        QFile::copy(QStringLiteral(TAVENRA_CONSOLE_PATH), dir.filePath(QStringLiteral("tavenra")));
+    }
+    bool start(const QStringList &ports, QProcess &into)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVENRA_SERIAL_PORTS"), ports.join(QLatin1Char(',')));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        into.setProcessEnvironment(env);
+        into.start(dir.filePath(QStringLiteral("tavenra")), {});
+        return into.waitForStarted(5000);
+    }
+    bool start(const QStringList &ports) { return start(ports, process); }
+    void signal(int number) { ::kill(pid_t(process.processId()), number); }
+};
+
 // The real program, stopped by the system.
 class QuitSignalTest : public QObject {
     Q_OBJECT
 private slots:
-    // SIGTERM, as the system sends at shutdown.
-    void sigtermRunsTheShutdownSequence()
+    void signalRunsTheShutdownSequence_data()
     {
-        QTemporaryDir dir;
-        layOutProgramFolder(dir);
-        QVERIFY(QFile::copy(QStringLiteral(TAVENRA_CONSOLE_PATH),
-                            dir.filePath(QStringLiteral("tavenra"))));
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM, the system's shutdown") << int(SIGTERM);
+        QTest::newRow("SIGHUP, the terminal closed") << int(SIGHUP);
+    }
+    void signalRunsTheShutdownSequence()
+    {
+        QFETCH(int, number);
+        Program program;
         test::SimProcess sim;
         QVERIFY(sim.start({QStringLiteral("--pty")}));
-        QProcess console;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TAVENRA_SERIAL_PORTS"), sim.ptyPath());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        console.setProcessEnvironment(env);
-        console.start(dir.filePath(QStringLiteral("tavenra")), {});
-        QVERIFY(console.waitForStarted(5000));
+        QVERIFY(program.start({sim.ptyPath()}));
         QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("^TX FE 18")), 10000).isEmpty());
         test::SimProcess::waitFor(1500);  // the search has ended, the loop runs
-        console.terminate();
-        QVERIFY(console.waitForFinished(5000));
-        QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+        program.signal(number);
+        QVERIFY(program.process.waitForFinished(5000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
         QTRY_COMPARE_WITH_TIMEOUT(quitLines(sim).size(), 4, 3000);
-        QCOMPARE(readIni(dir.path(), "Online", "MicOL"), QStringLiteral("0"));
+        QCOMPARE(readIni(program.dir.path(), "Online", "MicOL"), QStringLiteral("0"));
     }
 
-    // A stop that comes during the port search is not lost.
-    void sigtermDuringStartUpStillShutsDown()
+    // A stop that comes during the port search ends it at the next probe: the ports after it
+    // are never tried, and the shutdown still runs (quit sequence on the port last open).
+    void stopDuringTheSearchEndsItAtTheNextProbe()
     {
-        QTemporaryDir dir;
-        QVERIFY(QFile::copy(QStringLiteral(TAVENRA_CONSOLE_PATH),
-                            dir.filePath(QStringLiteral("tavenra"))));
+        test::Pty first;
+        test::Pty second;
+        QVERIFY(first.isValid() && second.isValid());
+        Program program;
+        QFile ini(program.dir.filePath(QStringLiteral("Sys.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Online]\r\nMicOL=0,4,8\r\n");
+        ini.close();
+        QVERIFY(program.start({first.slavePath(), second.slavePath()}));
+        // The first probe of the first port: the search is under way.
+        QCOMPARE(first.read(7, 10000), test::framed("180700"));
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(10000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        // The rest of the first probe, then the quit sequence; nothing ever reached port 2.
+        const QByteArray rest = first.read(2 * 7 + 4 * 7, 3000);
+        QVERIFY2(rest.endsWith(test::framed("183100") + test::framed("183100") +
+                               test::framed("180701") + test::framed("180701")),
+                 rest.toHex(' ').constData());
+        QVERIFY(second.read(1, 300).isEmpty());
+        // The start-up went on to its end before the shutdown: the stored units are kept.
+        QCOMPARE(readIni(program.dir.path(), "Online", "MicOL"), QStringLiteral("0,4,8"));
+    }
+};
+
+// One console per program folder: a second start leaves the first alone.
+class InstanceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void secondConsoleInTheSameFolderRefusesToStart()
+    {
+        Program program;
         test::SimProcess sim;
         QVERIFY(sim.start({QStringLiteral("--pty")}));
-        QProcess console;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TAVENRA_SERIAL_PORTS"), sim.ptyPath());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        console.setProcessEnvironment(env);
-        console.start(dir.filePath(QStringLiteral("tavenra")), {});
-        QVERIFY(console.waitForStarted(5000));
+        QVERIFY(program.start({sim.ptyPath()}));
         QVERIFY(!sim.waitForLine(QRegularExpression(QStringLiteral("^TX FE 18")), 10000).isEmpty());
-        console.terminate();  // the probe still waits on its Delay
-        QVERIFY(console.waitForFinished(8000));
+        test::SimProcess::waitFor(1500);
+        const QString iniPath = program.dir.filePath(QStringLiteral("Sys.ini"));
+        QFile::remove(iniPath);
+        QFile ini(iniPath);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Language]\r\nsetlanguage=1\r\n[Online]\r\nMicOL=0,4\r\n");
+        ini.close();
+        const QByteArray before = readAll(iniPath);
+        const int linesBefore = int(sim.lines().size());
+
+        QProcess second;
+        QVERIFY(program.start({sim.ptyPath()}, second));
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY2(second.readAllStandardError().contains("Tavenra is already running"), "refusal");
+        test::SimProcess::waitFor(500);
+        QCOMPARE(sim.lines().size(), linesBefore);  // nothing sent
+        QCOMPARE(readAll(iniPath), before);         // nothing written
+
+        // The first console goes on and ends as usual.
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(5000));
         QTRY_COMPARE_WITH_TIMEOUT(quitLines(sim).size(), 4, 3000);
     }
 };
 
 TAVENRA_TEST(ConsoleTest)
 TAVENRA_TEST(QuitSignalTest)
+TAVENRA_TEST(InstanceTest)
 #include "tst_console.moc"
