@@ -179,6 +179,25 @@ private slots:
                QStringLiteral("ms"), 100);
     }
 
+    // A stored online list of 40 000 items (damaged or crafted): the start-up restores each
+    // unit once.
+    void restoreOfAHugeOnlineList()
+    {
+        QByteArray micOL = "0";
+        for (int i = 0; i < 40000; ++i)
+            micOL += ',' + QByteArray::number((i * 7 + 3) % 256);
+        test::CoreRig::Options options;
+        options.serialOpen = false;
+        options.sysIni = "[Online]\r\nMicOL=" + micOL + "\r\n";
+        test::CoreRig rig(options);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(rig->startUp());
+        report(QStringLiteral("start-up with a 40 000-item MicOL (clock virtual, database real)"),
+               clock.nsecsElapsed() / 1e6, QStringLiteral("ms"), 500);
+        QCOMPARE(rig->micPanel().buttonCount(), 256);
+    }
+
     // The whole console against the simulator with 256 units: start-up, idle memory, the
     // 256-button panel, the loop under a burst of reports, and vote answers in both views.
     void consoleStartUpAndPanel()
