@@ -3,6 +3,7 @@
 #include "settings/datetime.h"
 
 #include "ui/fonts.h"
+#include "ui/lineholder.h"
 #include "ui/votingpage.h"
 #include "voting/vote.h"
 
@@ -82,7 +83,7 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     Label2 = bandLabel(upper, "Label2", 29, true);
     Label2->setFixedHeight(33);
     upperLayout->addWidget(Label5, 1);
-    upperLayout->addWidget(Label2);
+    upperLayout->addWidget(new LineHolder(Label2, upper));
     layout->addWidget(upper);
 
     // The middle: the pie fills it; the bar chart, in the same place, keeps its design
@@ -114,7 +115,7 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     Label1 = bandLabel(lower, "Label1", 29, true);
     Label1->setFixedHeight(29);
     Label4 = bandLabel(lower, "Label4", 24, false);
-    lowerLayout->addWidget(Label1);
+    lowerLayout->addWidget(new LineHolder(Label1, lower));
     lowerLayout->addWidget(Label4, 1);
     layout->addWidget(lower);
 
@@ -226,7 +227,7 @@ void TForm16::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     if (hint_)
-        hint_->move(width() - hint_->width() - 16, UpperBand + 12);
+        hint_->move(width() - hint_->width() - 16, 8);  // in the corner of the title band
 }
 
 void TForm16::Button20Click()

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
+#include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLegend>
@@ -37,25 +38,54 @@ constexpr qreal PieSize = 0.62;
 // escaped. The marks are the console's own plain-text items and need no escaping.
 QString chartText(const QString &plain) { return plain.toHtmlEscaped(); }
 
+// The texts Qt Charts lays out as documents (title, axis labels) are the dearest things it
+// paints, and an answer changes none of them; each keeps a picture of itself, so repainting
+// the part of a chart an answer changed draws them from that picture. Run again whenever
+// the chart may have made new ones (a new axis range, a new layout).
+void cacheTexts(QChart *chart)
+{
+    const QList<QGraphicsItem *> items = chart->childItems();
+    std::vector<QGraphicsItem *> pending(items.begin(), items.end());
+    while (!pending.empty()) {
+        QGraphicsItem *item = pending.back();
+        pending.pop_back();
+        if ((item->type() == QGraphicsTextItem::Type ||
+             item->type() == QGraphicsSimpleTextItem::Type) &&
+            item->cacheMode() != QGraphicsItem::DeviceCoordinateCache)
+            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        const QList<QGraphicsItem *> children = item->childItems();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+}
+
 QChart *plainChart()
 {
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
-    // A flat background: a gradient costs a fill of the whole changed area on every answer.
-    chart->setBackgroundBrush(Qt::white);
-    chart->setBackgroundPen(Qt::NoPen);
+    // No background of its own: the view under it is white already, and a second fill of
+    // the whole changed area would be paid on every answer.
+    chart->setBackgroundVisible(false);
     chart->setMargins(QMargins(4, 4, 4, 4));
     return chart;
 }
 
 QChartView *viewOf(QWidget *parent, QChart *chart, const char *name)
 {
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { cacheTexts(chart); });
     auto *view = new QChartView(chart, parent);
     view->setObjectName(QLatin1String(name));
     view->setRenderHint(QPainter::Antialiasing);
     view->setRubberBand(QChartView::NoRubberBand);
     view->setInteractive(false);
+    QPalette white = view->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Window, Qt::white);
+    view->setPalette(white);
+    // A few items move on every answer (a slice, its neighbours, two marks): one rectangle
+    // around them paints faster than many small ones, and a scene this small needs no index.
+    view->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    chart->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     return view;
 }
 
@@ -255,8 +285,22 @@ public:
                 return a.elbow.y() < b.elbow.y();
             });
             spread(column, room);
+            // The column's edge: clear of the pie over all the height its marks and arms take.
+            const bool right = side == 0;
+            qreal edge = centre.x();
+            for (const Place &p : column) {
+                const qreal top = std::min(p.elbow.y(), p.top);
+                const qreal bottom = std::max(p.elbow.y(), p.top + p.height);
+                const qreal dy =
+                    std::max<qreal>(0, std::max(centre.y() - bottom, top - centre.y()));
+                const qreal halfWidth = dy < radius ? std::sqrt(radius * radius - dy * dy) : 0;
+                edge = right ? std::max(edge,
+                                        std::max(p.elbow.x(), centre.x() + halfWidth) + 2 * MarkGap)
+                             : std::min(edge, std::min(p.elbow.x(), centre.x() - halfWidth) -
+                                                  2 * MarkGap);
+            }
             for (const Place &p : column)
-                place(marks_[p.index], p, side == 0, centre, radius, room);
+                place(marks_[p.index], p, right, edge, room);
         }
     }
 
@@ -283,39 +327,22 @@ private:
         }
     }
 
-    static void place(Mark &m, const Place &p, bool right, const QPointF &centre, qreal radius,
-                      const QRectF &room)
+    // The mark at the column's edge (its left edge on the right, its right edge on the
+    // left). Its arm runs out from the slice, then across, clear of the pie, to the column,
+    // then up or down to the mark: it crosses neither the pie nor another mark.
+    static void place(Mark &m, const Place &p, bool right, qreal edge, const QRectF &room)
     {
-        // Clear of the pie at the height the mark stands.
-        const qreal dy =
-            std::max<qreal>(0, std::max(centre.y() - (p.top + p.height), p.top - centre.y()));
-        const qreal halfWidth = dy < radius ? std::sqrt(radius * radius - dy * dy) : 0;
         const qreal mid = p.top + p.height / 2;
-        // The arm runs out from the slice, then up or down to the mark's height, then across:
-        // it never crosses another mark of its column, which all stand further out.
+        const qreal width = std::max<qreal>(0, right ? room.right() - edge : edge - room.left());
+        setShown(m, m.fullWidth <= width
+                        ? m.full
+                        : QFontMetricsF(m.text->font()).elidedText(m.full, Qt::ElideRight, width));
+        const qreal armEnd = right ? edge - MarkGap : edge + MarkGap;
         QPainterPath arm(p.rim);
         arm.lineTo(p.elbow);
-        arm.lineTo(p.elbow.x(), mid);
-        qreal left;
-        if (right) {
-            left = std::max(p.elbow.x(), centre.x() + halfWidth) + 2 * MarkGap;
-            const qreal width = std::max<qreal>(0, room.right() - left);
-            setShown(m,
-                     m.fullWidth <= width
-                         ? m.full
-                         : QFontMetricsF(m.text->font()).elidedText(m.full, Qt::ElideRight, width));
-            arm.lineTo(left - MarkGap, mid);
-        } else {
-            const qreal end = std::min(p.elbow.x(), centre.x() - halfWidth) - 2 * MarkGap;
-            const qreal width = std::max<qreal>(0, end - room.left());
-            setShown(m,
-                     m.fullWidth <= width
-                         ? m.full
-                         : QFontMetricsF(m.text->font()).elidedText(m.full, Qt::ElideRight, width));
-            left = end - m.text->boundingRect().width();
-            arm.lineTo(end + MarkGap, mid);
-        }
-        m.text->setPos(left, p.top);
+        arm.lineTo(armEnd, p.elbow.y());
+        arm.lineTo(armEnd, mid);
+        m.text->setPos(right ? edge : edge - m.text->boundingRect().width(), p.top);
         if (m.arm->path() != arm)
             m.arm->setPath(arm);
         m.text->show();
@@ -468,8 +495,10 @@ QString pieMark(const voting::Point &point)
 void setChartTitle(QChartView *view, const QString &title)
 {
     const QString text = chartText(title);
-    if (view->chart()->title() != text)
+    if (view->chart()->title() != text) {
         view->chart()->setTitle(text);
+        cacheTexts(view->chart());
+    }
 }
 
 void fillPie(QPieSeries *series, const voting::Points &points, const QFont &markFont)
@@ -510,8 +539,10 @@ void fillBar(QStackedBarSeries *series, const voting::Points &points, const QFon
     }
     if (QBarCategoryAxis *x = categoryAxis(series)) {
         const QStringList names = categoriesOf(points);
-        if (x->categories() != names)
+        if (x->categories() != names) {
             x->setCategories(names);
+            cacheTexts(series->chart());
+        }
     }
     const QList<QBarSet *> existing = series->barSets();
     if (existing.size() == points.size()) {
@@ -543,6 +574,7 @@ void fillBar(QStackedBarSeries *series, const voting::Points &points, const QFon
         if (int(y->max()) != top || int(y->min()) != bottom) {
             y->setRange(bottom, top);
             y->setTickCount(bottom < 0 ? 3 : ticksUnder(top));
+            cacheTexts(series->chart());
         }
     }
     if (BarMarks *marks = marksOf<BarMarks>(series))

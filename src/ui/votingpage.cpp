@@ -3,6 +3,7 @@
 #include "base/guard.h"
 #include "settings/sysini.h"
 #include "ui/captions.h"
+#include "ui/lineholder.h"
 #include "ui/tform16.h"
 #include "ui/tfrmqiandao.h"
 
@@ -156,9 +157,9 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     charts->addWidget(chart1, 0, 0);
     charts->addWidget(chart2, 0, 0);
     result->addWidget(Label5);
-    result->addWidget(Label2);
+    result->addWidget(new LineHolder(Label2, resultBox));
     result->addLayout(charts, 1);
-    result->addWidget(Label1);
+    result->addWidget(new LineHolder(Label1, resultBox));
     result->addWidget(Label4);
 
     view_ = VoteView::of(Label5, Label2, Label1, Label4, chart1, chart2);
