@@ -521,7 +521,9 @@ void fillPie(QPieSeries *series, const voting::Points &points, const QFont &mark
         for (const voting::Point &p : points) {
             QPieSlice *slice = series->append(chartText(p.label), qMax(0, p.value));
             slice->setColor(optionColour(series->count() - 1));
-            slice->setBorderColor(Qt::white);
+            // No outline: stroking every slice's edge again on each answer cost a good part
+            // of the paint, and the colours tell the slices apart.
+            slice->setPen(Qt::NoPen);
             slice->setLabelVisible(false);
         }
     }
@@ -561,7 +563,7 @@ void fillBar(QStackedBarSeries *series, const voting::Points &points, const QFon
             for (qsizetype c = 0; c < points.size(); ++c)
                 set->append(c == i ? points[i].value : 0);
             set->setColor(optionColour(i));
-            set->setBorderColor(optionColour(i));
+            set->setPen(Qt::NoPen);  // as the slices
             sets << set;
         }
         series->append(sets);
