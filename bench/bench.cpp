@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 using namespace tavenra;
@@ -43,6 +44,15 @@ qint64 residentKiB()
         return -1;
     const QList<QByteArray> f = statm.readAll().split(' ');
     return f.size() > 1 ? f[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// CPU time of the whole process (every thread), in milliseconds: what the work costs,
+// without the time spent waiting for a core on a shared machine.
+double processCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double median(std::vector<double> values)
@@ -282,9 +292,11 @@ private slots:
                     : QList<QWidget *>{page.Chart2->viewport(), projected.Chart2->viewport()});
             std::vector<double> ms;
             std::vector<double> handled;
+            std::vector<double> cpu;
             int unpainted = 0;
             for (int i = 0; i < 200; ++i) {
                 painted.reset();
+                const double cpuBefore = processCpuMs();
                 clock.restart();
                 // Every answer changes a vote: the same unit answering the same key again
                 // changes nothing, and nothing would be drawn.
@@ -294,6 +306,7 @@ private slots:
                 while (!painted.allPainted() && clock.elapsed() < 1000)
                     QCoreApplication::processEvents();
                 ms.push_back(clock.nsecsElapsed() / 1e6);
+                cpu.push_back(processCpuMs() - cpuBefore);
                 unpainted += painted.allPainted() ? 0 : 1;
             }
             QCOMPARE(unpainted, 0);
@@ -301,6 +314,9 @@ private slots:
                 pie ? QStringLiteral("one vote answer, 256 units, both views painted, pie, median")
                     : QStringLiteral("one vote answer, 256 units, both views painted, bar, median"),
                 median(ms), QStringLiteral("ms"), 0.5);
+            report(pie ? QStringLiteral("the same, processor time of all threads, pie, median")
+                       : QStringLiteral("the same, processor time of all threads, bar, median"),
+                   median(cpu), QStringLiteral("ms"), 0);
             // Of which the answer itself, until the charts have taken it (the rest is paint).
             report(pie ? QStringLiteral("of which the answer handled, pie, median")
                        : QStringLiteral("of which the answer handled, bar, median"),
