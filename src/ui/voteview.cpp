@@ -38,26 +38,6 @@ constexpr qreal PieSize = 0.62;
 // escaped. The marks are the console's own plain-text items and need no escaping.
 QString chartText(const QString &plain) { return plain.toHtmlEscaped(); }
 
-// The texts Qt Charts lays out as documents (title, axis labels) are the dearest things it
-// paints, and an answer changes none of them; each keeps a picture of itself, so repainting
-// the part of a chart an answer changed draws them from that picture. Run again whenever
-// the chart may have made new ones (a new axis range, a new layout).
-void cacheTexts(QChart *chart)
-{
-    const QList<QGraphicsItem *> items = chart->childItems();
-    std::vector<QGraphicsItem *> pending(items.begin(), items.end());
-    while (!pending.empty()) {
-        QGraphicsItem *item = pending.back();
-        pending.pop_back();
-        if ((item->type() == QGraphicsTextItem::Type ||
-             item->type() == QGraphicsSimpleTextItem::Type) &&
-            item->cacheMode() != QGraphicsItem::DeviceCoordinateCache)
-            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-        const QList<QGraphicsItem *> children = item->childItems();
-        pending.insert(pending.end(), children.begin(), children.end());
-    }
-}
-
 QChart *plainChart()
 {
     auto *chart = new QChart;
@@ -72,7 +52,6 @@ QChart *plainChart()
 
 QChartView *viewOf(QWidget *parent, QChart *chart, const char *name)
 {
-    QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { cacheTexts(chart); });
     auto *view = new QChartView(chart, parent);
     view->setObjectName(QLatin1String(name));
     view->setRenderHint(QPainter::Antialiasing);
@@ -495,10 +474,8 @@ QString pieMark(const voting::Point &point)
 void setChartTitle(QChartView *view, const QString &title)
 {
     const QString text = chartText(title);
-    if (view->chart()->title() != text) {
+    if (view->chart()->title() != text)
         view->chart()->setTitle(text);
-        cacheTexts(view->chart());
-    }
 }
 
 void fillPie(QPieSeries *series, const voting::Points &points, const QFont &markFont)
@@ -541,10 +518,8 @@ void fillBar(QStackedBarSeries *series, const voting::Points &points, const QFon
     }
     if (QBarCategoryAxis *x = categoryAxis(series)) {
         const QStringList names = categoriesOf(points);
-        if (x->categories() != names) {
+        if (x->categories() != names)
             x->setCategories(names);
-            cacheTexts(series->chart());
-        }
     }
     const QList<QBarSet *> existing = series->barSets();
     if (existing.size() == points.size()) {
@@ -576,7 +551,6 @@ void fillBar(QStackedBarSeries *series, const voting::Points &points, const QFon
         if (int(y->max()) != top || int(y->min()) != bottom) {
             y->setRange(bottom, top);
             y->setTickCount(bottom < 0 ? 3 : ticksUnder(top));
-            cacheTexts(series->chart());
         }
     }
     if (BarMarks *marks = marksOf<BarMarks>(series))

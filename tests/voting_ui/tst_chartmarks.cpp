@@ -148,6 +148,49 @@ private slots:
         }
     }
 
+    // The charts' titles are painted, in both languages and both views (a cached picture of
+    // Qt Charts' title once stayed blank in English).
+    void titlesArePainted_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("bar");
+        QTest::newRow("chinese, pie") << false << false;
+        QTest::newRow("english, pie") << true << false;
+        QTest::newRow("chinese, bar") << false << true;
+        QTest::newRow("english, bar") << true << true;
+    }
+    void titlesArePainted()
+    {
+        QFETCH(bool, english);
+        QFETCH(bool, bar);
+        const test::QuietRelayout quiet;
+        ShownWindows w(english, 3);
+        QVERIFY(w.exposed);
+        if (bar)
+            w.page->N25Click();
+        w.page->Button1Click();
+        w.answer(0, 1);
+        QCoreApplication::processEvents();
+        const QString title =
+            english ? QStringLiteral("Voting statistics") : QStringLiteral("表决结果统计");
+        for (const ui::VoteView *v : w.views()) {
+            QChartView *chart = bar ? v->Chart2 : v->Chart1;
+            QGraphicsTextItem *item = nullptr;
+            for (QGraphicsTextItem *t : chartTextItems(chart))
+                if (t->isVisible() && t->toPlainText() == title)
+                    item = t;
+            QVERIFY(item);
+            const QRect box = chart->mapFromScene(item->sceneBoundingRect()).boundingRect();
+            const QImage shot = chart->viewport()->grab().toImage();
+            int inked = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (shot.rect().contains(x, y) && qGray(shot.pixel(x, y)) < 160)
+                        ++inked;
+            QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+        }
+    }
+
     // Each option's name under its bar and its count above it, 0 included, in both views.
     void barsNameThemselvesAndShowEveryCount_data()
     {
