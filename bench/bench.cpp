@@ -13,8 +13,11 @@
 #include "ui/tform13.h"
 #include "ui/tform16.h"
 #include "ui/tfrmmain.h"
+#include "ui/voteview.h"
+#include "ui/votingpage.h"
 #include "voting/vote.h"
 
+#include <QChartView>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 using namespace tavenra;
@@ -40,6 +44,15 @@ qint64 residentKiB()
         return -1;
     const QList<QByteArray> f = statm.readAll().split(' ');
     return f.size() > 1 ? f[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// CPU time of the whole process (every thread), in milliseconds: what the work costs,
+// without the time spent waiting for a core on a shared machine.
+double processCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double median(std::vector<double> values)
@@ -96,6 +109,36 @@ protected:
         }
         return false;
     }
+};
+
+// Counts the paints of the widgets it watches: an answer is drawn once every view it changed
+// has painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QList<QWidget *> watched) : watched_(std::move(watched))
+    {
+        for (QWidget *w : watched_)
+            w->installEventFilter(this);
+    }
+    ~PaintWatch() override
+    {
+        for (QWidget *w : watched_)
+            w->removeEventFilter(this);
+    }
+    void reset() { painted_.clear(); }
+    bool allPainted() const { return painted_.size() == qsizetype(watched_.size()); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted_.contains(object))
+            painted_ << object;
+        return false;
+    }
+
+private:
+    QList<QWidget *> watched_;
+    QList<QObject *> painted_;
 };
 
 // How late a precise 10 ms timer fires while something else keeps the loop busy.
@@ -248,27 +291,55 @@ private slots:
         }
 
         // One vote answer with 256 units, the chosen chart redrawn in both views on screen:
-        // the voting page in front and the projection window shown.
+        // the voting page in front and the projection window shown. An answer counts until
+        // the chart of each view has painted it (the paint comes a turn or two of the loop
+        // after the answer), so both modes are measured alike.
         rig.console->mainWindow()->PageControl1->setVisible(true);
         rig.console->mainWindow()->PageControl1->setCurrentIndex(3);
         rig.console->projection()->Button20Click();
         QTest::qWait(200);
+        const ui::VoteView &page = rig.console->votingPage()->view();
+        const ui::VoteView &projected = rig.console->projection()->view();
         for (const bool pie : {true, false}) {
             if (pie)
                 core.vote().pieMode();
             else
                 core.vote().barMode();
+            QTest::qWait(200);
+            PaintWatch painted(
+                pie ? QList<QWidget *>{page.Chart1->viewport(), projected.Chart1->viewport()}
+                    : QList<QWidget *>{page.Chart2->viewport(), projected.Chart2->viewport()});
             std::vector<double> ms;
+            std::vector<double> handled;
+            std::vector<double> cpu;
+            int unpainted = 0;
             for (int i = 0; i < 200; ++i) {
+                painted.reset();
+                const double cpuBefore = processCpuMs();
                 clock.restart();
+                // Every answer changes a vote: the same unit answering the same key again
+                // changes nothing, and nothing would be drawn.
                 core.link().CommImcsReceiveData(QByteArray::fromHex("B2") + char(i % 256) +
-                                                char(0x0A) + char(1 + i % 3));
-                QCoreApplication::processEvents();
+                                                char(0x0A) + char(1 + (i + (pie ? 0 : 1)) % 3));
+                handled.push_back(clock.nsecsElapsed() / 1e6);
+                while (!painted.allPainted() && clock.elapsed() < 1000)
+                    QCoreApplication::processEvents();
                 ms.push_back(clock.nsecsElapsed() / 1e6);
+                cpu.push_back(processCpuMs() - cpuBefore);
+                unpainted += painted.allPainted() ? 0 : 1;
             }
-            report(pie ? QStringLiteral("one vote answer, 256 units, pie, median")
-                       : QStringLiteral("one vote answer, 256 units, bar, median"),
-                   median(ms), QStringLiteral("ms"), 2);
+            QCOMPARE(unpainted, 0);
+            report(
+                pie ? QStringLiteral("one vote answer, 256 units, both views painted, pie, median")
+                    : QStringLiteral("one vote answer, 256 units, both views painted, bar, median"),
+                median(ms), QStringLiteral("ms"), 0.5);
+            report(pie ? QStringLiteral("the same, processor time of all threads, pie, median")
+                       : QStringLiteral("the same, processor time of all threads, bar, median"),
+                   median(cpu), QStringLiteral("ms"), 0);
+            // Of which the answer itself, until the charts have taken it (the rest is paint).
+            report(pie ? QStringLiteral("of which the answer handled, pie, median")
+                       : QStringLiteral("of which the answer handled, bar, median"),
+                   median(handled), QStringLiteral("ms"), 0, false);
         }
         rig.console->projection()->Button20Click();
         rig.console->mainWindow()->close();

@@ -20,6 +20,8 @@ tavenra_packages=(
   # Chinese faces: a plain one for the interface and a Kai-style one for the splash and
   # the projection window.
   fonts-wqy-microhei fonts-arphic-ukai
+  # Qt's own texts (the standard buttons of message boxes and dialogs) in Chinese.
+  qt6-translations-l10n
 )
 
 tavenra_install_packages() {

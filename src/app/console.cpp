@@ -20,18 +20,22 @@
 #include "ui/votingpage.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTranslator>
 
 namespace tavenra::app {
 
 Console::Console(ConsoleOptions options, QObject *parent)
     : QObject(parent), options_(std::move(options)),
       realTime_(options_.time ? nullptr : std::make_unique<RealTime>()),
-      time_(options_.time ? *options_.time : *realTime_)
+      busyTime_(options_.time ? *options_.time : *realTime_), time_(busyTime_)
 {
     if (options_.notifier) {
         notifier_ = options_.notifier;
@@ -44,9 +48,23 @@ Console::Console(ConsoleOptions options, QObject *parent)
     coreOptions.serialPorts =
         options_.serialPortsGiven ? options_.serialPorts : link::serialSearchList();
     core_ = std::make_unique<core::Core>(std::move(coreOptions), serial_, udp_, *notifier_, time_);
+    loadQtTranslations();
 }
 
 Console::~Console() = default;
+
+void Console::loadQtTranslations()
+{
+    // Qt speaks English by itself. Without Debian's translations the standard buttons stay
+    // English, which is no reason to stop the console.
+    if (core_->language().english())
+        return;
+    auto texts = std::make_unique<QTranslator>();
+    if (texts->load(QStringLiteral("qtbase_zh_CN"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(texts.get()))
+        qtTexts_ = std::move(texts);
+}
 
 void Console::start()
 {
@@ -181,7 +199,11 @@ void Console::Timer4Timer()
 
 void Console::FormClose()
 {
+    // The quit sequence holds the window about a second: say why, and show it is busy.
+    main_->showClosing();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     core_->shutDown();
+    QGuiApplication::restoreOverrideCursor();
     emit finished();
 }
 

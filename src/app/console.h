@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/busytime.h"
 #include "base/notifier.h"
 #include "base/time.h"
 #include "core/core.h"
@@ -10,6 +11,8 @@
 #include <QStringList>
 
 #include <memory>
+
+class QTranslator;
 
 namespace tavenra::ui {
 class CameraPage;
@@ -82,15 +85,20 @@ private:
     void wireConferencePage();
     void FormClose();
     void Timer4Timer();
+    // Qt's own texts (the standard buttons) in the language of the start.
+    void loadQtTranslations();
 
     ConsoleOptions options_;
     std::unique_ptr<ui::MessageBoxNotifier> boxes_;
     Notifier *notifier_ = nullptr;
     std::unique_ptr<RealTime> realTime_;
+    // Every plain pause shows the busy cursor.
+    BusyTime busyTime_;
     TimeSource &time_;
     link::QtSerialTransport serial_{time_};
     link::QtUdpTransport udp_;
     std::unique_ptr<core::Core> core_;
+    std::unique_ptr<QTranslator> qtTexts_;
 
     std::unique_ptr<ui::TfrmMain> main_;
     // The pages are owned by the main window.

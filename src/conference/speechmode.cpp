@@ -13,6 +13,19 @@ SpeechMode::SpeechMode(const LanguageState &language, link::Link &link, TimeSour
 {
 }
 
+QString SpeechMode::promptFor(Mode mode) const
+{
+    switch (mode) {
+    case FirstInFirstOut:
+        return language_.text("选择先进先出发言人数", "Select first in first out speakers");
+    case Limited:
+        return language_.text("选择限制发言人数", "Select Limit speakers");
+    case Free:
+        break;
+    }
+    return QString();
+}
+
 void SpeechMode::choose(Mode mode)
 {
     if (mode == mode_)
@@ -23,13 +36,13 @@ void SpeechMode::choose(Mode mode)
         prompt_.clear();
         break;
     case FirstInFirstOut:
-        prompt_ = language_.text("选择先进先出发言人数", "Select first in first out speakers");
+        prompt_ = promptFor(mode);
         maxNumber_ = CountedMaxSpeakers;
         number_ = 8;
         emit projectionPrompt(prompt_);
         break;
     case Limited:
-        prompt_ = language_.text("选择限制发言人数", "Select Limit speakers");
+        prompt_ = promptFor(mode);
         maxNumber_ = CountedMaxSpeakers;
         number_ = qBound(MinSpeakers, number_, maxNumber_);
         emit projectionPrompt(prompt_);

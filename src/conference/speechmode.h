@@ -40,6 +40,8 @@ public:
     int maxNumber() const { return maxNumber_; }
     bool numberVisible() const { return mode_ != Free; }
     QString prompt() const { return prompt_; }
+    // The prompt a counted mode shows, in the operator's current language (empty for free).
+    QString promptFor(Mode mode) const;
     bool chairmanPriority() const { return chairmanPriority_; }
     bool chairmanTone() const { return chairmanTone_; }
     bool silentMode() const { return silentMode_; }

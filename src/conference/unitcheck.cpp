@@ -12,15 +12,11 @@ UnitCheck::UnitCheck(const LanguageState &language, link::Link &link, MicPanel &
       notifier_(notifier)
 {
     // A tick that cannot send (a network link whose address does not work) is reported once
-    // and ends the check, rather than raising a message for each of 256 addresses.
+    // and ends the check, rather than raising a message for each of 256 addresses. It ends
+    // as a stop by the operator does: the answers taken so far are processed.
     timer_ = time.makeTimer(Interval, false,
                             guardedHandler(
-                                &notifier_, [this] { tick(); },
-                                [this] {
-                                    timer_->stop();
-                                    setRunningCaption(false);
-                                    checkMode_ = 0;
-                                }));
+                                &notifier_, [this] { tick(); }, [this] { stop(); }));
 }
 
 QString UnitCheck::button4Caption() const
@@ -86,10 +82,10 @@ void UnitCheck::tick()
         checkMode_ = 0;
         return;
     }
-    const int address = checkIndex_;
+    // The bar counts the queries that went out: a send that fails moves nothing.
+    readModelConMicTo(quint8(checkIndex_));
     setProgress(progress_ + 1);
     ++checkIndex_;
-    readModelConMicTo(quint8(address));
 }
 
 void UnitCheck::readModelConMicTo(quint8 address)

@@ -3,9 +3,11 @@
 #include "settings/datetime.h"
 
 #include "ui/fonts.h"
+#include "ui/lineholder.h"
 #include "ui/votingpage.h"
 #include "voting/vote.h"
 
+#include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
@@ -81,7 +83,7 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     Label2 = bandLabel(upper, "Label2", 29, true);
     Label2->setFixedHeight(33);
     upperLayout->addWidget(Label5, 1);
-    upperLayout->addWidget(Label2);
+    upperLayout->addWidget(new LineHolder(Label2, upper));
     layout->addWidget(upper);
 
     // The middle: the pie fills it; the bar chart, in the same place, keeps its design
@@ -113,15 +115,43 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     Label1 = bandLabel(lower, "Label1", 29, true);
     Label1->setFixedHeight(29);
     Label4 = bandLabel(lower, "Label4", 24, false);
-    lowerLayout->addWidget(Label1);
+    lowerLayout->addWidget(new LineHolder(Label1, lower));
     lowerLayout->addWidget(Label4, 1);
     layout->addWidget(lower);
 
     view_ = VoteView::of(Label5, Label2, Label1, Label4, chart1, chart2, bandFont(22, true));
-    chart2->chart()->legend()->setFont(bandFont(20, false));
+    // The options' names under the bars, in the large type of the window.
+    const auto axes = chart2->chart()->axes(Qt::Horizontal);
+    for (QAbstractAxis *a : axes)
+        a->setLabelsFont(bandFont(20, false));
 
     Label1->clear();
     Label2->clear();
+
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("hint"));
+    hint_->setTextFormat(Qt::PlainText);
+    hint_->setText(language_.text("按 Esc 键或双击此处返回控制台",
+                                  "Press Esc or double-click here to return to the console"));
+    QFont hintFont = hint_->font();
+    hintFont.setPixelSize(18);
+    hint_->setFont(hintFont);
+    hint_->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 170); padding: 8px 14px; "
+                       "border-radius: 6px; }"));
+    hint_->adjustSize();
+    hint_->hide();
+    // Long enough to be read, short enough not to stay on the projected picture.
+    hintTimer_ = new QTimer(this);
+    hintTimer_->setSingleShot(true);
+    hintTimer_->setInterval(6000);
+    connect(hintTimer_, &QTimer::timeout, hint_, &QWidget::hide);
+
+    // A double-click anywhere in the window, whichever part it lands on.
+    const QList<QWidget *> parts = findChildren<QWidget *>();
+    for (QWidget *w : parts)
+        w->installEventFilter(this);
+    installEventFilter(this);
 
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
@@ -166,16 +196,56 @@ QScreen *TForm16::projectionScreen()
     return other ? other : primary;
 }
 
-void TForm16::closeEvent(QCloseEvent *event) { event->ignore(); }
+bool TForm16::coversConsole()
+{
+    QScreen *screen = projectionScreen();
+    return !screen || screen == QGuiApplication::primaryScreen();
+}
+
+void TForm16::reject()
+{
+    if (ProjectionShown == 1 && coversConsole())
+        Button20Click();
+}
+
+void TForm16::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    reject();
+}
+
+bool TForm16::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && ProjectionShown == 1 && coversConsole()) {
+        Button20Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm16::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (hint_)
+        hint_->move(width() - hint_->width() - 16, 8);  // in the corner of the title band
+}
 
 void TForm16::Button20Click()
 {
     if (ProjectionShown == 1) {
         ProjectionShown = 0;
+        hintTimer_->stop();
+        hint_->hide();
         hide();
+        emit shownChanged(false);
         return;
     }
     ProjectionShown = 1;
+    if (coversConsole()) {
+        hint_->show();
+        hint_->raise();
+        hintTimer_->start();
+    }
     if (QScreen *screen = projectionScreen()) {
         // Placed on its screen before it is mapped, so it maximises there.
         if (!windowHandle())
@@ -187,6 +257,8 @@ void TForm16::Button20Click()
     }
     showMaximized();
     raise();
+    activateWindow();
+    emit shownChanged(true);
 }
 
 void TForm16::Timer3Timer()

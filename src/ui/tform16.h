@@ -41,6 +41,10 @@ public:
     void setTitleSize(int points);
     // Button20: shows the window maximised on the second screen, or hides it.
     void Button20Click();
+    // With one screen the window covers the console, so the operator hides it from the window
+    // itself: Escape or a double-click, as the project button would. With a second screen it
+    // hides only through the button.
+    static bool coversConsole();
     void Timer3Timer();
     // Where the window opens: the screen right of the main one when there is one.
     static QScreen *projectionScreen();
@@ -54,17 +58,27 @@ public:
     QLabel *Label5 = nullptr;
     QTimer *Timer3 = nullptr;
 
-    // Only the project button hides the window: Escape or the window manager's close would
-    // leave the button's state saying it is shown.
-    void reject() override {}
+    // Escape (and the window manager's close): the project button's work on one screen,
+    // nothing where a second screen leaves the console in view.
+    void reject() override;
+
+    QLabel *hint() const { return hint_; }
+
+signals:
+    // ProjectionShown changed; the project button shows it.
+    void shownChanged(bool shown);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     const LanguageState &language_;
     VoteView view_;
     QLabel *pageClock_ = nullptr;
+    QLabel *hint_ = nullptr;  // how to get back, while the window covers the console
+    QTimer *hintTimer_ = nullptr;
 };
 
 }  // namespace tavenra::ui

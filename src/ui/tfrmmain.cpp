@@ -127,6 +127,13 @@ void TfrmMain::setPanel1(const QString &text, bool repaintNow)
 
 QString TfrmMain::panel0() const { return panel0_->text(); }
 
+void TfrmMain::showClosing()
+{
+    panel0_->setText(language_.text("正在关闭，请稍候......", "System is closing,waiting..."));
+    if (isVisible())
+        panel0_->repaint();
+}
+
 QString TfrmMain::panel1() const { return panel1_->text(); }
 
 void TfrmMain::centreOnScreen()

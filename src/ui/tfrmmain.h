@@ -25,6 +25,9 @@ public:
     void setPanel0(const QString &text);
     void setPanel1(const QString &text, bool repaintNow = false);
     QString panel0() const;
+    // The shutdown has begun: panel 0 says the console is closing, painted at once (the quit
+    // sequence then pauses the window).
+    void showClosing();
     QString panel1() const;
 
     void centreOnScreen();

@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavenra::ui {
 
 namespace {
@@ -49,9 +51,9 @@ TfrmQianDao::TfrmQianDao(const LanguageState &language, QWidget *parent)
 
     Chart1 = makePieChart(this, "Chart1", "Series1", &Series1);
     Chart1->setMinimumSize(360, 320);
-    Chart1->chart()->setTitle(language_.text("签到结果统计", "Signing statistics"));
-    fillPie(Chart1->chart()->title(), {{language_.text("已签到", "Signed result"), 0},
-                                       {language_.text("未签到", "Not sign"), 0}});
+    fillPie(language_.text("签到结果统计", "Signing statistics"),
+            {{language_.text("已签到", "Signed result"), 0},
+             {language_.text("未签到", "Not sign"), 0}});
 
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -102,15 +104,18 @@ void TfrmQianDao::attach(voting::SignIn &signIn, Notifier &notifier)
 
 void TfrmQianDao::fillPie(const QString &title, const voting::Points &points)
 {
-    Chart1->chart()->setTitle(title);
+    setChartTitle(Chart1, title);
     ui::fillPie(Series1, points);
 }
 
 void TfrmQianDao::sizeColumns()
 {
+    // At least the layout's widths, and as wide as a header or a cell needs to read whole.
     static const int widths[] = {50, 70, 70};
-    for (int i = 0; i < 3; ++i)
-        DBGrid1->setColumnWidth(i, widths[i]);
+    for (int i = 0; i < 3; ++i) {
+        DBGrid1->resizeColumnToContents(i);
+        DBGrid1->setColumnWidth(i, std::max(widths[i], DBGrid1->columnWidth(i)));
+    }
 }
 
 void TfrmQianDao::Button1Click()

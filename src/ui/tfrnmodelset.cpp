@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace tavenra::ui {
 
 namespace {
@@ -54,7 +56,6 @@ TfrnModelSet::TfrnModelSet(const LanguageState &language, conference::SpeechMode
         c->setVisible(false);
     for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
         r->resize(160, 17);
-    Label1->resize(200, 13);
 
     applyCaptions(this, captions, language_.english());
 
@@ -84,6 +85,7 @@ void TfrnModelSet::showMode()
     RadioButton2->setChecked(mode_.mode() == conference::SpeechMode::FirstInFirstOut);
     RadioButton3->setChecked(mode_.mode() == conference::SpeechMode::Limited);
     Label1->setText(mode_.prompt());
+    layOutPrompt();
     SpinEdit3->setRange(conference::SpeechMode::MinSpeakers, mode_.maxNumber());
     SpinEdit3->setValue(mode_.number());
     SpinEdit3->setVisible(mode_.numberVisible());
@@ -91,6 +93,32 @@ void TfrnModelSet::showMode()
     CheckBox2->setChecked(mode_.chairmanTone());
     CheckBox3->setChecked(mode_.silentMode());
     showing_ = false;
+}
+
+void TfrnModelSet::layOutPrompt()
+{
+    // The prompt stands above the number, left of the two buttons. A prompt longer than that
+    // room (the English one) gets the group's whole width, and the buttons go down beside
+    // the number. Measured on the longer of the two prompts of the language in use, so the
+    // buttons do not jump when the mode changes.
+    const QFontMetrics metrics(Label1->font());
+    int widest = 0;
+    for (auto m : {conference::SpeechMode::FirstInFirstOut, conference::SpeechMode::Limited})
+        widest = std::max(widest, metrics.horizontalAdvance(mode_.promptFor(m)));
+    const int height = std::max(PromptHeight, std::min(metrics.height(), 16));
+    // The layout's 169 pixels reach one pixel into the read button: the prompt stops short
+    // of it.
+    const int room = std::min(PromptWidth, ButtonLeft - PromptLeft - 4);
+    if (widest <= room) {
+        Label1->setGeometry(PromptLeft, PromptTop, room, height);
+        Button1->move(ButtonLeft, ButtonTop);
+        Button2->move(ButtonLeft + 88, ButtonTop);
+    } else {
+        Label1->setGeometry(PromptLeft, PromptTop, GroupBox1->width() - 2 * PromptLeft, height);
+        // Level with the number box below the prompt.
+        Button1->move(ButtonLeft, NumberTop - 2);
+        Button2->move(ButtonLeft + 88, NumberTop - 2);
+    }
 }
 
 void TfrnModelSet::Button1Click()

@@ -38,7 +38,17 @@ public:
     void Button2Click();
 
 private:
+    // The prompt's place: the layout's own where the prompt fits left of the buttons.
+    static constexpr int PromptLeft = 16;
+    static constexpr int PromptTop = 96;
+    static constexpr int PromptWidth = 169;
+    static constexpr int PromptHeight = 13;
+    static constexpr int NumberTop = 112;
+    static constexpr int ButtonLeft = 184;
+    static constexpr int ButtonTop = 104;
+
     void showMode();
+    void layOutPrompt();
 
     const LanguageState &language_;
     conference::SpeechMode &mode_;

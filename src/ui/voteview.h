@@ -12,7 +12,7 @@ class QWidget;
 QT_BEGIN_NAMESPACE
 class QChartView;
 class QPieSeries;
-class QBarSeries;
+class QStackedBarSeries;
 QT_END_NAMESPACE
 
 namespace tavenra::ui {
@@ -27,7 +27,7 @@ struct VoteView {
     QChartView *Chart1 = nullptr;
     QPieSeries *Series1 = nullptr;
     QChartView *Chart2 = nullptr;
-    QBarSeries *Series2 = nullptr;
+    QStackedBarSeries *Series2 = nullptr;
     QFont markFont;  // the marks beside slices and above bars
 
     // The view of a window, from the lines and the two charts it made (as made by
@@ -36,18 +36,24 @@ struct VoteView {
                        QChartView *pie, QChartView *bar, const QFont &markFont = QFont());
 };
 
-// A pie chart without axes, a mark beside each slice.
+// A pie chart without axes, a mark beside each slice ("label: value"), the marks laid out
+// so that none covers another whatever the values.
 QChartView *makePieChart(QWidget *parent, const char *chartName, const char *seriesName,
                          QPieSeries **series);
-// A bar chart with one colour per bar and the value above each bar.
+// A bar chart with one bar per point, each in its own colour, its label under it and its
+// value above it (0 included).
 QChartView *makeBarChart(QWidget *parent, const char *chartName, const char *seriesName,
-                         QBarSeries **series);
+                         QStackedBarSeries **series);
 
-// The series emptied and given exactly these points.
+// The chart shows exactly these points. Only what changed is touched: an answer moves one
+// slice or bar and its mark. Every text is shown as typed, never read as markup.
 void fillPie(QPieSeries *series, const voting::Points &points, const QFont &markFont = QFont());
-void fillBar(QBarSeries *series, const voting::Points &points, const QFont &markFont = QFont());
+void fillBar(QStackedBarSeries *series, const voting::Points &points,
+             const QFont &markFont = QFont());
 // A pie slice's mark: the label and the value.
 QString pieMark(const voting::Point &point);
+// A chart's title, shown as typed.
+void setChartTitle(QChartView *view, const QString &title);
 
 // Everything the vote writes goes into this view from now on.
 void bindVoteView(voting::VoteProcedure &vote, const VoteView &view, QObject *context);

@@ -3,6 +3,7 @@
 #include "base/guard.h"
 #include "settings/sysini.h"
 #include "ui/captions.h"
+#include "ui/lineholder.h"
 #include "ui/tform16.h"
 #include "ui/tfrmqiandao.h"
 
@@ -156,9 +157,9 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     charts->addWidget(chart1, 0, 0);
     charts->addWidget(chart2, 0, 0);
     result->addWidget(Label5);
-    result->addWidget(Label2);
+    result->addWidget(new LineHolder(Label2, resultBox));
     result->addLayout(charts, 1);
-    result->addWidget(Label1);
+    result->addWidget(new LineHolder(Label1, resultBox));
     result->addWidget(Label4);
 
     view_ = VoteView::of(Label5, Label2, Label1, Label4, chart1, chart2);
@@ -250,10 +251,15 @@ void VotingPage::Edit4Change() { writeVoteText(Edit4); }
 void VotingPage::Button1Click()
 {
     guarded(notifier_, [this] {
-        // An emptied duration box counts as the shortest vote.
-        const int seconds = SpinEdit3->cleanText().trimmed().isEmpty()
-                                ? voting::VoteProcedure::MinSeconds
-                                : SpinEdit3->value();
+        // What is typed counts, even when the box has not taken it yet ("1" is below its
+        // range, so the box would keep its previous value): brought into the range, and an
+        // emptied box counts as the shortest vote. The box then shows what the vote uses.
+        bool number = false;
+        const int typed = SpinEdit3->cleanText().trimmed().toInt(&number);
+        const int seconds = number ? qBound(voting::VoteProcedure::MinSeconds, typed,
+                                            voting::VoteProcedure::MaxSeconds)
+                                   : voting::VoteProcedure::MinSeconds;
+        SpinEdit3->setValue(seconds);
         vote_.start(Edit4->text(), Edit1->text(), Edit2->text(), Edit3->text(), seconds);
     });
 }
@@ -289,6 +295,14 @@ void VotingPage::N29Click()
         window()->grab().toImage().save(&buffer, "BMP");
         results_.savePicture(bmp, Edit4->text());
     });
+}
+
+void VotingPage::setProjection(TForm16 *projection)
+{
+    projection_ = projection;
+    Button20->setCheckable(true);
+    Button20->setChecked(projection->ProjectionShown == 1);
+    connect(projection, &TForm16::shownChanged, Button20, &QPushButton::setChecked);
 }
 
 void VotingPage::Button20Click()

@@ -49,7 +49,8 @@ public:
     // Start-up: fill the fields from the settings (which stores the defaults).
     void loadVoteTexts();
     // The windows the page's buttons open.
-    void setProjection(TForm16 *projection) { projection_ = projection; }
+    // The project button stays pressed while the projection window is shown.
+    void setProjection(TForm16 *projection);
     void setSignInWindow(TfrmQianDao *signIn) { signIn_ = signIn; }
 
     // The elements a vote is drawn into.

@@ -238,6 +238,36 @@ private slots:
         QVERIFY(!f.check().timerActive());
         QCOMPARE(f.check().CheckMode(), 0);
         QCOMPARE(f.lastCaption(), QStringLiteral("话筒检测"));
+        // Nothing went out: the bar has not moved.
+        QCOMPARE(f.check().progress(), 0);
+        QCOMPARE(f.progress.size(), 1);
+    }
+
+    // The link fails in the middle of a check: the bar stands at the queries that went out,
+    // and the answers taken until then are processed as a stop by the operator would.
+    void aSendThatFailsMidwayKeepsWhatWasTaken()
+    {
+        CheckRig f;
+        QVERIFY(f.sql(QStringLiteral("update mt1 set 身份='' where 话筒地址 in (2,3);")).isEmpty());
+        f.check().start();
+        f.ticks(4);
+        QCOMPARE(f.written(), queries(0, 4));
+        f.receiveHex("B2020E00C1");
+        f.receiveHex("B2030E00C0");
+        f->link().setRemote(QStringLiteral("127.0.0.2"), QStringLiteral("not a port"));
+        f->link().setNetMode(1);
+        f.ticks(3);
+        QCOMPARE(f.notifier.errors.size(), 1);
+        QVERIFY(!f.check().timerActive());
+        QCOMPARE(f.check().CheckMode(), 0);
+        QCOMPARE(f.lastCaption(), QStringLiteral("话筒检测"));
+        QCOMPARE(f.check().progress(), 4);
+        QCOMPARE(f.progress.last().at(0).toInt(), 4);
+        QCOMPARE(f->participantDb().MicOLSaved(), QStringLiteral("2,3,"));
+        QCOMPARE(f.sql(QStringLiteral("select 话筒地址||'|'||身份 from mt1 where 话筒地址 in (2,3) "
+                                      "order by 话筒地址;")),
+                 QStringLiteral("2|主席\n3|代表"));
+        QCOMPARE(f->micPanel().addresses(), units({2, 3}));
     }
 
     void failureAtTheEndKeepsTheCheckOpen()

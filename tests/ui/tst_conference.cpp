@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -288,6 +289,55 @@ private slots:
         QCOMPARE(dialog.Label1->text(), QString());
         QVERIFY(dialog.SpinEdit3->isHidden());
         QCOMPARE(dialog.SpinEdit3->maximum(), 19);  // stays at 19 once a counted mode was chosen
+    }
+
+    // Each prompt reads whole, clear of the two buttons, in both languages; where the
+    // prompts fit beside the buttons (Chinese) the layout keeps its places.
+    void promptFitsBesideTheButtons_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("designPlaces");
+        QTest::newRow("chinese") << false << true;
+        QTest::newRow("english") << true << false;
+    }
+    void promptFitsBesideTheButtons()
+    {
+        QFETCH(bool, english);
+        QFETCH(bool, designPlaces);
+        test::CoreRig::Options options;
+        options.english = english;
+        test::CoreRig rig(options);
+        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QRect buttons[2];
+        for (QRadioButton *mode : {dialog.RadioButton2, dialog.RadioButton3, dialog.RadioButton2}) {
+            mode->click();
+            const QRect prompt = dialog.Label1->geometry();
+            const QFontMetrics metrics(dialog.Label1->font());
+            QVERIFY2(metrics.horizontalAdvance(dialog.Label1->text()) <= prompt.width(),
+                     qPrintable(dialog.Label1->text()));
+            QVERIFY(metrics.height() <= prompt.height() + 3);
+            for (QWidget *w :
+                 {static_cast<QWidget *>(dialog.Button1), static_cast<QWidget *>(dialog.Button2),
+                  static_cast<QWidget *>(dialog.SpinEdit3)})
+                QVERIFY2(!prompt.intersects(w->geometry()), qPrintable(w->objectName()));
+            QVERIFY(!dialog.SpinEdit3->geometry().intersects(dialog.Button1->geometry()));
+            QVERIFY(dialog.GroupBox1->contentsRect().contains(dialog.Button2->geometry()));
+            // The buttons stay where they are from one mode to the other.
+            if (mode == dialog.RadioButton2 && buttons[0].isNull()) {
+                buttons[0] = dialog.Button1->geometry();
+                buttons[1] = dialog.Button2->geometry();
+            }
+            QCOMPARE(dialog.Button1->geometry(), buttons[0]);
+            QCOMPARE(dialog.Button2->geometry(), buttons[1]);
+        }
+        if (designPlaces) {
+            QCOMPARE(dialog.Label1->pos(), QPoint(16, 96));
+            QCOMPARE(dialog.Button1->geometry(), QRect(184, 104, 75, 25));
+            QCOMPARE(dialog.Button2->geometry(), QRect(272, 104, 75, 25));
+        }
+        QCOMPARE(dialog.SpinEdit3->geometry(), QRect(16, 112, 97, 22));
     }
 
     void answer_data()

@@ -5,6 +5,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -39,8 +40,8 @@ private slots:
         QCOMPARE(w.Label4->font().pixelSize(), 24);
         // Pie mode once: four points of value 0, empty option labels.
         QCOMPARE(test::pieTexts(w.view().Series1),
-                 (QStringList{QStringLiteral("0=0"), QStringLiteral("0=0"), QStringLiteral("0=0"),
-                              QStringLiteral("不投票: 0=0")}));
+                 (QStringList{QStringLiteral("=0"), QStringLiteral("=0"), QStringLiteral("=0"),
+                              QStringLiteral("不投票=0")}));
         QCOMPARE(w.view().Chart1->chart()->title(), QStringLiteral("表决结果统计"));
         QVERIFY(!w.view().Chart2->isVisibleTo(&w));
         QVERIFY(w.Timer3->isActive());
@@ -55,18 +56,65 @@ private slots:
         QCOMPARE(w.form16->ProjectionShown, 1);
         QVERIFY(w.form16->isVisible());
         QVERIFY(w.form16->windowState() & Qt::WindowMaximized);
-        // Escape and a close request leave it up: only the button hides it.
-        QTest::keyClick(w.form16.get(), Qt::Key_Escape);
-        w.form16->close();
-        QVERIFY(w.form16->isVisible());
+        QVERIFY(w.page->Button20->isChecked());
         QTest::mouseClick(w.page->Button20, Qt::LeftButton);
         QCOMPARE(w.form16->ProjectionShown, 0);
         QVERIFY(!w.form16->isVisible());
+        QVERIFY(!w.page->Button20->isChecked());
         // Hidden, it is still drawn into.
         w.rig.units({1});
         w.page->Button1Click();
         w.answer(1, 2);
         QCOMPARE(w.form16->Label2->text(), QStringLiteral(":0  :1  :0  不投票:0"));
+    }
+
+    // This machine has one screen: the window covers the console, so Escape, a double-click
+    // anywhere on it and a close request each hide it as the project button does, and the
+    // button follows. A hint says so while it covers the console.
+    void oneScreenLetsTheOperatorBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("english");
+        for (const char *how :
+             {"escape", "double-click on the chart", "double-click on the title", "close"}) {
+            QTest::addRow("%s, chinese", how) << QString::fromLatin1(how) << false;
+            QTest::addRow("%s, english", how) << QString::fromLatin1(how) << true;
+        }
+    }
+    void oneScreenLetsTheOperatorBack()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, english);
+        const test::QuietRelayout quiet;
+        VotingWindows w(VotingWindows::inEnglish(english));
+        QCOMPARE(QGuiApplication::screens().size(), 1);
+        QVERIFY(ui::TForm16::coversConsole());
+        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(w.form16.get()));
+        QVERIFY(w.form16->hint()->isVisible());
+        QCOMPARE(w.form16->hint()->text(),
+                 english ? QStringLiteral("Press Esc or double-click here to return to the console")
+                         : QStringLiteral("按 Esc 键或双击此处返回控制台"));
+        if (how == QLatin1String("escape")) {
+            QTest::keyClick(w.form16.get(), Qt::Key_Escape);
+        } else if (how == QLatin1String("close")) {
+            w.form16->close();
+        } else {
+            QWidget *target = how.endsWith(QLatin1String("chart"))
+                                  ? w.form16->view().Chart1->viewport()
+                                  : static_cast<QWidget *>(w.form16->Label5);
+            QTest::mouseDClick(target, Qt::LeftButton);
+        }
+        QCOMPARE(w.form16->ProjectionShown, 0);
+        QVERIFY(!w.form16->isVisible());
+        QVERIFY(!w.page->Button20->isChecked());
+        // The button shows it again, as before.
+        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
+        QCOMPARE(w.form16->ProjectionShown, 1);
+        QVERIFY(w.form16->isVisible());
+        QVERIFY(w.page->Button20->isChecked());
+        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
+        QVERIFY(!w.form16->isVisible());
     }
 
     void titleSizeFollowsTheSlider()

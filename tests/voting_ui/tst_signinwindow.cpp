@@ -5,6 +5,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -45,16 +46,16 @@ private slots:
                                                 QStringLiteral("开始签到"),
                                                 QStringLiteral("停止签到"),
                                                 QStringLiteral("签到结果统计")}
-                                 << QStringList{QStringLiteral("已签到: 0=0"),
-                                                QStringLiteral("未签到: 0=0")};
+                                 << QStringList{QStringLiteral("已签到=0"),
+                                                QStringLiteral("未签到=0")};
         QTest::newRow("english") << true
                                  << QStringList{QStringLiteral("Signing"),
                                                 QStringLiteral("Signing statistics"),
                                                 QStringLiteral("Signing begin"),
                                                 QStringLiteral("Signing stop"),
                                                 QStringLiteral("Signing statistics")}
-                                 << QStringList{QStringLiteral("Signed result: 0=0"),
-                                                QStringLiteral("Not sign: 0=0")};
+                                 << QStringList{QStringLiteral("Signed result=0"),
+                                                QStringLiteral("Not sign=0")};
     }
     void windowAtCreation()
     {
@@ -81,7 +82,7 @@ private slots:
         QCOMPARE(w.qianDao->Label2->text(), QStringLiteral("签到：0     未签到；5"));
         QCOMPARE(w.qianDao->Chart1->chart()->title(), QStringLiteral("签到结果"));
         QCOMPARE(test::pieTexts(w.qianDao->Series1),
-                 (QStringList{QStringLiteral("已签到: 0=0"), QStringLiteral("未签到: 0=0")}));
+                 (QStringList{QStringLiteral("已签到=0"), QStringLiteral("未签到=0")}));
         QCOMPARE(w.rig->signIn().state().SignInActive, 0);
 
         QTest::mouseClick(w.qianDao->Button2, Qt::LeftButton);
@@ -98,13 +99,13 @@ private slots:
         QTest::addColumn<QStringList>("pie");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("chinese") << false << QStringLiteral("签到：3     未签到；2")
-                                 << QStringList{QStringLiteral("签到: 3=3"),
-                                                QStringLiteral("未签到: 2=2")}
+                                 << QStringList{QStringLiteral("签到=3"),
+                                                QStringLiteral("未签到=2")}
                                  << QStringList{QStringLiteral("3|张三|代表"),
                                                 QStringLiteral("7|李四|主席")};
         QTest::newRow("english") << true << QStringLiteral("Attendance：3     No attendance；2")
-                                 << QStringList{QStringLiteral("Attendance: 3=3"),
-                                                QStringLiteral("No attendance: 2=2")}
+                                 << QStringList{QStringLiteral("Attendance=3"),
+                                                QStringLiteral("No attendance=2")}
                                  << QStringList{QStringLiteral("3|Zhang|Delegate"),
                                                 QStringLiteral("7|Li|Chairman")};
     }
@@ -137,9 +138,20 @@ private slots:
         QCOMPARE(w.qianDao->Label2->text(), countLine);
         QCOMPARE(test::pieTexts(w.qianDao->Series1), pie);
         QCOMPARE(gridRows(w.qianDao->DBGrid1), rows);
-        QCOMPARE(w.qianDao->DBGrid1->columnWidth(0), 50);
-        QCOMPARE(w.qianDao->DBGrid1->columnWidth(1), 70);
-        QCOMPARE(w.qianDao->DBGrid1->columnWidth(2), 70);
+        // At least the layout's widths, and every header and cell whole ("MICaddress", not
+        // "ICaddre").
+        QHeaderView *header = w.qianDao->DBGrid1->horizontalHeader();
+        const int least[] = {50, 70, 70};
+        for (int c = 0; c < 3; ++c) {
+            const int width = w.qianDao->DBGrid1->columnWidth(c);
+            QVERIFY(width >= least[c]);
+            QVERIFY2(width >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+            QAbstractItemModel *model = w.qianDao->DBGrid1->model();
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString cell = model->index(r, c).data().toString();
+                QVERIFY(w.qianDao->DBGrid1->fontMetrics().horizontalAdvance(cell) < width);
+            }
+        }
     }
 };
 

@@ -133,6 +133,43 @@ private slots:
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0901C2"));
     }
 
+    // What is typed is what the vote takes, brought into 2..300, even while the box still
+    // shows it as unfinished ("1" is below the range; the box alone would keep 30).
+    void typedDurationIsTakenWithinTheRange_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("below the range") << QStringLiteral("1") << 2;
+        QTest::newRow("emptied") << QString() << 2;
+        QTest::newRow("the lowest") << QStringLiteral("2") << 2;
+        QTest::newRow("within") << QStringLiteral("7") << 7;
+        QTest::newRow("the highest") << QStringLiteral("300") << 300;
+    }
+    void typedDurationIsTakenWithinTheRange()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, seconds);
+        VotingWindows w;
+        QSpinBox *box = w.page->SpinEdit3;
+        QCOMPARE(box->value(), 30);
+        box->show();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->cleanText(), typed);
+        QTest::mouseClick(w.page->Button1, Qt::LeftButton);
+        QCOMPARE(w.rig->vote().VoteSeconds(), seconds);
+        QCOMPARE(box->value(), seconds);
+        // The countdown ends after exactly that many seconds.
+        w.rig.take();
+        w.rig.time.advance(qint64(seconds) * 1000 - w.rig.time.now() - 1);
+        QVERIFY(w.rig->vote().countingDown());
+        w.rig.time.advance(1);
+        QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0901C2"));
+        box->hide();
+    }
+
     void signInButtonOpensTheWindowWithoutBlocking()
     {
         VotingWindows w;
@@ -171,8 +208,8 @@ private slots:
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0901C2"));
 
         // No answers yet: the no-vote point holds every unit; the result line is empty.
-        const QStringList expected{QStringLiteral("赞成: 0=0"), QStringLiteral("反对: 0=0"),
-                                   QStringLiteral("弃权: 0=0"), QStringLiteral("不投票: 3=3")};
+        const QStringList expected{QStringLiteral("赞成=0"), QStringLiteral("反对=0"),
+                                   QStringLiteral("弃权=0"), QStringLiteral("不投票=3")};
         QCOMPARE(test::pieTexts(w.page->view().Series1), expected);
         QCOMPARE(test::pieTexts(w.form16->view().Series1), expected);
         QCOMPARE(test::barTexts(w.form16->view().Series2),
@@ -231,8 +268,8 @@ private slots:
         w.answer(3, 2);
         const QStringList bars{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("C=0"),
                                QStringLiteral("不投票=1")};
-        const QStringList pies{QStringLiteral("A: 1=1"), QStringLiteral("B: 2=2"),
-                               QStringLiteral("C: 0=0"), QStringLiteral("不投票: 1=1")};
+        const QStringList pies{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("C=0"),
+                               QStringLiteral("不投票=1")};
 
         w.page->RadioButton2->click();
         for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()}) {
@@ -251,8 +288,8 @@ private slots:
             QVERIFY(v->Chart1->isVisibleTo(v->Chart1->parentWidget()));
             QVERIFY(!v->Chart2->isVisibleTo(v->Chart2->parentWidget()));
             QCOMPARE(test::pieTexts(v->Series1),
-                     (QStringList{QStringLiteral("A: 1=1"), QStringLiteral("B: 2=2"),
-                                  QStringLiteral("C: 1=1"), QStringLiteral("不投票: 0=0")}));
+                     (QStringList{QStringLiteral("A=1"), QStringLiteral("B=2"),
+                                  QStringLiteral("C=1"), QStringLiteral("不投票=0")}));
         }
     }
 
@@ -308,8 +345,8 @@ private slots:
         w.page->N24Click();
         for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()})
             QCOMPARE(test::pieTexts(v->Series1),
-                     (QStringList{QStringLiteral("64=64"), QStringLiteral("64=64"),
-                                  QStringLiteral("64=64"), QStringLiteral("不投票: 64=64")}));
+                     (QStringList{QStringLiteral("=64"), QStringLiteral("=64"),
+                                  QStringLiteral("=64"), QStringLiteral("不投票=64")}));
         QVERIFY(w.rig.notifier.errors.isEmpty());
         w.page->hide();
         w.form16->hide();

@@ -5,11 +5,17 @@
 #include "ui/tfrmqiandao.h"
 #include "ui/votingpage.h"
 
-#include <QBarSeries>
 #include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QStackedBarSeries>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -69,11 +75,38 @@ inline QStringList pieTexts(const QPieSeries *s)
     return out;
 }
 
-inline QStringList barTexts(const QBarSeries *s)
+// Each bar set holds its option's value in the option's own category.
+inline QStringList barTexts(const QAbstractBarSeries *s)
 {
     QStringList out;
-    for (const QBarSet *set : s->barSets())
-        out << QStringLiteral("%1=%2").arg(set->label()).arg(set->at(0));
+    const QList<QBarSet *> sets = s->barSets();
+    for (qsizetype i = 0; i < sets.size(); ++i)
+        out << QStringLiteral("%1=%2").arg(sets[i]->label()).arg(sets[i]->at(i));
+    return out;
+}
+
+// The marks a chart shows (its own plain-text items), and where, in the view's coordinates.
+struct ShownMark {
+    QString text;
+    QRectF box;
+};
+inline QList<ShownMark> shownMarks(const QChartView *view)
+{
+    QList<ShownMark> out;
+    const auto items = view->chart()->childItems();
+    for (QGraphicsItem *item : items) {
+        auto *t = dynamic_cast<QGraphicsSimpleTextItem *>(item);
+        if (t && t->isVisible())
+            out.append({t->text(), view->mapFromScene(t->sceneBoundingRect()).boundingRect()});
+    }
+    return out;
+}
+inline QStringList markTexts(const QChartView *view)
+{
+    QStringList out;
+    for (const ShownMark &m : shownMarks(view))
+        out << m.text;
+    std::sort(out.begin(), out.end());
     return out;
 }
 
