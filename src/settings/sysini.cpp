@@ -20,6 +20,11 @@ SysIni::SysIni(const QString &appDir, const LanguageState &language)
 {
 }
 
+SysIni::SysIni(IniFile file, const LanguageState &language)
+    : file_(std::move(file)), language_(language)
+{
+}
+
 int SysIni::language() const
 {
     return file_.readInteger(LanguageSection, QStringLiteral("setlanguage"), 0);
