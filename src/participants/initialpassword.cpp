@@ -1,10 +1,10 @@
 #include "participants/initialpassword.h"
 
+#include "base/atomicfile.h"
 #include "base/error.h"
 #include "participants/password.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace tavenra::participants {
 
@@ -14,18 +14,23 @@ QString readInitialPassword(const QString &appDir)
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     const QString value = QString::fromUtf8(f.read(4096)).trimmed();
-    return isHashed(value) ? value : QString();
+    return storedForm(value) != StoredForm::Plain ? value : QString();
+}
+
+void storeInitialPasswordHash(const QString &appDir, const QString &hash)
+{
+    const QString path = appDir + QLatin1String(InitialPasswordFile);
+    QString reason;
+    if (hash.isEmpty())
+        reason = QStringLiteral("the password could not be hashed");
+    else if (writeFileAtomically(path, hash.toUtf8() + '\n', &reason))
+        return;
+    throw Error(QStringLiteral("Cannot write %1: %2").arg(path, reason));
 }
 
 void writeInitialPassword(const QString &appDir, const QString &password)
 {
-    const QString path = appDir + QLatin1String(InitialPasswordFile);
-    QSaveFile out(path);
-    const QByteArray line = hashPassword(password).toUtf8() + '\n';
-    if (!out.open(QIODevice::WriteOnly) || out.write(line) != line.size() || !out.commit())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    storeInitialPasswordHash(appDir, hashPassword(password));
 }
 
 }  // namespace tavenra::participants

@@ -5,14 +5,19 @@
 namespace tavenra::participants {
 
 // The initial password is an installation setting: set up once on the machine, kept beside
-// the program in a file of its own, and only ever in its hashed form.
+// the program in a file of its own, readable by its owner only, and only ever in its hashed
+// form.
 constexpr const char *InitialPasswordFile = "initial-password";
 
-// The hashed initial password, or "" when none is configured (no file, unreadable, or not
-// a hashed value).
+// The stored initial password, or "" when none is configured (no file, unreadable, or a
+// plain text). A value with a known hash prefix is returned even when it is damaged, so the
+// login can say so rather than claim that no password is configured.
 QString readInitialPassword(const QString &appDir);
 
-// Hashes password and stores it atomically; throws tavenra::Error naming the file.
+// Hashes password and stores it atomically; throws tavenra::Error naming the file. Derives
+// a key: not on the window thread.
 void writeInitialPassword(const QString &appDir, const QString &password);
+// Stores an already hashed value in its place (the login's upgrade of an earlier form).
+void storeInitialPasswordHash(const QString &appDir, const QString &hash);
 
 }  // namespace tavenra::participants
