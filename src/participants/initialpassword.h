@@ -17,6 +17,11 @@ QString readInitialPassword(const QString &appDir);
 // Hashes password and stores it atomically; throws tavenra::Error naming the file. Derives
 // a key: not on the window thread.
 void writeInitialPassword(const QString &appDir, const QString &password);
+// The password in what tavenra-passwd read from its input: one line of UTF-8, a final line
+// break allowed, trimmed of blanks. "" with *problem set to a plain English reason when the
+// input is not valid UTF-8, spans several lines, holds a NUL character, or is blank.
+QString initialPasswordFromInput(const QByteArray &input, QString *problem);
+
 // Stores an already hashed value in its place (the login's upgrade of an earlier form).
 void storeInitialPasswordHash(const QString &appDir, const QString &hash);
 
