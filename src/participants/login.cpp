@@ -57,7 +57,7 @@ QString damagedText(const LanguageState &language, const QString &file)
                      "The stored login password in %1 is damaged: no password can be checked "
                      "against it, so no login is possible.")
                .arg(file) +
-           QLatin1Char(' ') + reset;
+           (language.english() ? QStringLiteral(" ") : QString()) + reset;
 }
 
 QString changeResultText(const LanguageState &language, ChangeResult result)

@@ -49,6 +49,7 @@ TForm13::TForm13(const LanguageState &language, participants::Login &login, Noti
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setTextFormat(Qt::PlainText);
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label2->setVisible(false);
@@ -74,10 +75,10 @@ void TForm13::showLogin()
     Label2->setText(note);
     Label2->setVisible(!usable);
     if (!usable) {
-        setFixedSize(460, 300);
-        Label2->setGeometry(24, 100, 412, 140);
-        Button1->move(Button1->x(), 250);
-        Button2->move(Button2->x(), 250);
+        setFixedSize(460, 250);
+        Label2->setGeometry(24, 80, 412, 120);
+        Button1->move(Button1->x(), 205);
+        Button2->move(Button2->x(), 205);
     }
     Button1->setEnabled(usable);
     Edit1->setEnabled(usable);
