@@ -24,10 +24,18 @@ constexpr qsizetype MaxInput = 4096;
 termios savedTerminal;
 volatile sig_atomic_t echoOff = 0;
 
-void restoreEcho()
+// Echo goes off before the first prompt is shown (so nothing typed after it is echoed) and
+// stays off until both entries are read.
+void echoOffFor(bool off)
 {
-    if (echoOff) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    if (off) {
+        termios quiet = savedTerminal;
+        quiet.c_lflag &= tcflag_t(~(ECHO | ECHOE | ECHOK | ECHONL));
+        echoOff = 1;
+        // Whatever was typed before the prompt was echoed: it is dropped, not taken.
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    } else if (echoOff) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
         echoOff = 0;
     }
 }
@@ -36,7 +44,7 @@ void restoreEcho()
 extern "C" void onSignal(int signal)
 {
     if (echoOff)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
@@ -47,14 +55,10 @@ void say(const char *text)
     std::fflush(stderr);
 }
 
-// One line from the terminal with echo off; the line break that ends it is kept.
-QByteArray readHidden(const char *prompt)
+// One line from the terminal (echo is off); the line break that ends it is kept.
+QByteArray readLine(const char *prompt)
 {
     say(prompt);
-    termios quiet = savedTerminal;
-    quiet.c_lflag &= tcflag_t(~(ECHO | ECHOE | ECHOK | ECHONL));
-    echoOff = 1;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     QByteArray line;
     char c = 0;
     while (line.size() <= MaxInput && ::read(STDIN_FILENO, &c, 1) == 1) {
@@ -62,7 +66,6 @@ QByteArray readHidden(const char *prompt)
         if (c == '\n')
             break;
     }
-    restoreEcho();
     say("\n");
     return line;
 }
@@ -103,8 +106,10 @@ int main(int argc, char *argv[])
     if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
         for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
             ::signal(s, onSignal);
-        input = readHidden("Initial login password: ");
-        const QByteArray again = readHidden("Once more: ");
+        echoOffFor(true);
+        input = readLine("Initial login password: ");
+        const QByteArray again = readLine("Once more: ");
+        echoOffFor(false);
         if (input != again)
             return refuse(QStringLiteral("the two entries differ"));
     } else {
