@@ -5,31 +5,50 @@
 #include <QList>
 
 #include <cerrno>
-#include <vector>
 
 namespace tavenra::settings {
 
 namespace {
 
-// One conversion with iconv. Input it cannot take is replaced, one unit at a time, by what
-// replace() gives for the unit and goes on.
+// An iconv descriptor kept open for the thread's life: opening one loads and unloads the
+// converter's module each time, which cost more than all the parsing of a settings file.
+class Converter {
+public:
+    Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(cd_);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+    bool valid() const { return cd_ != iconv_t(-1); }
+    iconv_t get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+// One conversion. Input the converter cannot take is replaced, one unit at a time, by what
+// replace() gives for the unit, and the conversion goes on.
 template <typename Replace>
-QByteArray convert(const char *to, const char *from, const QByteArray &input, int unitSize,
+QByteArray convert(const Converter &converter, const QByteArray &input, int unitSize,
                    Replace replace)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1))
+    if (!converter.valid())
         return QByteArray();
+    const iconv_t cd = converter.get();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     QByteArray out;
     out.reserve(input.size() * 2);
-    std::vector<char> buffer(4096);
+    char buffer[4096];
     char *in = const_cast<char *>(input.constData());
     size_t inLeft = size_t(input.size());
     while (inLeft > 0) {
-        char *outPtr = buffer.data();
-        size_t outLeft = buffer.size();
+        char *outPtr = buffer;
+        size_t outLeft = sizeof buffer;
         const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer.data(), qsizetype(buffer.size() - outLeft));
+        out.append(buffer, qsizetype(sizeof buffer - outLeft));
         if (r != size_t(-1))
             continue;
         if (errno == E2BIG)
@@ -39,9 +58,8 @@ QByteArray convert(const char *to, const char *from, const QByteArray &input, in
         const size_t skip = qMin(size_t(unitSize), inLeft);
         in += skip;
         inLeft -= skip;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    iconv_close(cd);
     return out;
 }
 
@@ -79,14 +97,16 @@ QByteArray toGb18030(const QString &text)
         for (int shift = 0; shift < 32; shift += 8)
             utf32.append(char((u >> shift) & 0xFF));
     }
-    return convert("GB18030", "UTF-32LE", utf32, 4, [](unsigned char) { return QByteArray("?"); });
+    thread_local const Converter encoder("GB18030", "UTF-32LE");
+    return convert(encoder, utf32, 4, [](unsigned char) { return QByteArray("?"); });
 }
 
 QString fromGb18030(const QByteArray &bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    const QByteArray utf8 = convert("UTF-8", "GB18030", bytes, 1, [](unsigned char byte) {
+    thread_local const Converter decoder("UTF-8", "GB18030");
+    const QByteArray utf8 = convert(decoder, bytes, 1, [](unsigned char byte) {
         // GB18030 leaves 0x80 undefined; the Windows GBK code page, and glibc's, read it as
         // the euro sign.
         return byte == 0x80 ? QByteArray("\xE2\x82\xAC") : QByteArray("\xEF\xBF\xBD");

@@ -5,6 +5,7 @@
 #include "settings/gb18030.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 
 #include <climits>
 
@@ -12,63 +13,86 @@ namespace tavenra::settings {
 
 namespace {
 
-QByteArray stripCr(const QByteArray &line)
-{
-    return line.endsWith('\r') ? line.left(line.size() - 1) : line;
-}
+QByteArrayView stripCr(QByteArrayView line) { return line.endsWith('\r') ? line.chopped(1) : line; }
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // Names are compared as bytes, ignoring the case of ASCII letters only: a byte of a
 // multi-byte character is never folded, and nothing needs decoding until a key matches.
-bool sameName(const char *a, qsizetype aSize, const QByteArray &b)
+bool sameName(QByteArrayView a, QByteArrayView b)
 {
-    if (aSize != b.size())
+    if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < aSize; ++i) {
+    for (qsizetype i = 0; i < a.size(); ++i) {
         if (asciiLower(a[i]) != asciiLower(b[i]))
             return false;
     }
     return true;
 }
 
-bool sameName(const QByteArray &a, const QByteArray &b)
-{
-    return sameName(a.constData(), a.size(), b);
-}
+// A section or key name as the file spells it. The console's names are ASCII and are kept
+// on the stack: a read allocates nothing until it has found its value.
+class FileName {
+public:
+    explicit FileName(const QString &name)
+    {
+        for (QChar c : name) {
+            if (c.unicode() >= 0x80) {
+                const QByteArray encoded = toGb18030(name);
+                bytes_.clear();
+                bytes_.append(encoded.constData(), encoded.size());
+                return;
+            }
+            bytes_.append(char(c.unicode()));
+        }
+    }
+    QByteArrayView view() const { return QByteArrayView(bytes_.constData(), bytes_.size()); }
 
-// The section name when the line is a section header.
-bool sectionOf(const QByteArray &line, QByteArray *name)
+private:
+    QVarLengthArray<char, 64> bytes_;
+};
+
+// The section name when the line is a section header. The views look into the line: the
+// reads run on every start and for every key, and most lines are passed over unparsed.
+bool sectionOf(QByteArrayView line, QByteArrayView *name)
 {
-    const QByteArray t = stripCr(line).trimmed();
+    const QByteArrayView t = stripCr(line).trimmed();
     if (t.size() < 2 || !t.startsWith('[') || !t.endsWith(']'))
         return false;
-    *name = t.mid(1, t.size() - 2).trimmed();
+    *name = t.sliced(1, t.size() - 2).trimmed();
     return true;
 }
 
 // Key and value of a key line; comments and lines without '=' are not keys.
-bool keyOf(const QByteArray &line, QByteArray *key, QByteArray *value)
+bool keyOf(QByteArrayView line, QByteArrayView *key, QByteArrayView *value)
 {
-    const QByteArray t = stripCr(line);
+    const QByteArrayView t = stripCr(line);
     const qsizetype eq = t.indexOf('=');
     if (eq <= 0)
         return false;
-    const QByteArray k = t.left(eq).trimmed();
+    const QByteArrayView k = t.first(eq).trimmed();
     if (k.isEmpty() || k.startsWith(';') || k.startsWith('#'))
         return false;
     *key = k;
     if (value)
-        *value = t.mid(eq + 1).trimmed();
+        *value = t.sliced(eq + 1).trimmed();
     return true;
 }
 
-// The lines of content; a final newline ends the last line rather than starting another.
-QList<QByteArray> linesOf(const QByteArray &content)
+// The lines of content, without their line feeds; a final line feed ends the last line
+// rather than starting another.
+QList<QByteArrayView> linesOf(const QByteArray &content)
 {
-    QList<QByteArray> lines = content.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QList<QByteArrayView> lines;
+    lines.reserve(content.count('\n') + 1);
+    qsizetype start = 0;
+    while (start < content.size()) {
+        qsizetype end = content.indexOf('\n', start);
+        if (end < 0)
+            end = content.size();
+        lines.append(QByteArrayView(content.constData() + start, end - start));
+        start = end + 1;
+    }
     return lines;
 }
 
@@ -105,31 +129,31 @@ QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
     const QByteArray content = bytes();
-    const QByteArray wantedSection = toGb18030(section);
-    const QByteArray wantedKey = toGb18030(key);
+    const FileName sectionName(section);
+    const FileName keyName(key);
+    const QByteArrayView wantedSection = sectionName.view();
+    const QByteArrayView wantedKey = keyName.view();
     bool inSection = false;
     qsizetype start = 0;
-    // Line by line without splitting the whole content: the reads run on every start and
-    // for every key, and most lines are passed over.
     while (start < content.size()) {
         qsizetype end = content.indexOf('\n', start);
         if (end < 0)
             end = content.size();
-        const QByteArray line = QByteArray::fromRawData(content.constData() + start, end - start);
+        const QByteArrayView line(content.constData() + start, end - start);
         start = end + 1;
-        QByteArray name;
+        QByteArrayView name;
         if (sectionOf(line, &name)) {
             inSection = sameName(name, wantedSection);
             continue;
         }
         if (!inSection)
             continue;
-        QByteArray k;
-        QByteArray v;
+        QByteArrayView k;
+        QByteArrayView v;
         if (keyOf(line, &k, &v) && sameName(k, wantedKey)) {
             if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
-                v = v.mid(1, v.size() - 2);
-            return fromGb18030(v);
+                v = v.sliced(1, v.size() - 2);
+            return fromGb18030(v.toByteArray());
         }
     }
     return defaultValue;
@@ -152,18 +176,20 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     }
     const QByteArray content = bytes();
     const bool crlf = content.isEmpty() || content.contains("\r\n");
-    QList<QByteArray> lines = linesOf(content);
-    const QByteArray wantedSection = toGb18030(section);
-    const QByteArray wantedKey = toGb18030(key);
+    const QList<QByteArrayView> lines = linesOf(content);
+    const FileName sectionName(section);
+    const FileName keyName(key);
+    const QByteArrayView wantedSection = sectionName.view();
+    const QByteArrayView wantedKey = keyName.view();
     const QByteArray encoded = toGb18030(value);
-    const QByteArray eol = crlf ? QByteArray("\r") : QByteArray();
+    const QByteArrayView eol = crlf ? QByteArrayView("\r") : QByteArrayView();
 
-    int sectionLine = -1;    // header of the section
-    int lastInSection = -1;  // last non-blank line of the section
-    bool done = false;
+    qsizetype sectionLine = -1;    // header of the section
+    qsizetype lastInSection = -1;  // last non-blank line of the section
+    qsizetype keyLine = -1;        // the key's line in the section
     bool inSection = false;
-    for (int i = 0; i < lines.size() && !done; ++i) {
-        QByteArray name;
+    for (qsizetype i = 0; i < lines.size() && keyLine < 0; ++i) {
+        QByteArrayView name;
         if (sectionOf(lines[i], &name)) {
             if (inSection)
                 break;
@@ -176,30 +202,38 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         }
         if (!inSection)
             continue;
-        QByteArray k;
-        if (keyOf(lines[i], &k, nullptr) && sameName(k, wantedKey)) {
-            // Keep the key's own spelling.
-            const QByteArray t = stripCr(lines[i]);
-            lines[i] = t.left(t.indexOf('=')) + '=' + encoded + eol;
-            done = true;
-        } else if (!stripCr(lines[i]).trimmed().isEmpty()) {
+        QByteArrayView k;
+        if (keyOf(lines[i], &k, nullptr) && sameName(k, wantedKey))
+            keyLine = i;
+        else if (!stripCr(lines[i]).trimmed().isEmpty())
             lastInSection = i;
-        }
-    }
-    if (!done) {
-        const QByteArray newLine = wantedKey + '=' + encoded + eol;
-        if (sectionLine >= 0) {
-            lines.insert(lastInSection + 1, newLine);
-        } else {
-            if (!lines.isEmpty() && !stripCr(lines.last()).trimmed().isEmpty())
-                lines.append(eol);
-            lines.append('[' + wantedSection + ']' + eol);
-            lines.append(newLine);
-        }
     }
 
-    QByteArray data = lines.join('\n');
-    data.append('\n');
+    // Every line as it was, one replaced or one added; each ends with a line feed.
+    QByteArray data;
+    data.reserve(content.size() + wantedSection.size() + wantedKey.size() + encoded.size() + 16);
+    const auto addLine = [&data, eol](std::initializer_list<QByteArrayView> parts) {
+        for (QByteArrayView part : parts)
+            data.append(part);
+        data.append(eol).append('\n');
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == keyLine) {
+            // Keep the key's own spelling.
+            const QByteArrayView t = stripCr(lines[i]);
+            addLine({t.first(t.indexOf('=')), "=", encoded});
+        } else {
+            data.append(lines[i]).append('\n');
+        }
+        if (keyLine < 0 && i == lastInSection)
+            addLine({wantedKey, "=", encoded});
+    }
+    if (sectionLine < 0) {
+        if (!lines.isEmpty() && !stripCr(lines.last()).trimmed().isEmpty())
+            addLine({});
+        addLine({"[", wantedSection, "]"});
+        addLine({wantedKey, "=", encoded});
+    }
     store(data);
 }
 
