@@ -32,8 +32,8 @@ constexpr Argon2Cost NewHashCost{19 * 1024, 2, 1};
 // in 1 s (see README, Login password), and above the cost of every hash this console makes.
 constexpr int MaxPbkdf2Iterations = 3000000;
 constexpr quint32 MaxArgon2MemoryKiB = 256 * 1024;
-// memory times passes, in KiB: 256 MiB once, or 19 MiB 13 times.
-constexpr quint64 MaxArgon2Work = quint64(256) * 1024;
+// memory times passes, in KiB: 256 MiB twice, or 19 MiB 26 times.
+constexpr quint64 MaxArgon2Work = quint64(512) * 1024;
 constexpr quint32 MaxArgon2Lanes = 16;
 
 StoredForm storedForm(const QString &stored);
