@@ -4,6 +4,7 @@
 #include "app/console.h"
 #include "goals.h"
 #include "link/qtudptransport.h"
+#include "participants/password.h"
 #include "support/consolerig.h"
 #include "support/corerig.h"
 #include "support/mtdb.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,6 +241,81 @@ private slots:
         report(QStringLiteral("start-up with a 40 000-item MicOL (clock virtual, database real)"),
                clock.nsecsElapsed() / 1e6, QStringLiteral("ms"), 500);
         QCOMPARE(rig->micPanel().buttonCount(), 256);
+    }
+
+    // The login's derivations: a check of the form new hashes take, the window's loop while
+    // an earlier form is checked and replaced, and the costs at the caps a stored value may
+    // ask for (each meant to be about a second here).
+    void loginCheck()
+    {
+        const auto timeOneCheck = [](participants::Login &login, const QString &entry) {
+            QSignalSpy done(&login, &participants::Login::checked);
+            QElapsedTimer clock;
+            clock.start();
+            login.check(entry);
+            done.wait(60000);
+            return clock.nsecsElapsed() / 1e6;
+        };
+        {
+            const QString hash = participants::hashPassword(QStringLiteral("pw"));
+            test::CoreRig::Options options;
+            options.sysIni = "[Data]\r\nPass=" + hash.toLatin1() + "\r\n";
+            test::CoreRig rig(options);
+            std::vector<double> ms;
+            for (int i = 0; i < 9; ++i)
+                ms.push_back(timeOneCheck(rig->login(),
+                                          i % 2 ? QStringLiteral("pw") : QStringLiteral("wrong")));
+            report(QStringLiteral("login check, Argon2id m=19 MiB t=2 p=1, median"), median(ms),
+                   QStringLiteral("ms"), 200);
+        }
+        {
+            // What froze the window before: PBKDF2 at 600000 rounds, matched and replaced.
+            const QString hash =
+                participants::hashPasswordPbkdf2(QStringLiteral("pw"), QByteArray(16, 'x'), 600000);
+            test::CoreRig::Options options;
+            options.sysIni = "[Data]\r\nPass=" + hash.toLatin1() + "\r\n";
+            test::CoreRig rig(options);
+            LagWatch lag;
+            QTest::qWait(50);
+            const double ms = timeOneCheck(rig->login(), QStringLiteral("pw"));
+            report(QStringLiteral("login with PBKDF2 600000 rounds, replaced by Argon2id"), ms,
+                   QStringLiteral("ms"));
+            report(QStringLiteral("worst event-loop lag during that login"), double(lag.worst),
+                   QStringLiteral("ms"), 100);
+        }
+        // The processor time of the check: what the machine needs for it, whatever else the
+        // shared machine runs meanwhile.
+        const auto timeMatch = [](const QString &stored) {
+            const auto cpuMs = [] {
+                timespec t;
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+            };
+            const double start = cpuMs();
+            participants::passwordMatches(QStringLiteral("x"), stored);
+            return cpuMs() - start;
+        };
+        const QString salt = QStringLiteral("c29tZXNhbHRzb21lc2FsdA");
+        const QString hash = QStringLiteral("nf65EOgLrQMR/uIPnA4rEsF5h7TKyQwu9U1bMCHGi/4");
+        report(QStringLiteral("check at the PBKDF2 cap, %1 rounds, processor time")
+                   .arg(participants::MaxPbkdf2Iterations),
+               timeMatch(participants::hashPasswordPbkdf2(QStringLiteral("pw"), "0123456789abcdef",
+                                                          participants::MaxPbkdf2Iterations)),
+               QStringLiteral("ms"));
+        const quint32 maxMemory = participants::MaxArgon2MemoryKiB;
+        const quint32 passesAtNewMemory =
+            quint32(participants::MaxArgon2Work / participants::NewHashCost.memoryKiB);
+        for (const auto &[m, t] :
+             {std::pair{maxMemory, quint32(participants::MaxArgon2Work / maxMemory)},
+              std::pair{participants::NewHashCost.memoryKiB, passesAtNewMemory}}) {
+            const QString stored =
+                QStringLiteral("$argon2id$v=19$m=%1,t=%2,p=1$%3$%4").arg(m).arg(t).arg(salt, hash);
+            QVERIFY(participants::storedForm(stored) == participants::StoredForm::Argon2id);
+            report(QStringLiteral("check at the Argon2id cap, m=%1 MiB t=%2, processor time")
+                       .arg(m / 1024)
+                       .arg(t),
+                   timeMatch(stored), QStringLiteral("ms"));
+        }
     }
 
     // The whole console against the simulator with 256 units: start-up, idle memory, the

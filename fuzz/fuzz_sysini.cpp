@@ -1,12 +1,13 @@
-// Sys.ini as whatever is on disk: the input is the file's content. Every key the console
-// reads is read, then values are written and read back.
+// Sys.ini of any content: the input is the file's content, parsed in memory (the file path
+// is the settings test's business: IniFileTest::memoryAndFileAgree). Every key the console
+// reads is read, then values are written and read back, and a value with a line break is
+// refused without a change.
 
+#include "base/error.h"
 #include "settings/inifile.h"
 #include "settings/sysini.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +16,6 @@
 using namespace tavenra;
 
 namespace {
-
-QString appDir;
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -52,10 +51,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
     static QCoreApplication application(*argc, *argv);
-    static QTemporaryDir dir;
-    if (!dir.isValid())
-        std::abort();
-    appDir = dir.path() + QLatin1Char('/');
     return 0;
 }
 
@@ -63,13 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     LanguageState state;
     state.UseEnglish = (size > 0 && (data[0] & 1)) ? 1 : 0;
-    settings::SysIni ini(appDir, state);
-    {
-        QFile f(ini.path());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    settings::SysIni ini(
+        settings::IniFile::fromBytes(
+            QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), state),
+        state);
 
     const Reading before = readAll(ini);
     int value = 0;
@@ -94,5 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     expected.language = 1;
     expected.password = QStringLiteral("pbkdf2$abc");
     check(readAll(ini) == expected, "every other key unchanged by the writes");
+
+    // A line break never reaches the content.
+    const QByteArray written = ini.file().bytes();
+    bool refused = false;
+    try {
+        ini.setVoteContent(1, QStringLiteral("x\n[Data]\nPass=y"));
+    } catch (const Error &) {
+        refused = true;
+    }
+    check(refused && ini.file().bytes() == written, "a value with a line break is refused");
+    ini.setVoteContent(1, settings::oneLine(QStringLiteral("x\r\n[Data]\nPass=y")));
+    expected.vote1 = QStringLiteral("x [Data] Pass=y");
+    check(readAll(ini) == expected, "a value made one line reads back, Pass unchanged");
     return 0;
 }

@@ -13,6 +13,8 @@ tavenra_packages=(
   # Qt Charts' CMake package needs Qt OpenGL, which qt6-base-dev only recommends.
   libqt6opengl6-dev
   libssl-dev sqlite3
+  # Argon2id for the login password.
+  libsodium-dev
   # The style check of ./test.
   clang-format git
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.

@@ -21,7 +21,7 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
       results_(language_.state(), vote_.tally(), appDir_, link_, notifier),
       camera_(language_.state(), panel_.state(), link_, notifier, time),
       matrix_(language_.state(), link_, time), network_(language_.state(), sysIni_, link_, time),
-      login_(sysIni_, appDir_)
+      login_(language_.state(), sysIni_, appDir_)
 {
     connect(&link_, &link::Link::linkStatus, this, &Core::linkStatus);
     connect(&speechMode_, &conference::SpeechMode::readTimedOut, this,

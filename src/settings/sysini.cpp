@@ -11,12 +11,23 @@ const QString Online = QStringLiteral("Online");
 const QString Vote = QStringLiteral("Vote");
 const QString Costname = QStringLiteral("Costname");
 
-QString voteKey(int option) { return QStringLiteral("VoteContent%1").arg(option); }
+// Fixed texts, so a read of the settings allocates nothing for its key or default.
+QString voteKey(int option)
+{
+    static const QString keys[] = {QStringLiteral("VoteContent1"), QStringLiteral("VoteContent2"),
+                                   QStringLiteral("VoteContent3")};
+    return keys[qBound(1, option, 3) - 1];
+}
 
 }  // namespace
 
 SysIni::SysIni(const QString &appDir, const LanguageState &language)
     : file_(appDir + QLatin1String(FileName), language), language_(language)
+{
+}
+
+SysIni::SysIni(IniFile file, const LanguageState &language)
+    : file_(std::move(file)), language_(language)
 {
 }
 
@@ -58,15 +69,16 @@ void SysIni::setMicOL(const QString &text)
 QString SysIni::voteTitle() const
 {
     return file_.readString(Vote, QStringLiteral("VoteTitle"),
-                            language_.text("表决内容", "VoteTitle"));
+                            language_.english() ? QStringLiteral("VoteTitle")
+                                                : QStringLiteral("表决内容"));
 }
 
 QString SysIni::voteContent(int option) const
 {
-    static const char *const chinese[] = {"赞成", "反对", "弃权"};
+    static const QString chinese[] = {QStringLiteral("赞成"), QStringLiteral("反对"),
+                                      QStringLiteral("弃权")};
     const int i = qBound(1, option, 3);
-    return file_.readString(Vote, voteKey(i),
-                            language_.english() ? voteKey(i) : QString::fromUtf8(chinese[i - 1]));
+    return file_.readString(Vote, voteKey(i), language_.english() ? voteKey(i) : chinese[i - 1]);
 }
 
 void SysIni::setVoteTitle(const QString &text)

@@ -16,8 +16,11 @@ public:
 
     // language picks the [Vote] defaults.
     SysIni(const QString &appDir, const LanguageState &language);
+    // The keys over settings held elsewhere (IniFile::fromBytes: in memory).
+    SysIni(IniFile file, const LanguageState &language);
 
     IniFile &file() { return file_; }
+    const IniFile &file() const { return file_; }
     const QString &path() const { return file_.path(); }
 
     int language() const;

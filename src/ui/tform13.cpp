@@ -20,8 +20,8 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TForm13::TForm13(const LanguageState &language, const participants::Login &login,
-                 Notifier &notifier, QWidget *parent)
+TForm13::TForm13(const LanguageState &language, participants::Login &login, Notifier &notifier,
+                 QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       language_(language), login_(login), notifier_(notifier)
 {
@@ -35,6 +35,10 @@ TForm13::TForm13(const LanguageState &language, const participants::Login &login
     Edit1->setGeometry(24, 42, 252, 26);
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(24, 72, 252, 20);
+    Label3->setVisible(false);
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(60, 100, 80, 28);
@@ -45,6 +49,9 @@ TForm13::TForm13(const LanguageState &language, const participants::Login &login
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label2->setVisible(false);
 
     connect(Button1, &QPushButton::clicked, this, &TForm13::Button1Click);
@@ -52,22 +59,29 @@ TForm13::TForm13(const LanguageState &language, const participants::Login &login
     connect(Button2, &QPushButton::clicked, this, &TForm13::Button2Click);
     // Escape is the same as Cancel.
     connect(this, &QDialog::rejected, this, [this] { hide(); });
+    connect(&login_, &participants::Login::checked, this, &TForm13::checked);
 }
 
 void TForm13::showLogin()
 {
     applyCaptions(this, captions, language_.english());
-    const bool configured = login_.configured();
-    Label2->setText(participants::notConfiguredText(language_));
-    Label2->setVisible(!configured);
-    if (!configured) {
-        setFixedSize(420, 250);
-        Label2->setGeometry(24, 100, 372, 90);
-        Button1->move(Button1->x(), 200);
-        Button2->move(Button2->x(), 200);
+    // No password to check against: say why, and how to set one.
+    QString note;
+    if (!login_.configured())
+        note = participants::notConfiguredText(language_);
+    else if (login_.damaged())
+        note = participants::damagedText(language_, login_.storedFile());
+    const bool usable = note.isEmpty();
+    Label2->setText(note);
+    Label2->setVisible(!usable);
+    if (!usable) {
+        setFixedSize(460, 250);
+        Label2->setGeometry(24, 80, 412, 120);
+        Button1->move(Button1->x(), 205);
+        Button2->move(Button2->x(), 205);
     }
-    Button1->setEnabled(configured);
-    Edit1->setEnabled(configured);
+    Button1->setEnabled(usable);
+    Edit1->setEnabled(usable);
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
@@ -77,20 +91,56 @@ void TForm13::showLogin()
 
 void TForm13::Button1Click()
 {
-    switch (login_.check(Edit1->text())) {
-    case participants::LoginResult::Match:
+    if (login_.busy() || !Button1->isEnabled())
+        return;
+    const QString entry = Edit1->text();
+    // The entry has done its work: it does not stay in the field, whatever the outcome.
+    Edit1->setText(QString());
+    if (login_.check(entry))
+        showBusy(true);
+}
+
+void TForm13::checked(participants::LoginResult result, const QString &message)
+{
+    if (!isVisible())
+        return;
+    showBusy(false);
+    if (result == participants::LoginResult::Match) {
         hide();
         emit loggedIn();
-        break;
-    case participants::LoginResult::Mismatch:
-        notifier_.information(participants::loginErrorText(language_));
-        break;
-    case participants::LoginResult::NotConfigured:
-        notifier_.information(participants::notConfiguredText(language_));
-        break;
+        return;
+    }
+    notifier_.information(message);
+}
+
+void TForm13::showBusy(bool busy)
+{
+    Label3->setText(busy ? participants::checkingText(language_) : QString());
+    Label3->setVisible(busy);
+    Edit1->setEnabled(!busy);
+    Button1->setEnabled(!busy);
+    Button2->setEnabled(!busy);
+    if (busy) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+        Edit1->setFocus();
     }
 }
 
-void TForm13::Button2Click() { hide(); }
+void TForm13::Button2Click() { reject(); }
+
+void TForm13::reject()
+{
+    if (login_.busy())
+        return;
+    QDialog::reject();
+}
+
+void TForm13::hideEvent(QHideEvent *event)
+{
+    Edit1->setText(QString());
+    QDialog::hideEvent(event);
+}
 
 }  // namespace tavenra::ui

@@ -12,31 +12,44 @@ class QPushButton;
 
 namespace tavenra::ui {
 
-// The login: the main window's pages appear only after the right password.
+// The login: the main window's pages appear only after the right password. The password is
+// checked off the window thread; meanwhile the dialog says so and takes no input. The entry
+// is emptied as soon as it has been submitted.
 class TForm13 : public QDialog {
     Q_OBJECT
 public:
-    TForm13(const LanguageState &language, const participants::Login &login, Notifier &notifier,
+    TForm13(const LanguageState &language, participants::Login &login, Notifier &notifier,
             QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
-    // Says how to configure a password when none is.
+    // Says how to configure a password when none is, or how to reset a damaged one.
     QLabel *Label2 = nullptr;
+    // "Checking the password…" while a check runs.
+    QLabel *Label3 = nullptr;
 
     // Sets the texts for the current language and shows the dialog modally.
     void showLogin();
     void Button1Click();
     void Button2Click();
 
+    // Escape and closing do nothing while a check runs.
+    void reject() override;
+
 signals:
     void loggedIn();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    void showBusy(bool busy);
+    void checked(participants::LoginResult result, const QString &message);
+
     const LanguageState &language_;
-    const participants::Login &login_;
+    participants::Login &login_;
     Notifier &notifier_;
 };
 

@@ -1,9 +1,9 @@
 #include "ui/tform17.h"
 
-#include "base/guard.h"
 #include "participants/login.h"
 #include "ui/captions.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +48,10 @@ TForm17::TForm17(const LanguageState &language, participants::Login &login, Noti
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(20, 60, 96, 20);
     Edit2 = passwordEdit(this, "Edit2", 56);
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(120, 83, 200, 18);
+    Label3->setVisible(false);
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(70, 104, 90, 28);
@@ -58,16 +62,87 @@ TForm17::TForm17(const LanguageState &language, participants::Login &login, Noti
 
     connect(Button1, &QPushButton::clicked, this, &TForm17::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm17::Button2Click);
+    connect(&login_, &participants::Login::changed, this,
+            [this](participants::ChangeResult, const QString &message) {
+                if (!waiting_)
+                    return;
+                waiting_ = false;
+                showBusy(false);
+                notifier_.information(message);
+            });
+    connect(&login_, &participants::Login::changeFailed, this, [this](const QString &message) {
+        if (!waiting_)
+            return;
+        waiting_ = false;
+        showBusy(false);
+        notifier_.error(message);
+    });
 }
 
 void TForm17::Button1Click()
 {
-    guarded(notifier_, [&] {
-        const auto result = login_.change(Edit1->text(), Edit2->text());
-        notifier_.information(participants::changeResultText(language_, result));
-    });
+    if (login_.busy())
+        return;
+    const QString oldEntry = Edit1->text();
+    const QString newEntry = Edit2->text();
+    // Submitted: the passwords do not stay in the fields, whatever the outcome.
+    clearEntries();
+    if (login_.change(oldEntry, newEntry)) {
+        waiting_ = true;
+        showBusy(true);
+    }
 }
 
 void TForm17::Button2Click() { close(); }
+
+void TForm17::showBusy(bool busy)
+{
+    Label3->setText(busy ? participants::checkingText(language_) : QString());
+    Label3->setVisible(busy);
+    for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
+                       static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2)})
+        w->setEnabled(!busy);
+    if (busy) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+        Edit1->setFocus();
+    }
+}
+
+void TForm17::clearEntries()
+{
+    // setText, unlike clear(), also drops the undo history.
+    Edit1->setText(QString());
+    Edit2->setText(QString());
+}
+
+void TForm17::reject()
+{
+    if (waiting_)
+        return;
+    QDialog::reject();
+}
+
+void TForm17::closeEvent(QCloseEvent *event)
+{
+    if (waiting_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TForm17::showEvent(QShowEvent *event)
+{
+    clearEntries();
+    QDialog::showEvent(event);
+}
+
+void TForm17::hideEvent(QHideEvent *event)
+{
+    clearEntries();
+    QDialog::hideEvent(event);
+}
 
 }  // namespace tavenra::ui

@@ -13,7 +13,9 @@ class QPushButton;
 namespace tavenra::ui {
 
 // The password change: works on the settings file only; the running console keeps the
-// password it started with.
+// password it started with. The passwords are checked and hashed off the window thread;
+// meanwhile the dialog says so and takes no input. Both entries are emptied once submitted
+// and whenever the dialog closes, so it never opens with passwords in it.
 class TForm17 : public QDialog {
     Q_OBJECT
 public:
@@ -26,14 +28,28 @@ public:
     QLineEdit *Edit2 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
+    // "Checking the password…" while a change runs.
+    QLabel *Label3 = nullptr;
 
     void Button1Click();
     void Button2Click();
 
+    // Escape does nothing while a change runs.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    void showBusy(bool busy);
+    void clearEntries();
+
     const LanguageState &language_;
     participants::Login &login_;
     Notifier &notifier_;
+    bool waiting_ = false;  // this dialog asked for the change that runs
 };
 
 }  // namespace tavenra::ui

@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace tavenra::ui {
 
@@ -65,6 +66,22 @@ QLabel *line(QWidget *parent, const char *name, int pointSize, bool bold)
     l->setFont(f);
     return l;
 }
+
+// A vote text is one line of Sys.ini: a line break pasted or set into the field becomes a
+// blank there and then, so it never reaches the file (where it would start a line of its own).
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        const QString fixed = settings::oneLine(input);
+        if (fixed != input) {
+            pos = int(settings::oneLine(input.left(pos)).size());
+            input = fixed;
+        }
+        return Acceptable;
+    }
+};
 
 }  // namespace
 
@@ -188,6 +205,9 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     connect(Button20, &QPushButton::clicked, this, &VotingPage::Button20Click);
     connect(Button24, &QPushButton::clicked, this, &VotingPage::Button24Click);
     connect(TrackBar1, &QSlider::valueChanged, this, &VotingPage::TrackBar1Change);
+    auto *oneLine = new OneLineValidator(this);
+    for (QLineEdit *e : {Edit4, Edit1, Edit2, Edit3})
+        e->setValidator(oneLine);
     connect(Edit1, &QLineEdit::textChanged, this, &VotingPage::Edit1Change);
     connect(Edit2, &QLineEdit::textChanged, this, &VotingPage::Edit2Change);
     connect(Edit3, &QLineEdit::textChanged, this, &VotingPage::Edit3Change);
@@ -222,9 +242,8 @@ void VotingPage::loadVoteTexts()
     Edit3->setText(sysIni.voteContent(3));
     for (QLineEdit *e : edits)
         e->blockSignals(false);
-    // Filling counts as a change: the texts shown are the texts stored, defaults included.
-    for (QLineEdit *e : edits)
-        writeVoteText(e);
+    // Filling is not a change: the file is written only when the operator edits a text, so
+    // a start never rewrites Sys.ini (nor stores the defaults of this start's language).
 }
 
 void VotingPage::writeVoteText(QLineEdit *edit)

@@ -40,13 +40,13 @@ public:
     // Start-up: Label3 := [System] Titl; Label1 and Label2 emptied.
     void setMeetingTitle(const QString &title);
     void clearLines();
-    // Start-up: Edit4 and Edit1..Edit3 from [Vote]; from then on every change is written
-    // back at once (the filling itself too, so the defaults are stored). A write that
-    // fails is shown through the notifier.
-    // Where the four vote texts are written on every change; from creation on, so typing is
-    // stored even when the start-up did not get as far as filling the fields.
+    // Where the four vote texts are written on every change the operator makes; from creation
+    // on, so typing is stored even when the start-up did not get as far as filling the
+    // fields. A write that fails is shown through the notifier. The fields hold one line: a
+    // line break typed, pasted or set becomes a blank.
     void setSettings(settings::SysIni &sysIni) { sysIni_ = &sysIni; }
-    // Start-up: fill the fields from the settings (which stores the defaults).
+    // Start-up: Edit4 and Edit1..Edit3 from [Vote] (defaults for missing keys). The filling
+    // writes nothing: the file changes only when the operator changes a text.
     void loadVoteTexts();
     // The windows the page's buttons open.
     // The project button stays pressed while the projection window is shown.

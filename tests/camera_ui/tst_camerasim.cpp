@@ -61,8 +61,9 @@ std::unique_ptr<test::ConsoleRig> consoleOnTheCameraPage()
         return nullptr;
     QTest::keyClicks(login->Edit1, QStringLiteral("1234"));
     QTest::keyClick(login->Edit1, Qt::Key_Return);
+    // The password is checked off the window thread: the pages appear when it answers.
     ui::TfrmMain *main = rig->console->mainWindow();
-    if (!main->PageControl1->isVisible())
+    if (!QTest::qWaitFor([&] { return main->PageControl1->isVisible(); }, 10000))
         return nullptr;
     main->PageControl1->setCurrentIndex(2);
     return rig;

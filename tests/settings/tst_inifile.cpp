@@ -1,6 +1,6 @@
 #include "base/error.h"
 #include "settings/datetime.h"
-#include "settings/gbk.h"
+#include "settings/gb18030.h"
 #include "settings/inifile.h"
 #include "settings/sysini.h"
 #include "support/registry.h"
@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,45 @@ QByteArray independentGbk(const QString &text)
     return iconv.readAllStandardOutput();
 }
 
+// One sequence read by glibc's own GBK decoder; false when GBK has no character for it.
+bool glibcGbk(iconv_t cd, const QByteArray &bytes, QString *text)
+{
+    char out[16];
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char *outPtr = out;
+    size_t outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1) || inLeft != 0)
+        return false;
+    *text = QString::fromUtf8(out, int(outPtr - out));
+    return true;
+}
+
+// The seeds of the Sys.ini fuzz target: files of every odd shape.
+QList<QByteArray> seedFiles()
+{
+    QList<QByteArray> seeds;
+    const QDir dir(QStringLiteral(TAVENRA_RESOURCES_DIR "/../tests/fuzz/sysini"));
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
+        seeds << readAll(dir.filePath(name));
+    return seeds;
+}
+
+QStringList everyKey(const settings::SysIni &ini)
+{
+    return {QString::number(ini.language()),
+            ini.title(),
+            ini.password(),
+            ini.micOL(),
+            ini.voteTitle(),
+            ini.voteContent(1),
+            ini.voteContent(2),
+            ini.voteContent(3),
+            ini.costIP(),
+            ini.costPort()};
+}
+
 // Runs work in a child process that may not write the folder: as root (which ignores
 // permissions) the child drops to the unprivileged "nobody". Returns the child's status.
 template <typename Work>
@@ -65,6 +105,155 @@ int inUnprivilegedChild(Work work)
 class IniFileTest : public QObject {
     Q_OBJECT
 private slots:
+    // A value that holds a line break would end its line, and what follows would read as
+    // other keys: "T", newline, "[Data]", newline, "Pass=x" in the vote title would set the
+    // login password. The writer refuses it, names the file, and leaves the file as it was.
+    void lineBreaksNeverReachTheFile_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const QString vote = QStringLiteral("Vote");
+        const QString title = QStringLiteral("VoteTitle");
+        QTest::newRow("LF") << vote << title << QStringLiteral("T\n[Data]\nPass=x");
+        QTest::newRow("CR LF") << vote << title << QStringLiteral("T\r\n[Data]\r\nPass=x");
+        QTest::newRow("CR") << vote << title << QStringLiteral("T\r[Data]\rPass=x");
+        QTest::newRow("NUL") << vote << title << QStringLiteral("T") + QChar(0) + "x";
+        QTest::newRow("line break in a key") << vote << QStringLiteral("A\nPass") << "x";
+        QTest::newRow("line break in a section")
+            << QStringLiteral("Vote]\n[Data") << QStringLiteral("Pass") << "x";
+    }
+    void lineBreaksNeverReachTheFile()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        LanguageState state;
+        state.UseEnglish = 1;
+        const QString path = dir.filePath(QStringLiteral("Sys.ini"));
+        const QByteArray before = "[Vote]\r\nVoteTitle=old\r\n[Data]\r\nPass=secret\r\n";
+        writeAll(path, before);
+        settings::IniFile ini(path, state);
+        try {
+            ini.writeString(section, key, value);
+            QFAIL("a value with a line break was written");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().contains(path) &&
+                         e.message().contains(QLatin1String("line break")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(readAll(path), before);
+        // In memory the same.
+        settings::IniFile memory = settings::IniFile::fromBytes(before, state);
+        QVERIFY_THROWS_EXCEPTION(Error, memory.writeString(section, key, value));
+        QCOMPARE(memory.bytes(), before);
+        // What a one-line field makes of it is written, and stays one line.
+        ini.writeString(QStringLiteral("Vote"), QStringLiteral("VoteTitle"),
+                        settings::oneLine(value));
+        QCOMPARE(ini.readString(QStringLiteral("Data"), QStringLiteral("Pass"), QString()),
+                 QStringLiteral("secret"));
+        QCOMPARE(readAll(path).count('\n'), before.count('\n'));
+    }
+
+    void oneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("untouched") << QStringLiteral("表决 一") << QStringLiteral("表决 一");
+        QTest::newRow("LF") << QStringLiteral("a\nb") << QStringLiteral("a b");
+        QTest::newRow("CR LF is one break") << QStringLiteral("a\r\nb") << QStringLiteral("a b");
+        QTest::newRow("CR") << QStringLiteral("a\rb") << QStringLiteral("a b");
+        QTest::newRow("two breaks") << QStringLiteral("a\n\nb") << QStringLiteral("a  b");
+        QTest::newRow("NUL dropped")
+            << QStringLiteral("a") + QChar(0) + "b" << QStringLiteral("ab");
+    }
+    void oneLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        QCOMPARE(settings::oneLine(text), line);
+    }
+
+    // GB18030 reads every character GBK has exactly as glibc's GBK decoder reads it, every
+    // single byte and every two-byte sequence.
+    void gb18030ReadsEveryGbkTextAlike()
+    {
+        iconv_t cd = iconv_open("UTF-8", "GBK");
+        QVERIFY(cd != iconv_t(-1));
+        int compared = 0;
+        for (int lead = 0; lead < 256; ++lead) {
+            for (int trail = -1; trail < 256; ++trail) {
+                if ((lead < 0x80) != (trail < 0))
+                    continue;  // ASCII alone; other leads with a trail byte
+                QByteArray bytes(1, char(lead));
+                if (trail >= 0)
+                    bytes.append(char(trail));
+                QString gbk;
+                if (!glibcGbk(cd, bytes, &gbk))
+                    continue;
+                ++compared;
+                if (settings::fromGb18030(bytes) != gbk)
+                    QFAIL(qPrintable(QStringLiteral("%1 reads differently")
+                                         .arg(QString::fromLatin1(bytes.toHex(' ')))));
+            }
+        }
+        iconv_close(cd);
+        QVERIFY2(compared > 21000, qPrintable(QString::number(compared)));
+        // The euro sign of the Windows code page, a lone byte GB18030 leaves undefined.
+        QCOMPARE(settings::fromGb18030("\x80"), QStringLiteral("€"));
+    }
+
+    // Characters GBK cannot hold survive: read, written, and left alone on other lines.
+    void charactersBeyondGbkSurvive()
+    {
+        QTemporaryDir dir;
+        LanguageState state;
+        const QString path = dir.filePath(QStringLiteral("Sys.ini"));
+        // U+1F600 in four bytes, a stray byte, and an unpaired lead byte at a line's end.
+        const QByteArray before = "[Vote]\r\nVoteTitle=\x94\x39\xFC\x36 \xB1\xED\r\n"
+                                  "VoteContent1=a\xFF\x80z\r\nVoteContent2=\xB1\r\n";
+        writeAll(path, before);
+        settings::IniFile ini(path, state);
+        QCOMPARE(ini.readString(QStringLiteral("Vote"), QStringLiteral("VoteTitle"), QString()),
+                 QStringLiteral("😀 表"));
+        QCOMPARE(ini.readString(QStringLiteral("Vote"), QStringLiteral("VoteContent1"), QString()),
+                 QStringLiteral("a\uFFFD€z"));
+        ini.writeString(QStringLiteral("Online"), QStringLiteral("MicOL"), QStringLiteral("0,1"));
+        QCOMPARE(readAll(path), before + "\r\n[Online]\r\nMicOL=0,1\r\n");
+        ini.writeString(QStringLiteral("Vote"), QStringLiteral("VoteContent3"),
+                        QStringLiteral("𠀀 ✓ 😀"));
+        QVERIFY(readAll(path).contains("VoteContent3=\x95\x32\x82\x36 \x81\x37\xBD\x37 "
+                                       "\x94\x39\xFC\x36\r\n"));
+        QCOMPARE(ini.readString(QStringLiteral("Vote"), QStringLiteral("VoteContent3"), QString()),
+                 QStringLiteral("𠀀 ✓ 😀"));
+    }
+
+    // The parser in memory (what the fuzz target runs) and on disk agree on every seed of
+    // the fuzz corpus: the same values read, the same bytes after the same writes.
+    void memoryAndFileAgree()
+    {
+        const QList<QByteArray> seeds = seedFiles();
+        QVERIFY(seeds.size() >= 10);
+        for (const QByteArray &seed : seeds) {
+            QTemporaryDir dir;
+            LanguageState state;
+            const QString appDir = dir.path() + QLatin1Char('/');
+            writeAll(appDir + QStringLiteral("Sys.ini"), seed);
+            settings::SysIni onDisk(appDir, state);
+            settings::SysIni inMemory(settings::IniFile::fromBytes(seed, state), state);
+            QCOMPARE(everyKey(inMemory), everyKey(onDisk));
+            for (settings::SysIni *ini : {&onDisk, &inMemory}) {
+                ini->setMicOL(QStringLiteral("0,1,2"));
+                ini->setVoteTitle(QStringLiteral("表决 😀"));
+                ini->setPassword(QStringLiteral("$argon2id$x"));
+                ini->setLanguage(1);
+            }
+            QCOMPARE(inMemory.file().bytes(), readAll(onDisk.path()));
+            QCOMPARE(everyKey(inMemory), everyKey(onDisk));
+        }
+    }
+
     void chineseValuesAreGbkBothWays()
     {
         QTemporaryDir dir;

@@ -1,3 +1,4 @@
+#include "participants/initialpassword.h"
 #include "participants/password.h"
 #include "support/corerig.h"
 #include "support/registry.h"
@@ -8,6 +9,7 @@
 #include "ui/tfrmudpconect.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,8 +260,7 @@ private slots:
 
     void loginDialog()
     {
-        const QString hashed =
-            participants::hashPassword(QStringLiteral("pw"), QByteArray(16, 'x'), 1000);
+        const QString hashed = participants::hashPassword(QStringLiteral("pw"));
         test::CoreRig rig(inLanguage(true, "[Data]\r\nPass=" + hashed.toLatin1() + "\r\n"));
         ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
         QSignalSpy in(&login, &ui::TForm13::loggedIn);
@@ -269,13 +270,55 @@ private slots:
         QVERIFY(login.Label2->isHidden());
         QTest::keyClicks(login.Edit1, QStringLiteral("nope"));
         QTest::keyClick(login.Edit1, Qt::Key_Return);
-        QCOMPARE(rig.notifier.infos, QStringList{QStringLiteral("Password Error！")});
-        QCOMPARE(login.Edit1->text(), QStringLiteral("nope"));
+        QTRY_COMPARE(rig.notifier.infos, QStringList{QStringLiteral("Password Error！")});
         QVERIFY(login.isVisible());
+        QVERIFY(login.Edit1->isEnabled());
         login.Edit1->setText(QStringLiteral(" pw "));
         QTest::keyClick(login.Edit1, Qt::Key_Return);
-        QCOMPARE(in.size(), 1);
+        QTRY_COMPARE(in.size(), 1);
         QVERIFY(!login.isVisible());
+    }
+
+    // While the password is checked (off the window thread) the dialog says so and takes
+    // no second submission: Enter, the button and Escape do nothing until the answer.
+    void loginTakesOneSubmissionAtATime_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("busyText");
+        QTest::newRow("Chinese") << false << QStringLiteral("正在验证密码……");
+        QTest::newRow("English") << true << QStringLiteral("Checking the password…");
+    }
+    void loginTakesOneSubmissionAtATime()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, busyText);
+        // The earlier form at its usual cost: a check that takes a while.
+        const QString slow =
+            participants::hashPasswordPbkdf2(QStringLiteral("pw"), QByteArray(16, 'x'), 600000);
+        test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=" + slow.toLatin1() + "\r\n"));
+        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
+        login.showLogin();
+        QTest::keyClicks(login.Edit1, QStringLiteral("wrong"));
+        QTest::keyClick(login.Edit1, Qt::Key_Return);
+        QVERIFY(rig->login().busy());
+        QVERIFY(login.Label3->isVisible());
+        QCOMPARE(login.Label3->text(), busyText);
+        QCOMPARE(login.cursor().shape(), Qt::BusyCursor);
+        QVERIFY(!login.Button1->isEnabled());
+        QVERIFY(!login.Button2->isEnabled());
+        QVERIFY(!login.Edit1->isEnabled());
+        // A second submission in every way the operator has.
+        login.Button1Click();
+        login.Button1->click();
+        QTest::keyClick(&login, Qt::Key_Return);
+        QTest::keyClick(&login, Qt::Key_Escape);
+        QVERIFY(login.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
+        QCOMPARE(rig.notifier.infos.size(), 1);
+        QVERIFY(!login.Label3->isVisible());
+        QVERIFY(login.Button1->isEnabled());
+        QVERIFY(login.Edit1->isEnabled());
+        QCOMPARE(login.cursor().shape(), Qt::ArrowCursor);
     }
 
     void loginWithoutAnyPasswordSaysHowToSetOne()
@@ -288,6 +331,43 @@ private slots:
         QVERIFY(!login.Button1->isEnabled());
         login.Button2->click();
         QVERIFY(!login.isVisible());
+    }
+
+    // A damaged stored password (a hash prefix that does not parse, or a cost over the cap)
+    // refuses every login, and the dialog says where it is and how to reset it.
+    void damagedPasswordSaysHowToReset_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("phrases");
+        QTest::newRow("Chinese") << false
+                                 << QStringList{QStringLiteral("已损坏"), QStringLiteral("Pass"),
+                                                QStringLiteral("[Data]")};
+        QTest::newRow("English") << true
+                                 << QStringList{QStringLiteral("damaged"), QStringLiteral("Pass"),
+                                                QStringLiteral("[Data]")};
+    }
+    void damagedPasswordSaysHowToReset()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, phrases);
+        const QByteArray damaged = "$pbkdf2-sha256$10000000$00$00";
+        test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=" + damaged + "\r\n"));
+        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
+        QSignalSpy in(&login, &ui::TForm13::loggedIn);
+        login.showLogin();
+        QVERIFY(login.Label2->isVisible());
+        for (const QString &phrase : phrases + QStringList{rig->sysIni().path()})
+            QVERIFY2(login.Label2->text().contains(phrase), qPrintable(login.Label2->text()));
+        QVERIFY(!login.Button1->isEnabled());
+        QVERIFY(!login.Edit1->isEnabled());
+        // Typing what the file shows does not get in.
+        login.Edit1->setEnabled(true);
+        login.Edit1->setText(QString::fromLatin1(damaged));
+        QTest::keyClick(login.Edit1, Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(in.size(), 0);
+        QVERIFY(!rig->login().busy());
+        QVERIFY(login.isVisible());
     }
 };
 
@@ -323,8 +403,19 @@ private slots:
         dialog.Edit1->setText(oldEntry);
         dialog.Edit2->setText(QStringLiteral("abcd"));
         dialog.Button1->click();
-        QCOMPARE(rig.notifier.infos, QStringList{message});
+        // Busy while the passwords are checked and hashed: no second submission.
+        QVERIFY(rig->login().busy());
+        QVERIFY(dialog.Label3->isVisible());
+        QVERIFY(!dialog.Button1->isEnabled());
+        QVERIFY(!dialog.Button2->isEnabled());
+        dialog.Button1Click();
+        dialog.close();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.notifier.infos, QStringList{message}, 30000);
         QVERIFY(rig.notifier.errors.isEmpty());
+        QVERIFY(!dialog.Label3->isVisible());
+        QVERIFY(dialog.Button1->isEnabled());
         const QString stored = rig->sysIni().password();
         if (changed) {
             QVERIFY(participants::isHashed(stored));
@@ -337,6 +428,84 @@ private slots:
         QVERIFY(dialog.isVisible());
         dialog.Button2->click();
         QVERIFY(!dialog.isVisible());
+    }
+
+    void aSettingsFileThatCannotBeWrittenIsShown()
+    {
+        test::CoreRig rig(inLanguage(true, "[Data]\r\nPass=1234\r\n"));
+        ui::TForm17 dialog(rig->language(), rig->login(), rig.notifier);
+        dialog.show();
+        // A folder in the file's place: the write fails however privileged the test is.
+        QVERIFY(QFile::remove(rig->sysIni().path()));
+        QVERIFY(QDir().mkdir(rig->sysIni().path()));
+        QVERIFY(QFile::exists(rig->sysIni().path()));
+        dialog.Edit1->setText(QStringLiteral("start"));
+        dialog.Edit2->setText(QStringLiteral("abcd"));
+        participants::writeInitialPassword(rig.appDir(), QStringLiteral("start"));
+        dialog.Button1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
+        QCOMPARE(rig.notifier.errors.size(), 1);
+        QVERIFY2(rig.notifier.errors[0].contains(rig->sysIni().path()),
+                 qPrintable(rig.notifier.errors[0]));
+        QVERIFY(rig.notifier.infos.isEmpty());
+        QVERIFY(dialog.Button1->isEnabled());
+    }
+};
+
+// Passwords do not stay in the fields once used: not after a login, right or wrong, not
+// after a change, and the change dialog never opens with passwords in it.
+class PasswordFieldsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldsAreEmptiedOnceUsed_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("login, wrong") << "login"
+                                      << "nope";
+        QTest::newRow("login, right") << "login"
+                                      << "pw";
+        QTest::newRow("change, wrong old") << "change"
+                                           << "nope";
+        QTest::newRow("change, right old") << "change"
+                                           << "pw";
+        QTest::newRow("change, closed unused") << "close"
+                                               << "pw";
+    }
+    void fieldsAreEmptiedOnceUsed()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, entry);
+        test::CoreRig rig(inLanguage(false, "[Data]\r\nPass=pw\r\n"));
+        if (dialog == QLatin1String("login")) {
+            ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
+            login.showLogin();
+            QTest::keyClicks(login.Edit1, entry);
+            QTest::keyClick(login.Edit1, Qt::Key_Return);
+            QCOMPARE(login.Edit1->text(), QString());
+            QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
+            QCOMPARE(login.Edit1->text(), QString());
+            QVERIFY(!login.Edit1->isUndoAvailable());
+            return;
+        }
+        ui::TForm17 change(rig->language(), rig->login(), rig.notifier);
+        change.show();
+        QTest::keyClicks(change.Edit1, entry);
+        QTest::keyClicks(change.Edit2, QStringLiteral("new one"));
+        if (dialog == QLatin1String("change")) {
+            change.Button1->click();
+            QCOMPARE(change.Edit1->text(), QString());
+            QCOMPARE(change.Edit2->text(), QString());
+            QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
+        }
+        QVERIFY(change.isVisible());
+        change.Button2->click();
+        QVERIFY(!change.isVisible());
+        change.show();
+        QCOMPARE(change.Edit1->text(), QString());
+        QCOMPARE(change.Edit2->text(), QString());
+        QVERIFY(!change.Edit1->isUndoAvailable());
+        QVERIFY(!change.Edit2->isUndoAvailable());
     }
 };
 
@@ -413,5 +582,6 @@ private slots:
 TAVENRA_TEST(NetworkDialogTest)
 TAVENRA_TEST(LanguageAndLoginTest)
 TAVENRA_TEST(PasswordDialogTest)
+TAVENRA_TEST(PasswordFieldsTest)
 TAVENRA_TEST(IdentityDialogTest)
 #include "tst_dialogs.moc"

@@ -3,8 +3,11 @@
 #include "settings/sysini.h"
 #include "support/registry.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QClipboard>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,16 @@
 
 using namespace tavenra;
 using test::VotingWindows;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+}  // namespace
 
 // The voting page itself: its captions, the start-up steps and the vote texts it stores.
 class VotingPageTest : public QObject {
@@ -73,7 +86,7 @@ private slots:
         QVERIFY(w.page->Label2->text().isEmpty());
     }
 
-    void voteTextsAreStoredAndWrittenThrough_data()
+    void voteTextsAreFilledAndWrittenThroughOnChange_data()
     {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("defaults");
@@ -86,29 +99,96 @@ private slots:
                                                 QStringLiteral("VoteContent2"),
                                                 QStringLiteral("VoteContent3")};
     }
-    void voteTextsAreStoredAndWrittenThrough()
+    void voteTextsAreFilledAndWrittenThroughOnChange()
     {
         QFETCH(bool, english);
         QFETCH(QStringList, defaults);
         VotingWindows w(VotingWindows::inEnglish(english));
+        const QByteArray before = fileBytes(w.rig->sysIni().path());
         w.page->loadVoteTexts();
         QCOMPARE((QStringList{w.page->Edit4->text(), w.page->Edit1->text(), w.page->Edit2->text(),
                               w.page->Edit3->text()}),
                  defaults);
+        // Filling is no change: the defaults are shown, not stored.
+        QCOMPARE(fileBytes(w.rig->sysIni().path()), before);
 
-        // The defaults are in the file now: another language's defaults do not show through.
-        LanguageState other;
-        other.UseEnglish = english ? 0 : 1;
-        settings::SysIni reread(w.rig.appDir(), other);
-        QCOMPARE((QStringList{reread.voteTitle(), reread.voteContent(1), reread.voteContent(2),
-                              reread.voteContent(3)}),
-                 defaults);
-
+        settings::SysIni reread(w.rig.appDir(), w.rig->language());
         QTest::keyClicks(w.page->Edit2, QStringLiteral("x y"));
         QCOMPARE(reread.voteContent(2), defaults[2] + QStringLiteral("x y"));
         w.page->Edit4->setText(QStringLiteral("新 标题"));
         QCOMPARE(reread.voteTitle(), QStringLiteral("新 标题"));
         QVERIFY(w.rig.notifier.errors.isEmpty());
+    }
+
+    // A start writes nothing back: a Sys.ini comes out of it byte for byte as it went in,
+    // characters GBK cannot hold and bytes no code page has included.
+    void startLeavesSysIniAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("no vote texts") << QByteArray("[Language]\r\nsetlanguage=0\r\n");
+        QTest::newRow("ASCII, LF") << QByteArray(
+            "[Language]\nsetlanguage=1\n[Vote]\nVoteTitle=Budget\nVoteContent1=Yes\n");
+        QTest::newRow("GBK") << QByteArray("[Language]\r\nsetlanguage=0\r\n[Vote]\r\n"
+                                           "VoteTitle=\xB1\xED\xBE\xF6\r\n"
+                                           "VoteContent1=\xD4\xDE\xB3\xC9\r\n");
+        QTest::newRow("four-byte characters and stray bytes")
+            << QByteArray("[Language]\r\nsetlanguage=0\r\n[Vote]\r\n"
+                          "VoteTitle=\x94\x39\xFC\x36\xB1\xED\r\n"
+                          "VoteContent1=\xFF\x80\r\nVoteContent2=\x95\x32\x82\x36\r\n"
+                          "VoteContent3= \xB1 \r\n");
+    }
+    void startLeavesSysIniAsItWas()
+    {
+        QFETCH(QByteArray, ini);
+        test::CoreRig::Options options;
+        options.sysIni = ini;
+        VotingWindows w(options);
+        const QString path = w.rig->sysIni().path();
+        QCOMPARE(fileBytes(path), ini);
+        // The start-up as the console runs it: Core's part, then the fields are filled.
+        QVERIFY(w.rig->startUp());
+        w.page->loadVoteTexts();
+        QCOMPARE(fileBytes(path), ini);
+        QCOMPARE(w.page->Edit4->text(), w.rig->sysIni().voteTitle());
+        QCOMPARE(w.page->Edit1->text(), w.rig->sysIni().voteContent(1));
+    }
+
+    // The vote texts are single lines of Sys.ini: a line break that reaches a field, typed,
+    // pasted or set, becomes a blank there, so the file never gains a line from it (a title
+    // of "T", newline, "[Data]", newline, "Pass=x" would otherwise set the login password).
+    void lineBreaksInVoteTextsBecomeBlanks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("pasted");
+        for (const char *field : {"Edit4", "Edit1", "Edit2", "Edit3"}) {
+            QTest::addRow("%s set", field) << QString::fromLatin1(field) << false;
+            QTest::addRow("%s pasted", field) << QString::fromLatin1(field) << true;
+        }
+    }
+    void lineBreaksInVoteTextsBecomeBlanks()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, pasted);
+        test::CoreRig::Options options;
+        options.sysIni = "[Vote]\r\nVoteTitle=t\r\n[Data]\r\nPass=secret\r\n";
+        VotingWindows w(options);
+        w.page->loadVoteTexts();
+        auto *edit = w.page->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        const QString text = QStringLiteral("T\r\n[Data]\nPass=x\r");
+        if (pasted) {
+            edit->clear();
+            QApplication::clipboard()->setText(text);
+            edit->paste();
+        } else {
+            edit->setText(text);
+        }
+        QCOMPARE(edit->text(), QStringLiteral("T [Data] Pass=x "));
+        QVERIFY(w.rig.notifier.errors.isEmpty());
+        const QByteArray written = fileBytes(w.rig->sysIni().path());
+        QVERIFY2(written.contains("=T [Data] Pass=x \r\n"), written.constData());
+        QCOMPARE(written.count("[Data]\r\n"), 1);
+        QCOMPARE(w.rig->sysIni().password(), QStringLiteral("secret"));
     }
 
     // A start-up that stopped before filling the fields (no database) still stores typing.

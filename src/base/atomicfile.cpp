@@ -1,0 +1,59 @@
+#include "base/atomicfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavenra {
+
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *reason)
+{
+    const auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const QByteArray native = QFile::encodeName(path);
+    // QSaveFile gives a new file 0666 less the umask, and the file it replaces gains owner
+    // write. Creating the file empty with 0600 first makes the temporary file private before
+    // anything is written into it; its mode is then set to the old file's, exactly.
+    bool created = false;
+    struct stat old;
+    if (::stat(native.constData(), &old) != 0) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        created = fd >= 0;
+        if (::stat(native.constData(), &old) != 0)
+            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    QSaveFile out(path);
+    const auto failAndUndo = [&](const QString &why) {
+        out.cancelWriting();
+        if (created)
+            QFile::remove(path);
+        return fail(why);
+    };
+    if (!out.open(QIODevice::WriteOnly))
+        return failAndUndo(out.errorString());
+    if (::fchmod(out.handle(), old.st_mode & 07777) != 0)
+        return failAndUndo(QString::fromLocal8Bit(std::strerror(errno)));
+    if (out.write(data) != data.size())
+        return failAndUndo(out.errorString());
+    if (!out.commit()) {
+        const QString why = out.errorString();
+        if (created)
+            QFile::remove(path);
+        return fail(why);
+    }
+    return true;
+}
+
+}  // namespace tavenra
