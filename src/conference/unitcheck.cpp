@@ -72,6 +72,7 @@ void UnitCheck::stop()
     timer_->stop();
     checkMode_ = 0;
     processList();
+    emit finished();
 }
 
 void UnitCheck::tick()
@@ -84,6 +85,7 @@ void UnitCheck::tick()
             return;
         setRunningCaption(false);
         checkMode_ = 0;
+        emit finished();
         return;
     }
     const int address = checkIndex_;

@@ -3,6 +3,7 @@
 #include "base/state.h"
 #include "settings/sysini.h"
 
+#include <QObject>
 #include <QString>
 
 namespace tavenra::participants {
@@ -30,9 +31,13 @@ QString notConfiguredText(const LanguageState &language);
 QString changeResultText(const LanguageState &language, ChangeResult result);
 
 // The login password of this run. Owns StoredPassword.
-class Login {
+class Login : public QObject {
+    Q_OBJECT
 public:
-    Login(settings::SysIni &sysIni, const QString &appDir) : sysIni_(sysIni), appDir_(appDir) {}
+    Login(settings::SysIni &sysIni, const QString &appDir, QObject *parent = nullptr)
+        : QObject(parent), sysIni_(sysIni), appDir_(appDir)
+    {
+    }
 
     // Start-up: StoredPassword := [Data] Pass trimmed, or the initial password.
     void load() { StoredPassword_ = loadStoredPassword(sysIni_, appDir_); }
@@ -42,8 +47,15 @@ public:
     LoginResult check(const QString &entry) const { return checkLogin(entry, StoredPassword_); }
     ChangeResult change(const QString &oldEntry, const QString &newEntry)
     {
-        return changePassword(sysIni_, appDir_, oldEntry, newEntry);
+        const ChangeResult result = changePassword(sysIni_, appDir_, oldEntry, newEntry);
+        emit changeTried(result == ChangeResult::Changed);
+        return result;
     }
+
+signals:
+    // A change was asked for: made, or refused for a wrong old password (meeting records).
+    // Carries nothing of either password.
+    void changeTried(bool changed);
 
 private:
     settings::SysIni &sysIni_;
