@@ -138,6 +138,8 @@ void Console::createDialogs()
     connect(form13_.get(), &ui::TForm13::loggedIn, main_.get(), [this] {
         main_->PageControl1->setVisible(true);
         main_->PageControl1->setCurrentIndex(0);
+        // The meeting, and its records, run from here to the shutdown.
+        core_->beginMeeting();
     });
     udpConect_ = std::make_unique<ui::TfrmUDPconect>(language, core_->sysIni(), core_->network(),
                                                      *notifier_);
