@@ -6,6 +6,7 @@
 #include "ui/conferencepage.h"
 #include "ui/messageboxnotifier.h"
 #include "ui/participantpage.h"
+#include "ui/recordswindow.h"
 #include "ui/tform13.h"
 #include "ui/tform16.h"
 #include "ui/tform17.h"
@@ -154,6 +155,8 @@ void Console::createDialogs()
     qianDao_ = std::make_unique<ui::TfrmQianDao>(language);
     qianDao_->attach(core_->signIn(), *notifier_);
     votingPage_->setSignInWindow(qianDao_.get());
+    // Not one of the designed windows: made after them, so their order stands.
+    records_ = std::make_unique<ui::RecordsWindow>(language, core_->records(), *notifier_);
 }
 
 void Console::wireConferencePage()
@@ -182,6 +185,7 @@ void Console::wireConferencePage()
     connect(page, &ui::ConferencePage::Button18Click, this, [this] { udpConect_->open(); });
     connect(page, &ui::ConferencePage::Button25Click, this,
             [this] { main_->popUpLanguageMenu(conferencePage_->Button25->pos()); });
+    showDialog(&ui::ConferencePage::RecordsButtonClick, records_.get());
 }
 
 void Console::Timer4Timer()
