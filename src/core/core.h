@@ -33,7 +33,9 @@ namespace tavenra::core {
 struct CoreOptions {
     QString appDir;           // the program folder, ending with '/'
     QStringList serialPorts;  // COM1..COM24 of the port search
-    QString recordsFile;      // the meeting records; empty: records.db in appDir
+    // The meeting records; empty: records.db in appDir. (Given a default, so the folder and
+    // ports alone still make a whole set of options.)
+    QString recordsFile = {};
 };
 
 // The console without its windows: the settings, the link with its dispatcher, and every
