@@ -73,15 +73,25 @@ QString footerOf(Report report, const records::Meeting &m, const Texts &t)
            QStringLiteral(" — ") + Texts::dateTime(m.began).left(10);
 }
 
-// The PDF writer compresses each page with buffers of its own (zlib's state, and arrays
-// sized for ten megabytes) that it frees page by page. glibc would give that memory back to
-// the system after every page and take it again, zeroed, for the next: with a thousand pages
-// that is most of the work. While the pages are written, freed memory is kept.
+// The PDF writer compresses each page with buffers of its own (zlib's state, and two arrays
+// sized for ten megabytes) that it frees page by page. glibc would map those arrays afresh
+// for every page and hand the rest back to the system, to take it again, zeroed, for the
+// next: with a thousand pages that is most of the work. While the pages are written, such
+// memory comes from the heap and stays there; afterwards glibc's defaults apply again.
 class KeepFreedMemory {
 public:
 #ifdef __GLIBC__
-    KeepFreedMemory() { mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024); }
-    ~KeepFreedMemory() { mallopt(M_TRIM_THRESHOLD, 128 * 1024); }
+    KeepFreedMemory()
+    {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    }
+    ~KeepFreedMemory()
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+    }
 #endif
 };
 

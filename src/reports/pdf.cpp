@@ -307,15 +307,17 @@ bool PdfDocument::table(const std::vector<Column> &columns, const std::vector<QS
     const QFontMetricsF boldFm(tableBoldFont_, writer_.get());
     const double pad = mm(CellPadMm);
     const double lineHeight = fm.height();
-    // The widest a character of this face gets, Latin and other: a cell whose characters
-    // would fit at these widths needs no measuring.
-    const double widestLatin = fm.horizontalAdvance(QLatin1Char('W')) * 1.05;
-    const double widest = std::max(widestLatin, fm.horizontalAdvance(QChar(0x56FD)) * 1.05);
+    // A cell whose characters fit with their own widths (Latin ones, kerning being off) or
+    // the widest a character of this face gets (any other) needs no measuring.
+    double latin[0x100];
+    for (int c = 0; c < 0x100; ++c)
+        latin[c] = fm.horizontalAdvance(QChar(c));
+    const double widest = fm.horizontalAdvance(QChar(0x56FD)) * 1.05;
     const auto surelyFits = [&](const QString &text, double room) {
         double most = 0;
         for (const QChar c : text)
-            most += c.unicode() < 0x100 ? widestLatin : widest;
-        return most <= room;
+            most += c.unicode() < 0x100 ? latin[c.unicode()] : widest;
+        return most <= room * 0.98;
     };
 
     double total = 0;
