@@ -248,7 +248,7 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
     columns->addWidget(right);
     columns->setStretchFactor(0, 2);
     columns->setStretchFactor(1, 5);
-    columns->setSizes({380, 660});
+    columns->setSizes({320, 720});
 
     // Bottom: the exports of the chosen meeting.
     exportBox = named<QGroupBox>(this, "exportBox");
