@@ -2,9 +2,13 @@
 // steps of the console with 256 units, start-up, memory, and the accuracy of the protocol's
 // pacing on the real clock. Run by hand; the table at the end marks a figure that misses.
 #include "app/console.h"
+#include "flood.h"
 #include "goals.h"
 #include "link/qtudptransport.h"
 #include "participants/password.h"
+#include "records/reader.h"
+#include "records/recorder.h"
+#include "reports/export.h"
 #include "support/consolerig.h"
 #include "support/corerig.h"
 #include "support/mtdb.h"
@@ -21,6 +25,7 @@
 #include <QChartView>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -48,13 +53,19 @@ qint64 residentKiB()
     return f.size() > 1 ? f[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
-// CPU time of the whole process (every thread), in milliseconds: what the work costs,
-// without the time spent waiting for a core on a shared machine.
-double processCpuMs()
+// CPU time of this process, or of this thread, in seconds: what the console itself spends,
+// whatever else the machine runs.
+double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The same in milliseconds, for the whole process (every thread).
+double processCpuMs()
+{
+    return cpuSeconds() * 1e3;
 }
 
 double median(std::vector<double> values)
@@ -468,40 +479,141 @@ private slots:
         rig.console->mainWindow()->close();
     }
 
-    // 100000 mixed datagrams over loopback into the windowless console.
+    // 100000 mixed datagrams over loopback into the windowless console, twice: before the
+    // login (nothing recorded) and during a meeting (every microphone recorded).
     void floodOverUdp()
     {
-        QTemporaryDir dir;
-        RealTime time;
-        test::FakeSerialTransport serial;
-        link::QtUdpTransport udp;
-        test::RecordingNotifier notifier;
-        core::Core core(core::CoreOptions{dir.path() + QLatin1Char('/'), {}}, serial, udp, notifier,
-                        time);
-        int received = 0;
-        connect(&udp, &link::UdpTransport::datagramReceived, this,
-                [&](const QByteArray &, const QHostAddress &) { ++received; });
-        QUdpSocket probe;
-        probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
-        const quint16 port = probe.localPort();
-        probe.close();
-        test::SimProcess sim;
-        QVERIFY(sim.start({QStringLiteral("--udp"), QString::number(port),
-                           QStringLiteral("--flood"), QStringLiteral("100000")}));
-        LagWatch lag;
-        const qint64 before = residentKiB();
-        QElapsedTimer clock;
-        clock.start();
-        core.network().connectNetwork(QStringLiteral("127.0.0.2"), QString::number(port));
-        while (received < 100001 && clock.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        report(QStringLiteral("flood of 100000 datagrams over loopback"), seconds,
-               QStringLiteral("s"), 30);
-        report(QStringLiteral("worst event-loop lag during the flood"), double(lag.worst),
-               QStringLiteral("ms"), 100);
-        report(QStringLiteral("memory growth during the flood"),
-               (residentKiB() - before) * 100.0 / double(before), QStringLiteral("%"), 10);
+        for (const bool meeting : {false, true}) {
+            QTemporaryDir dir;
+            RealTime time;
+            test::FakeSerialTransport serial;
+            link::QtUdpTransport udp;
+            test::RecordingNotifier notifier;
+            core::Core core(core::CoreOptions{dir.path() + QLatin1Char('/'), {}}, serial, udp,
+                            notifier, time);
+            if (meeting)
+                core.beginMeeting();
+            int received = 0;
+            connect(&udp, &link::UdpTransport::datagramReceived, this,
+                    [&](const QByteArray &, const QHostAddress &) { ++received; });
+            QUdpSocket probe;
+            probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
+            const quint16 port = probe.localPort();
+            probe.close();
+            test::SimProcess sim;
+            QVERIFY(sim.start({QStringLiteral("--udp"), QString::number(port),
+                               QStringLiteral("--flood"), QStringLiteral("100000")}));
+            LagWatch lag;
+            const qint64 before = residentKiB();
+            QElapsedTimer clock;
+            clock.start();
+            core.network().connectNetwork(QStringLiteral("127.0.0.2"), QString::number(port));
+            while (received < 100001 && clock.elapsed() < 120000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::processEvents();  // the last turn's records are committed
+            const double seconds = clock.nsecsElapsed() / 1e9;
+            if (!meeting) {
+                report(QStringLiteral("flood of 100000 datagrams over loopback"), seconds,
+                       QStringLiteral("s"), 30);
+                continue;
+            }
+            report(QStringLiteral("the same flood during a meeting, every report recorded"),
+                   seconds, QStringLiteral("s"), 30);
+            report(QStringLiteral("worst event-loop lag during the flood"), double(lag.worst),
+                   QStringLiteral("ms"), 100);
+            report(QStringLiteral("memory growth during the flood"),
+                   (residentKiB() - before) * 100.0 / double(before), QStringLiteral("%"), 10);
+            report(QStringLiteral("commits of the records during the flood"),
+                   double(core.records().commits()), QStringLiteral("transactions"), 0);
+        }
+    }
+
+    // What recording adds on the receive path: the 100000 blocks of the simulator's flood
+    // through the console's receive path, 32 to a turn of the event loop (each turn's
+    // records one commit), before the login and during a meeting; the difference in CPU
+    // time, per status report of the flood.
+    void recordingOnTheReceivePath()
+    {
+        sim::Flood flood(100000, 1, {});
+        QList<QByteArray> blocks;
+        int statusReports = 0;
+        for (int n = 0; n < 100000; ++n) {
+            blocks << flood.block(n);
+            statusReports += blocks.last().startsWith("\xFD\xEF") ? 1 : 0;
+        }
+        std::vector<double> ms[2];
+        for (int run = 0; run < 3; ++run) {
+            for (const bool meeting : {false, true}) {
+                test::CoreRig rig;
+                rig->participantDb().open();
+                std::vector<quint8> all(256);
+                for (int a = 0; a < 256; ++a)
+                    all[size_t(a)] = quint8(a);
+                rig->micPanel().restore(all);
+                if (meeting)
+                    rig->beginMeeting();
+                QCoreApplication::processEvents();
+                const double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+                for (qsizetype i = 0; i < blocks.size(); ++i) {
+                    rig.receive(blocks[i]);
+                    if (i % 32 == 31)
+                        QCoreApplication::processEvents();
+                }
+                QCoreApplication::processEvents();
+                ms[meeting ? 1 : 0].push_back((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before) *
+                                              1000);
+            }
+        }
+        report(QStringLiteral("recording, per status report of the 100000-block flood"),
+               (median(ms[1]) - median(ms[0])) / double(statusReports), QStringLiteral("ms"), 0.05);
+    }
+
+    // The minutes of a four-hour meeting of 50000 events, as PDF (the export the secretary
+    // waits for longest) and as CSV.
+    void minutesOfALongMeeting()
+    {
+        test::CoreRig rig;
+        rig->participantDb().open();
+        records::Recorder &recorder = rig->recorder();
+        recorder.setParticipantLookup([](quint8 unit) {
+            return records::Participant{QStringLiteral("代表%1号").arg(unit),
+                                        QStringLiteral("代表")};
+        });
+        recorder.beginMeeting(QStringLiteral("第一次全体会议"), false, {}, true);
+        // 50000 events in four hours: speeches opening and closing, a few votes between.
+        for (int i = 0; i < 49990; ++i) {
+            recorder.micReport(quint8(i % 60), (i / 60) % 2 == 0);
+            rig.time.advance(288);
+            if (i % 10000 == 5000)
+                recorder.voteStarted(QStringLiteral("第%1项议程").arg(i / 10000),
+                                     QStringLiteral("同意"), QStringLiteral("反对"),
+                                     QStringLiteral("弃权"), 30, true);
+        }
+        recorder.endMeeting();
+        const records::Reader reader(rig->records().database(), false);
+        const qint64 events = reader.eventCount(1);
+        QTemporaryDir out;
+        for (const auto format : {reports::Format::Pdf, reports::Format::Csv}) {
+            const QString file = out.filePath(
+                format == reports::Format::Pdf ? QStringLiteral("m.pdf") : QStringLiteral("m.csv"));
+            QElapsedTimer clock;
+            clock.start();
+            const double cpuBefore = cpuSeconds();
+            QVERIFY(
+                reports::exportReport(reader, 1, reports::Report::Minutes, format, file, false));
+            const double s = clock.nsecsElapsed() / 1e9;
+            const QString kind =
+                format == reports::Format::Pdf ? QStringLiteral("PDF") : QStringLiteral("CSV");
+            report(
+                QStringLiteral("minutes of a 4-hour meeting (%1 events), %2").arg(events).arg(kind),
+                s, QStringLiteral("s"), 2);
+            // What the export itself costs, apart from what else the machine is running.
+            report(QStringLiteral("  the same, CPU time of the console"), cpuSeconds() - cpuBefore,
+                   QStringLiteral("s"), 2);
+            if (format == reports::Format::Pdf)
+                report(QStringLiteral("size of those minutes as PDF"),
+                       double(QFileInfo(file).size()) / 1024 / 1024, QStringLiteral("MB"), 0);
+        }
     }
 };
 

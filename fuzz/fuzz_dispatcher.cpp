@@ -1,6 +1,6 @@
 // Received blocks through the whole windowless console: the link's receive paths, the
 // dispatcher, and the panel, vote, sign-in, check, speech mode, camera and video matrix
-// behind it.
+// behind it, with the meeting records taking down what they do.
 //
 // Input: one flag byte, then blocks, each a big-endian 16-bit length and that many bytes
 // (the last block takes what is left). A length may exceed the 2000-byte receive buffer,
@@ -111,15 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     test::FakeUdpTransport udp;
     SilentNotifier notifier;
     serial.open(QStringLiteral("/dev/ttyFUZZ"));
-    core::Core core(core::CoreOptions{appDirs[(flags & 0x10) ? 1 : 0], {}}, serial, udp, notifier,
-                    time);
+    // The meeting is recorded as in the program, in memory: a file would grow with every run.
+    core::Core core(
+        core::CoreOptions{appDirs[(flags & 0x10) ? 1 : 0], {}, QStringLiteral(":memory:")}, serial,
+        udp, notifier, time);
     camera::CameraFields cameraFields;
     const bool cameraInUse = flags & 0x80;
     if (cameraInUse)
         core.camera().attachView(cameraFields);
 
-    // A panel restored from the stored online list, as after start-up.
+    // A panel restored from the stored online list, as after start-up, and the operator
+    // logged in: everything that follows is recorded.
     core.micPanel().restore(std::vector<quint8>(std::begin(panelUnits), std::end(panelUnits)));
+    core.beginMeeting();
     if (flags & 0x08)
         serial.feedReceived(QByteArray::fromHex("FE18000701000C"));  // connected already
     if (flags & 0x04)

@@ -19,11 +19,13 @@ tavenra_packages=(
   clang-format git
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
-  # Chinese faces: a plain one for the interface and a Kai-style one for the splash and
-  # the projection window.
+  # Chinese faces: a plain one for the interface and the printed records, and a Kai-style
+  # one for the splash and the projection window.
   fonts-wqy-microhei fonts-arphic-ukai
   # Qt's own texts (the standard buttons of message boxes and dialogs) in Chinese.
   qt6-translations-l10n
+  # The tests read the exported PDF files back (pdftotext, pdffonts, pdftoppm).
+  poppler-utils
 )
 
 tavenra_install_packages() {

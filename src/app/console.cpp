@@ -7,6 +7,7 @@
 #include "ui/conferencepage.h"
 #include "ui/messageboxnotifier.h"
 #include "ui/participantpage.h"
+#include "ui/recordswindow.h"
 #include "ui/tform13.h"
 #include "ui/tform16.h"
 #include "ui/tform17.h"
@@ -147,6 +148,8 @@ void Console::createDialogs()
     connect(form13_.get(), &ui::TForm13::loggedIn, main_.get(), [this] {
         main_->PageControl1->setVisible(true);
         main_->PageControl1->setCurrentIndex(0);
+        // The meeting, and its records, run from here to the shutdown.
+        core_->beginMeeting();
     });
     udpConect_ = std::make_unique<ui::TfrmUDPconect>(language, core_->sysIni(), core_->network(),
                                                      *notifier_);
@@ -161,6 +164,8 @@ void Console::createDialogs()
     qianDao_ = std::make_unique<ui::TfrmQianDao>(language);
     qianDao_->attach(core_->signIn(), *notifier_);
     votingPage_->setSignInWindow(qianDao_.get());
+    // Not one of the designed windows: made after them, so their order stands.
+    records_ = std::make_unique<ui::RecordsWindow>(language, core_->records(), *notifier_);
 }
 
 void Console::wireConferencePage()
@@ -189,6 +194,7 @@ void Console::wireConferencePage()
     connect(page, &ui::ConferencePage::Button18Click, this, [this] { udpConect_->open(); });
     connect(page, &ui::ConferencePage::Button25Click, this,
             [this] { main_->popUpLanguageMenu(conferencePage_->Button25->pos()); });
+    showDialog(&ui::ConferencePage::RecordsButtonClick, records_.get());
 }
 
 void Console::Timer4Timer()

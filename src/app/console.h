@@ -28,6 +28,7 @@ class TForm16;
 class TForm17;
 class TfrmQianDao;
 class TWelCome;
+class RecordsWindow;
 class VotingPage;
 }  // namespace tavenra::ui
 
@@ -73,6 +74,7 @@ public:
     ui::TForm16 *projection() { return form16_.get(); }
     ui::TForm17 *passwordDialog() { return form17_.get(); }
     ui::TfrmQianDao *signInDialog() { return qianDao_.get(); }
+    ui::RecordsWindow *recordsWindow() { return records_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<ui::TForm16> form16_;
     std::unique_ptr<ui::TForm17> form17_;
     std::unique_ptr<ui::TfrmQianDao> qianDao_;
+    std::unique_ptr<ui::RecordsWindow> records_;
     std::unique_ptr<ui::TWelCome> splash_;
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDateTime>
+#include <QtGlobal>
+
 #include <functional>
 #include <memory>
 
@@ -33,6 +36,14 @@ public:
     virtual void delay(int ms) = 0;
     // A plain pause: blocks the thread for ms; nothing is handled meanwhile.
     virtual void pause(int ms) = 0;
+
+    // The wall clock, for what is kept with its time (the meeting records); it paces
+    // nothing. Milliseconds since the epoch.
+    virtual qint64 currentMSecsSinceEpoch() const { return QDateTime::currentMSecsSinceEpoch(); }
+    QDateTime currentDateTime() const
+    {
+        return QDateTime::fromMSecsSinceEpoch(currentMSecsSinceEpoch());
+    }
 };
 
 // The wall clock: QTimer with Qt::PreciseTimer, a nested event loop for delay, and a sleep

@@ -86,7 +86,11 @@ void SpeechMode::read()
     link_.sendFrame(QByteArray::fromHex("180A00"));
 }
 
-void SpeechMode::set() { link_.sendFrame(setPayload()); }
+void SpeechMode::set()
+{
+    link_.sendFrame(setPayload());
+    emit modeSet(int(mode_), number_);
+}
 
 void SpeechMode::answer(const QByteArray &block)
 {

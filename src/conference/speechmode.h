@@ -72,6 +72,8 @@ signals:
     void statusText(const QString &text);
     // The read indicator gave up: the camera page's Save button is enabled.
     void readTimedOut();
+    // The set command went out with this mode and number of speakers (meeting records).
+    void modeSet(int mode, int speakers);
 
 private:
     const LanguageState &language_;

@@ -68,6 +68,7 @@ void UnitCheck::stop()
     timer_->stop();
     checkMode_ = 0;
     processList();
+    emit finished();
 }
 
 void UnitCheck::tick()
@@ -80,6 +81,7 @@ void UnitCheck::tick()
             return;
         setRunningCaption(false);
         checkMode_ = 0;
+        emit finished();
         return;
     }
     // The bar counts the queries that went out: a send that fails moves nothing.

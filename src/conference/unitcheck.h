@@ -61,6 +61,8 @@ signals:
     void button4CaptionChanged(const QString &caption);
     // ProgressBar1's position, 0..256.
     void progressChanged(int position);
+    // The check is over (run out or stopped); the panel holds the units it found.
+    void finished();
 
 private:
     void setProgress(int position);

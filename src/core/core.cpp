@@ -21,7 +21,11 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
       results_(language_.state(), vote_.tally(), appDir_, link_, notifier),
       camera_(language_.state(), panel_.state(), link_, notifier, time),
       matrix_(language_.state(), link_, time), network_(language_.state(), sysIni_, link_, time),
-      login_(language_.state(), sysIni_, appDir_)
+      login_(language_.state(), sysIni_, appDir_),
+      records_(options_.recordsFile.isEmpty() ? records::Store::fileIn(appDir_)
+                                              : options_.recordsFile,
+               language_.state(), notifier, time),
+      recorder_(records_, time)
 {
     connect(&link_, &link::Link::linkStatus, this, &Core::linkStatus);
     connect(&speechMode_, &conference::SpeechMode::readTimedOut, this,
@@ -33,6 +37,63 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     language_.load(sysIni_);
     login_.load();
     link_.resetConnection();
+    wireRecorder();
+}
+
+void Core::wireRecorder()
+{
+    // Names come from the participant database at the moment of the event.
+    recorder_.setParticipantLookup([this](quint8 unit) {
+        const participants::ParticipantDb::Seat seat = db_.seatOf(unit);
+        return records::Participant{seat.name, seat.identity};
+    });
+    records::Recorder *r = &recorder_;
+    connect(&panel_, &conference::MicPanel::micChanged, this,
+            [r](quint8 unit, bool open) { r->micReport(unit, open); });
+    connect(&panel_, &conference::MicPanel::allMicsClosed, this, [r] { r->allMicsClosed(); });
+    connect(&speechMode_, &conference::SpeechMode::modeSet, this,
+            [r](int mode, int speakers) { r->speechModeSet(mode, speakers); });
+    connect(&unitCheck_, &conference::UnitCheck::finished, this,
+            [this] { recorder_.unitCheck(panel_.addresses()); });
+    // Every vote of this console reads each unit's key: it is a named vote.
+    connect(&vote_, &voting::VoteProcedure::started, this,
+            [r](const QString &title, const QString &o1, const QString &o2, const QString &o3,
+                int seconds) { r->voteStarted(title, o1, o2, o3, seconds, true); });
+    connect(&vote_, &voting::VoteProcedure::answered, this,
+            [this](quint8 unit, quint8 key) { recorder_.voteAnswer(unit, key, vote_.tally()); });
+    // A walk left over from an earlier vote ends while the new one counts down: the new
+    // vote ends with its own walk.
+    connect(&vote_, &voting::VoteProcedure::collectionEnded, this, [this] {
+        if (!vote_.countingDown())
+            recorder_.voteEnded(vote_.tally());
+    });
+    connect(&results_, &voting::Results::announced, this,
+            [this] { recorder_.voteAnnounced(vote_.tally()); });
+    connect(&results_, &voting::Results::pictureSaved, this,
+            [r](const QString &file) { r->voteSaved(file); });
+    connect(&signIn_, &voting::SignIn::opened, this, [r] { r->signInOpened(); });
+    connect(&signIn_, &voting::SignIn::reading, this,
+            [this] { recorder_.signInRead(panel_.addresses()); });
+    connect(&signIn_, &voting::SignIn::unitSignedIn, this, [r](quint8 unit) { r->signedIn(unit); });
+    connect(&serial_, &link::SerialTransport::portLost, this, [this](const QString &device) {
+        if (link_.state().NetMode != 1)
+            recorder_.linkLost(device);
+    });
+    // A change asked for: made, or refused (wrong old password, damaged value, unwritable
+    // file). Nothing of either password travels.
+    connect(&login_, &participants::Login::changed, this,
+            [r](participants::ChangeResult result, const QString &) {
+                r->passwordChange(result == participants::ChangeResult::Changed);
+            });
+    connect(&login_, &participants::Login::changeFailed, this,
+            [r](const QString &) { r->passwordChange(false); });
+}
+
+void Core::beginMeeting()
+{
+    recorder_.beginMeeting(sysIni_.title(), language_.state().english(), panel_.state().MicOpen,
+                           link_.state().DeviceConnected != 0);
+    recorder_.login();
 }
 
 Core::~Core() = default;
@@ -77,6 +138,7 @@ void Core::shutDown()
     vote_.halt();
     signIn_.halt();
     speechMode_.stopTimer1();
+    recorder_.endMeeting();
     // A participant row still being edited is kept, not lost with the window.
     guarded(notifier_, [&] { db_.model()->submitRow(); });
     // A settings file that cannot be written must not keep the central unit in session mode:
@@ -115,7 +177,11 @@ void Core::discoveryReply(quint8 unit, quint8 status, quint8 kind)
     unitCheck_.discoveryReply(unit, status, kind);
 }
 
-void Core::connectReply(quint8 p, quint8 q, quint8 r) { link_.connectReply(p, q, r); }
+void Core::connectReply(quint8 p, quint8 q, quint8 r)
+{
+    link_.connectReply(p, q, r);
+    recorder_.linkAnswered(QStringLiteral("%1.%2.%3").arg(p).arg(q).arg(r));
+}
 
 void Core::speechModeReply(const QByteArray &block) { speechMode_.answer(block); }
 

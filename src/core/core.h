@@ -15,6 +15,8 @@
 #include "link/transport.h"
 #include "participants/login.h"
 #include "participants/participantdb.h"
+#include "records/recorder.h"
+#include "records/store.h"
 #include "settings/language.h"
 #include "settings/sysini.h"
 #include "voting/results.h"
@@ -31,6 +33,9 @@ namespace tavenra::core {
 struct CoreOptions {
     QString appDir;           // the program folder, ending with '/'
     QStringList serialPorts;  // COM1..COM24 of the port search
+    // The meeting records; empty: records.db in appDir. (Given a default, so the folder and
+    // ports alone still make a whole set of options.)
+    QString recordsFile = {};
 };
 
 // The console without its windows: the settings, the link with its dispatcher, and every
@@ -60,6 +65,9 @@ public:
     void stopSearching() { searchStopped_ = true; }
     // The language popup: the choice is stored for the next start. Throws tavenra::Error.
     void chooseLanguage(bool english);
+    // The operator logged in: the meeting begins, under the meeting title, and is recorded
+    // until the shutdown.
+    void beginMeeting();
 
     const QString &AppDir() const { return appDir_; }
     const LanguageState &language() const { return language_.state(); }
@@ -80,6 +88,8 @@ public:
     voting::SignIn &signIn() { return signIn_; }
     camera::CameraControl &camera() { return camera_; }
     camera::VideoMatrix &matrix() { return matrix_; }
+    records::Store &records() { return records_; }
+    records::Recorder &recorder() { return recorder_; }
 
     // ReceiveHandler: where each routed block goes.
     bool signInActive() const override;
@@ -106,6 +116,7 @@ signals:
 private:
     void restorePanel();
     void sofrware_Q();
+    void wireRecorder();
 
     CoreOptions options_;
     Notifier &notifier_;
@@ -129,6 +140,8 @@ private:
     link::NetworkConnect network_;
     participants::Login login_;
     bool searchStopped_ = false;
+    records::Store records_;
+    records::Recorder recorder_;
 };
 
 }  // namespace tavenra::core

@@ -49,6 +49,7 @@ ParticipantDb::ParticipantDb(const LanguageState &language, const QString &appDi
 
 ParticipantDb::~ParticipantDb()
 {
+    seatQuery_.reset();
     model_.clear();
     if (QSqlDatabase::contains(connectionName)) {
         database().close();
@@ -98,6 +99,7 @@ void ParticipantDb::open()
                         .arg(shown));
     probe.close();
 
+    seatQuery_.reset();
     model_.clear();
     if (QSqlDatabase::contains(connectionName)) {
         database().close();
@@ -146,6 +148,30 @@ QString ParticipantDb::roleText(quint8 kind, bool english)
     default:
         return QStringLiteral("");
     }
+}
+
+ParticipantDb::Seat ParticipantDb::seatOf(int address)
+{
+    if (!isOpen())
+        return {};
+    if (!seatQuery_) {
+        seatQuery_ = std::make_unique<QSqlQuery>(database());
+        const QString name = language_.english() ? QStringLiteral("Name") : QStringLiteral("姓名");
+        if (!seatQuery_->prepare(QStringLiteral("select %1, %2 from %3 where %4 = ? order by rowid"
+                                                " limit 1")
+                                     .arg(name, identityColumn(), table(), addressColumn()))) {
+            seatQuery_.reset();
+            return {};
+        }
+    }
+    seatQuery_->addBindValue(address);
+    Seat seat;
+    if (seatQuery_->exec() && seatQuery_->next()) {
+        seat.name = seatQuery_->value(0).toString();
+        seat.identity = seatQuery_->value(1).toString();
+    }
+    seatQuery_->finish();
+    return seat;
 }
 
 int ParticipantDb::countParticipants(int address)

@@ -6,9 +6,11 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace tavenra::participants {
@@ -84,6 +86,15 @@ public:
     // The identity text of a unit type (C0, C1, C2; anything else: empty).
     static QString roleText(quint8 kind, bool english);
 
+    // Who sits at a unit now: the name and identity of its first row in the table of the
+    // interface language. Empty when it has no row or the database is not open; never
+    // throws, since the meeting records ask on the receive path.
+    struct Seat {
+        QString name;
+        QString identity;
+    };
+    Seat seatOf(int address);
+
 private:
     Error failure(const QString &reason) const;
     QSqlDatabase database() const;
@@ -95,6 +106,8 @@ private:
     const PanelState &panel_;
     QString saved_;
     ParticipantModel model_;
+    // seatOf's statement, prepared once per connection.
+    std::unique_ptr<QSqlQuery> seatQuery_;
 };
 
 // The pieces of an online list text ("3,5,12,") as addresses, in order.

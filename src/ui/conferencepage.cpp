@@ -31,6 +31,7 @@ const std::initializer_list<Caption> captions = {
     {"Button18", "网络连接主机", "Internet connecting with controller"},
     {"Button19", "软件修改密码", "Changing passport by software"},
     {"Button25", "语言选择", "Language Setup"},
+    {"RecordsButton", "会议记录", "Meeting records"},
 };
 
 // The active-caption colour of the desktop the console was designed on.
@@ -94,6 +95,8 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     Button11 = commandButton(frame, "Button11", 144, 576, 81, 33);
     Button18 = commandButton(frame, "Button18", 240, 576, 205, 33);
     Button19 = commandButton(frame, "Button19", 459, 576, 137, 33);
+    // In line with Button25, to the right of every designed control.
+    RecordsButton = commandButton(frame, "RecordsButton", 611, 528, 137, 33);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -113,6 +116,7 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     connect(Button11, &QPushButton::clicked, this, &ConferencePage::Button11Click);
     connect(Button18, &QPushButton::clicked, this, &ConferencePage::Button18Click);
     connect(Button19, &QPushButton::clicked, this, &ConferencePage::Button19Click);
+    connect(RecordsButton, &QPushButton::clicked, this, &ConferencePage::RecordsButtonClick);
 
     connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
     connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);

@@ -37,6 +37,8 @@ public:
     QPushButton *Button11 = nullptr;
     QPushButton *Button18 = nullptr;
     QPushButton *Button19 = nullptr;
+    // Added beside the designed buttons, in the panel's free space: the meeting records.
+    QPushButton *RecordsButton = nullptr;
 
     // The microphone buttons in slot order.
     const std::vector<QToolButton *> &micButtons() const { return micButtons_; }
@@ -52,6 +54,7 @@ signals:
     void Button11Click();
     void Button18Click();
     void Button19Click();
+    void RecordsButtonClick();
 
 private:
     void Button10Click();

@@ -1,5 +1,7 @@
 #include "ui/voteview.h"
 
+#include "base/votecolours.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -110,14 +112,8 @@ int ticksUnder(int top)
     return leading == 2 ? 5 : 6;  // 2·10^k in quarters, 1·10^k and 5·10^k in fifths
 }
 
-// One colour per option, the same in both views, so a glance from the pie to the bars finds
-// the same option in the same colour.
-const QColor &optionColour(qsizetype i)
-{
-    static const QColor colours[] = {QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53),
-                                     QColor(0xf6, 0xa6, 0x25), QColor(0x6d, 0x5f, 0xd5)};
-    return colours[size_t(i) % 4];
-}
+// One colour per option, the same in both views (and in the printed report).
+QColor optionColour(qsizetype i) { return QColor(QRgb(VoteColours[size_t(i) % 4])); }
 
 // One mark: its text item, and for a pie the arm from the slice to it. The full text is kept
 // apart from what is shown, which may be cut to the room there is.

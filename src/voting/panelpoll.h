@@ -29,10 +29,13 @@ public:
     // One tick: the read of the next unit; the walk stops after the last unit, or at once
     // when the index is outside the panel.
     void tick();
+    // Runs when the walk has read its last unit (or found the panel empty).
+    void setFinished(std::function<void()> finished) { finished_ = std::move(finished); }
 
 private:
     const conference::MicPanel &panel_;
     std::function<void(quint8)> read_;
+    std::function<void()> finished_;
     std::unique_ptr<Timer> timer_;
     int index_ = 0;
 };

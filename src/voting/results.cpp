@@ -10,8 +10,9 @@
 namespace tavenra::voting {
 
 Results::Results(const LanguageState &language, const TallyState &tally, const QString &appDir,
-                 link::Link &link, Notifier &notifier)
-    : language_(language), tally_(tally), appDir_(appDir), link_(link), notifier_(notifier)
+                 link::Link &link, Notifier &notifier, QObject *parent)
+    : QObject(parent), language_(language), tally_(tally), appDir_(appDir), link_(link),
+      notifier_(notifier)
 {
 }
 
@@ -22,6 +23,7 @@ void Results::SendBJData()
     for (qint32 count : {tally_.VoteCount1, tally_.VoteCount2, tally_.VoteCount3, tally_.VoteNone})
         counts.append(char(count & 0xFF));
     link_.sendRaw(link::msg::direct(0xFF, 0x09, counts));
+    emit announced();
 }
 
 void Results::StopSendBJData() { link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x03)); }
@@ -88,6 +90,7 @@ QString Results::savePicture(const QByteArray &bmp, const QString &title)
         throw Error(language_.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
 
+    emit pictureSaved(path);
     QString saved = language_.text("当前表决内容保存成功！", "Vote Save OK !");
     // A title too long for a file name was shortened: say which name the picture has.
     if (shortened)

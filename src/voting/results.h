@@ -5,15 +5,17 @@
 #include "link/link.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 namespace tavenra::voting {
 
 // What happens to a vote's result: announced to the units and kept as a picture.
-class Results {
+class Results : public QObject {
+    Q_OBJECT
 public:
     Results(const LanguageState &language, const TallyState &tally, const QString &appDir,
-            link::Link &link, Notifier &notifier);
+            link::Link &link, Notifier &notifier, QObject *parent = nullptr);
 
     // SendBJData: B1 FF 09 02 c1 c2 c3 cn C2 with the low 8 bits of the tallies as they stand.
     void SendBJData();
@@ -37,6 +39,11 @@ public:
     // A title as a file name: characters no Windows or Linux file name can hold become '_';
     // a title of dots only stands for no title.
     static QString safeFileName(const QString &title);
+
+signals:
+    // For the meeting records: the tallies went out to the units; a picture was written.
+    void announced();
+    void pictureSaved(const QString &file);
 
 private:
     const LanguageState &language_;

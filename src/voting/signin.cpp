@@ -29,6 +29,7 @@ void SignIn::Button1Click()
     state_.SignInActive = 0;
     state_.SignInCount = 0;
     link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x04));
+    emit opened();
 }
 
 void SignIn::Button2Click()
@@ -42,6 +43,7 @@ void SignIn::Button2Click()
     state_.SignInActive = 1;
     signedIn_.clear();
     isSignedIn_.fill(false);
+    emit reading();
 }
 
 QString SignIn::SignedInList() const
@@ -69,6 +71,7 @@ void SignIn::signIn(quint8 unit)
                     {language_.text("未签到", "No attendance"), m}});
 
     signedIn_.push_back(unit);
+    emit unitSignedIn(unit);
     database_.showSignedIn(signedIn_, model_);
     emit gridRefreshed();
 }

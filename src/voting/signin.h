@@ -65,6 +65,12 @@ signals:
     // The grid's query was run again; the columns want their widths.
     void gridRefreshed();
 
+    // For the meeting records: sign-in opened at the units, the units are being read, a unit
+    // signed in (before its participant row is looked up).
+    void opened();
+    void reading();
+    void unitSignedIn(quint8 unit);
+
 private:
     const LanguageState &language_;
     link::Link &link_;

@@ -21,6 +21,7 @@ VoteProcedure::VoteProcedure(const LanguageState &language, link::Link &link,
       })
 {
     answered_.fill(NoAnswer);
+    collect_.setFinished([this] { emit collectionEnded(); });
 }
 
 void VoteProcedure::halt()
@@ -84,6 +85,8 @@ void VoteProcedure::start(const QString &title, const QString &option1, const QS
     voteSeconds_ = qBound(MinSeconds, seconds, MaxSeconds);
     voteElapsed_ = 0;
     timer2_->start();
+    emit started(title.trimmed(), tally_.VoteLabel1, tally_.VoteLabel2, tally_.VoteLabel3,
+                 voteSeconds_);
     time_.pause(StartPauseMs);
 }
 
@@ -136,6 +139,7 @@ void VoteProcedure::voteKey(quint8 unit, quint8 key)
         panel_.state().MicCount - tally_.VoteCount1 - tally_.VoteCount2 - tally_.VoteCount3;
     emit resultLine(resultLineText());
     refill(mode_);
+    emit answered(unit, key);
 }
 
 void VoteProcedure::setMode(Chart chart)

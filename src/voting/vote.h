@@ -86,6 +86,13 @@ signals:
     // This chart is shown in both views, the other one hidden.
     void chartShown(voting::Chart chart);
 
+    // For the meeting records: a vote went out to the units with these texts (trimmed), a
+    // unit's answer has been counted, and the last unit has been read.
+    void started(const QString &title, const QString &option1, const QString &option2,
+                 const QString &option3, int seconds);
+    void answered(quint8 unit, quint8 key);
+    void collectionEnded();
+
 private:
     void setMode(Chart chart);
     void refill(Chart chart);

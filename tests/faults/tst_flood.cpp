@@ -2,6 +2,7 @@
 #include "core/core.h"
 #include "link/qtudptransport.h"
 #include "support/fakes.h"
+#include "support/recordsdb.h"
 #include "support/registry.h"
 #include "support/simprocess.h"
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+
+#include <map>
 
 #include <unistd.h>
 
@@ -28,8 +31,9 @@ quint16 freeUdpPort()
 
 }  // namespace
 
-// The central unit floods the network link with mixed blocks: not one is lost, and each
-// reaches its owner (the loop's lag and the memory it takes are measured in bench/).
+// The central unit floods the network link with mixed blocks during a meeting: not one is
+// lost, each reaches its owner, and the meeting records follow every microphone (the loop's
+// lag, the memory it takes and the cost of recording are measured in bench/).
 class FloodTest : public QObject {
     Q_OBJECT
 private slots:
@@ -42,6 +46,7 @@ private slots:
         test::RecordingNotifier notifier;
         core::Core core(core::CoreOptions{dir.path() + QLatin1Char('/'), {}}, serial, udp, notifier,
                         time);
+        core.beginMeeting();
 
         // What reaches the console from the simulator, counted beside the link.
         int received = 0;
@@ -84,6 +89,24 @@ private slots:
             ++checked;
         }
         QCOMPARE(checked, 256);
+
+        // The records end each unit where the panel ends it: the last speech event of an open
+        // microphone is its opening, of a closed one its closing (or there is none).
+        core.records().commit();
+        std::map<int, QString> lastEvent;
+        for (const QString &row : test::recordRows(
+                 dir.filePath(QStringLiteral("records.db")),
+                 QStringLiteral("select unit, kind from events e where kind in (5, 6) and id = "
+                                "(select max(id) from events where unit = e.unit and kind in "
+                                "(5, 6))")))
+            lastEvent[row.section(QLatin1Char('|'), 0, 0).toInt()] =
+                row.section(QLatin1Char('|'), 1);
+        for (int address = 0; address < 256; ++address) {
+            const bool open = core.micPanel().state().MicOpen[size_t(address)] != 0;
+            const QString last =
+                lastEvent.count(address) ? lastEvent[address] : QStringLiteral("6");
+            QCOMPARE(last, open ? QStringLiteral("5") : QStringLiteral("6"));
+        }
         QVERIFY2(notifier.errors.isEmpty(), qPrintable(notifier.errors.join(QLatin1Char('\n'))));
     }
 };

@@ -1,6 +1,7 @@
 #include "core/core.h"
 #include "link/qtudptransport.h"
 #include "support/fakes.h"
+#include "support/readonly.h"
 #include "support/registry.h"
 #include "support/virtualtime.h"
 #include "ui/tfrmudpconect.h"
@@ -12,11 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
-
-#include <linux/capability.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 using namespace tavenra;
 
@@ -34,35 +30,6 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
 }
-
-// A folder this thread may not write, even as root: the folder loses its write bits and the
-// thread the capability that overrides them, until the guard ends.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString &path) : path_(QFile::encodeName(path))
-    {
-        ::chmod(path_.constData(), 0555);
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (::syscall(SYS_capget, &header_, saved_) == 0) {
-            __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-            lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_FOWNER));
-            lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-        }
-    }
-    ~ReadOnlyFolder()
-    {
-        if (lowered_)
-            ::syscall(SYS_capset, &header_, saved_);
-        ::chmod(path_.constData(), 0700);
-    }
-
-private:
-    QByteArray path_;
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool lowered_ = false;
-};
 
 // The windowless console with the real UDP socket, in the given program folder.
 struct Bench {
@@ -96,7 +63,7 @@ private slots:
         dialog.Edit1->setText(QStringLiteral("127.0.0.9"));
         dialog.Edit2->setText(QStringLiteral("9200"));
         {
-            ReadOnlyFolder readOnly(dir.path());
+            test::ReadOnlyPath readOnly(dir.path());
             dialog.Button1Click();
         }
         QCOMPARE(bench.notifier.errors.size(), 1);

@@ -1,5 +1,7 @@
 #include "support/virtualtime.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <limits>
 
@@ -48,6 +50,12 @@ public:
 };
 
 VirtualTime::VirtualTime() = default;
+
+qint64 VirtualTime::wallClockAtZero()
+{
+    static const qint64 start = QDateTime(QDate(2026, 3, 5), QTime(9, 0)).toMSecsSinceEpoch();
+    return start;
+}
 
 VirtualTime::~VirtualTime() = default;
 

@@ -30,6 +30,10 @@ public:
     void pause(int ms) override;
 
     qint64 now() const { return now_; }
+    // The wall clock stands at 2026-03-05 09:00:00 local time when the virtual one is at 0,
+    // and moves with it.
+    qint64 currentMSecsSinceEpoch() const override { return wallClockAtZero() + now_; }
+    static qint64 wallClockAtZero();
     // Moves the clock on by ms; what falls due on the way happens, in time order.
     void advance(qint64 ms);
     // fn happens afterMs from now.

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "base/state.h"
+#include "base/time.h"
+#include "records/event.h"
+#include "records/store.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace tavenra::records {
+
+// Writes what happens in a meeting to the store: one plain method per kind of event, each
+// cheap enough for the receive path (a status report that changes nothing writes nothing).
+// A meeting runs from beginMeeting (the login) to endMeeting (the shutdown); outside one,
+// nothing is recorded. Never throws: the store handles its own faults.
+//
+// Never records a password or anything derived from one.
+class Recorder {
+public:
+    Recorder(Store &store, TimeSource &time);
+    ~Recorder();
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+
+    // Who sits at a unit now; asked only when an event names a unit.
+    void setParticipantLookup(std::function<Participant(quint8)> lookup)
+    {
+        lookup_ = std::move(lookup);
+    }
+
+    bool meetingRunning() const { return running_; }
+    qint64 meeting() const { return meeting_; }
+
+    // micOpen: the microphones open at this moment; their speeches start now. linkFound:
+    // whether a central unit answered at start (none: the meeting begins with the link lost).
+    void beginMeeting(const QString &title, bool english, const std::array<quint8, 256> &micOpen,
+                      bool linkFound);
+    // Open speeches end now; the meeting gets its end and everything is committed.
+    void endMeeting();
+
+    void login();
+    void passwordChange(bool changed);
+
+    // MicOpen of a unit as it now stands (a click or a status report): a change opens or
+    // closes a speech.
+    void micReport(quint8 unit, bool open);
+    void allMicsClosed();
+
+    void speechModeSet(int mode, int speakers);
+    void unitCheck(const std::vector<quint8> &units);
+
+    // named false: a secret ballot, tallies only.
+    void voteStarted(const QString &title, const QString &option1, const QString &option2,
+                     const QString &option3, int seconds, bool named);
+    // A unit's key; tally holds the counts after it.
+    void voteAnswer(quint8 unit, quint8 key, const TallyState &tally);
+    // The last unit has been read.
+    void voteEnded(const TallyState &tally);
+    // The counts sent to the units.
+    void voteAnnounced(const TallyState &tally);
+    void voteSaved(const QString &file);
+
+    void signInOpened();
+    // The units the sign-in reads.
+    void signInRead(const std::vector<quint8> &units);
+    void signedIn(quint8 unit);
+
+    void linkLost(const QString &device);
+    // The central unit answered the connect probe (version text): the link is back if it
+    // was lost.
+    void linkAnswered(const QString &version);
+
+private:
+    struct EventValues {
+        std::optional<int> unit;
+        Participant who;
+        std::optional<qint64> duration;
+        std::optional<qint64> value1;
+        std::optional<qint64> value2;
+        QString detail;
+        std::optional<qint64> ref;
+    };
+    qint64 now() const;
+    Participant who(quint8 unit) const;
+    // The new event's id, 0 when it could not be written.
+    qint64 event(Kind kind, const EventValues &values, qint64 at);
+    qint64 event(Kind kind, const EventValues &values) { return event(kind, values, now()); }
+    void roster(qint64 event, const std::vector<quint8> &units);
+    void closeSpeech(quint8 unit, qint64 at);
+    void writeVoteCounts(const TallyState &tally, bool end, qint64 at);
+    void insertMeeting();
+    void insertVote();
+    void layDownAgain();
+
+    Store &store_;
+    TimeSource &time_;
+    std::function<Participant(quint8)> lookup_;
+    QMetaObject::Connection restarted_;
+    bool running_ = false;
+    qint64 meeting_ = 0;  // its row (0: it could not be written)
+    QString title_;
+    bool english_ = false;
+    qint64 began_ = 0;
+    std::array<qint64, 256> speechSince_{};  // 0: the microphone is closed
+    bool linkLost_ = false;
+    // The vote answers count for, with what is needed to lay it down again after a fault.
+    struct CurrentVote {
+        qint64 id = 0;
+        QString title;
+        QString options[3];
+        int seconds = 0;
+        qint64 started = 0;
+        bool named = true;
+        bool ended = false;
+    } vote_;
+    qint64 signInSession_ = 0;  // the SignInRead the sign-ins answer
+};
+
+}  // namespace tavenra::records

@@ -1,0 +1,270 @@
+#include "records/texts.h"
+
+#include "settings/datetime.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <limits>
+
+namespace tavenra::records {
+
+QString Texts::kindName(Kind kind) const
+{
+    switch (kind) {
+    case Kind::MeetingBegan:
+        return text("会议开始", "Meeting began");
+    case Kind::MeetingEnded:
+        return text("会议结束", "Meeting ended");
+    case Kind::Login:
+        return text("登录", "Login");
+    case Kind::PasswordChange:
+        return text("修改密码", "Password change");
+    case Kind::MicOpened:
+        return text("话筒打开", "Microphone on");
+    case Kind::MicClosed:
+        return text("话筒关闭", "Microphone off");
+    case Kind::SpeechModeSet:
+        return text("设置发言模式", "Speech mode set");
+    case Kind::UnitCheck:
+        return text("话筒检测", "Microphone check");
+    case Kind::VoteStarted:
+        return text("表决开始", "Vote started");
+    case Kind::VoteEnded:
+        return text("表决结束", "Vote ended");
+    case Kind::VoteAnnounced:
+        return text("下发表决结果", "Result announced");
+    case Kind::VoteSaved:
+        return text("保存表决结果", "Result saved");
+    case Kind::SignInOpened:
+        return text("开始签到", "Sign-in opened");
+    case Kind::SignInRead:
+        return text("签到结束", "Sign-in closed");
+    case Kind::SignedIn:
+        return text("已签到", "Signed in");
+    case Kind::LinkLost:
+        return text("连接中断", "Link lost");
+    case Kind::LinkRegained:
+        return text("连接恢复", "Link regained");
+    }
+    return text("未知", "Unknown");
+}
+
+QString Texts::groupName(KindGroup group) const
+{
+    switch (group) {
+    case KindGroup::All:
+        return text("全部", "All");
+    case KindGroup::Meeting:
+        return text("会议开始与结束", "Meeting begin and end");
+    case KindGroup::Speeches:
+        return text("发言", "Speeches");
+    case KindGroup::SpeechModes:
+        return text("发言模式", "Speech modes");
+    case KindGroup::Checks:
+        return text("话筒检测", "Microphone checks");
+    case KindGroup::Votes:
+        return text("表决", "Votes");
+    case KindGroup::SignIns:
+        return text("签到", "Sign-in");
+    case KindGroup::Link:
+        return text("设备连接", "Link");
+    case KindGroup::Login:
+        return text("登录与密码", "Login and password");
+    }
+    return QString();
+}
+
+QString Texts::unitText(int unit) const
+{
+    return english_ ? QStringLiteral("Unit %1").arg(unit) : QStringLiteral("%1号").arg(unit);
+}
+
+QString Texts::notText() const { return text("不投票", "Not"); }
+
+QString Texts::answerText(const QString (&options)[3], int key) const
+{
+    return key >= 1 && key <= 3 ? options[key - 1] : notText();
+}
+
+QString Texts::resultText(const QString (&options)[3], const qint32 (&counts)[4]) const
+{
+    const QString gap = QStringLiteral("  ");
+    return options[0] + QLatin1Char(':') + QString::number(counts[0]) + gap + options[1] +
+           QLatin1Char(':') + QString::number(counts[1]) + gap + options[2] + QLatin1Char(':') +
+           QString::number(counts[2]) + gap + notText() + QLatin1Char(':') +
+           QString::number(counts[3]);
+}
+
+QString Texts::speechModeText(int mode, int speakers) const
+{
+    switch (mode) {
+    case 0:
+        return text("自由发言模式", "Free");
+    case 1:
+        return english_ ? QStringLiteral("Fifo, %1 speakers").arg(speakers)
+                        : QStringLiteral("先进先出模式，%1人").arg(speakers);
+    case 2:
+        return english_ ? QStringLiteral("Limit, %1 speakers").arg(speakers)
+                        : QStringLiteral("限制发言模式，%1人").arg(speakers);
+    default:
+        return text("未知模式", "Unknown mode");
+    }
+}
+
+QString Texts::details(const Event &e) const
+{
+    switch (e.kind) {
+    case Kind::MeetingBegan:
+        return e.detail;
+    case Kind::PasswordChange:
+        return e.value1.value_or(0) == 1
+                   ? text("已修改", "changed")
+                   : text("原密码错误，未修改", "refused: wrong old password");
+    case Kind::MicClosed:
+        return text("发言 ", "spoke ") + duration(e.duration.value_or(0));
+    case Kind::SpeechModeSet:
+        return speechModeText(int(e.value1.value_or(-1)), int(e.value2.value_or(0)));
+    case Kind::UnitCheck: {
+        const qint64 n = e.value1.value_or(0);
+        const QString list = e.detail.split(QLatin1Char(','), Qt::SkipEmptyParts)
+                                 .join(english_ ? QStringLiteral(", ") : QStringLiteral("、"));
+        if (n == 0)
+            return text("未找到话筒", "no unit found");
+        return (english_ ? QStringLiteral("%1 units found: ") : QStringLiteral("找到%1个话筒："))
+                   .arg(n) +
+               list;
+    }
+    case Kind::VoteStarted: {
+        const QString options = e.options[0] + QStringLiteral(" / ") + e.options[1] +
+                                QStringLiteral(" / ") + e.options[2];
+        return english_ ? QStringLiteral("\"%1\", %2 s (%3)")
+                              .arg(e.voteTitle)
+                              .arg(e.value1.value_or(0))
+                              .arg(options)
+                        : QStringLiteral("《%1》，%2秒（%3）")
+                              .arg(e.voteTitle)
+                              .arg(e.value1.value_or(0))
+                              .arg(options);
+    }
+    case Kind::VoteEnded:
+        return (english_ ? QStringLiteral("\"%1\": ") : QStringLiteral("《%1》："))
+                   .arg(e.voteTitle) +
+               resultText(e.options, e.counts);
+    case Kind::VoteAnnounced: {
+        // The counts as they went out, under the options of the vote they belonged to.
+        const QStringList sent = e.detail.split(QLatin1Char(','));
+        qint32 counts[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 4 && i < sent.size(); ++i)
+            counts[i] = sent.at(i).toInt();
+        QString options[3] = {e.options[0], e.options[1], e.options[2]};
+        for (int i = 0; i < 3; ++i) {
+            if (options[i].isEmpty())
+                options[i] = QString::number(i + 1);
+        }
+        return resultText(options, counts);
+    }
+    case Kind::VoteSaved:
+        return e.detail;
+    case Kind::SignInRead:
+        return (english_ ? QStringLiteral("%1 units read") : QStringLiteral("读取%1个话筒"))
+            .arg(e.value1.value_or(0));
+    case Kind::LinkLost:
+        // No device: no central unit answered when the console started.
+        return e.detail.isEmpty()
+                   ? text("软件与设备连接失败！", "Connect failure！")
+                   : text("串口连接已断开：%1", "Serial link lost: %1").arg(e.detail);
+    case Kind::LinkRegained:
+        return text("连接成功，硬件程序版本：", "Connect OK，Ver：") + e.detail;
+    case Kind::MeetingEnded:
+    case Kind::Login:
+    case Kind::MicOpened:
+    case Kind::SignInOpened:
+    case Kind::SignedIn:
+        break;
+    }
+    return QString();
+}
+
+namespace {
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+
+// A moment as local time, in milliseconds from the local epoch. The offset from UTC is asked
+// of the system once per quarter hour: zones change it only on quarter hours, and asking is
+// what costs (the zone file is looked at every time), with tens of thousands of events to
+// print.
+qint64 localMs(qint64 ms)
+{
+    constexpr qint64 Quarter = 15 * 60 * 1000;
+    thread_local qint64 bucket = std::numeric_limits<qint64>::min();
+    thread_local qint64 offset = 0;
+    const qint64 b = floorDiv(ms, Quarter);
+    if (b != bucket) {
+        bucket = b;
+        offset = qint64(QDateTime::fromMSecsSinceEpoch(b * Quarter).offsetFromUtc()) * 1000;
+    }
+    return ms + offset;
+}
+
+void twoDigits(char *at, int n)
+{
+    at[0] = char('0' + n / 10 % 10);
+    at[1] = char('0' + n % 10);
+}
+
+// "hh:mm:ss" of a local time of day.
+void clockText(char *at, qint64 msOfDay)
+{
+    const int s = int(msOfDay / 1000);
+    twoDigits(at, s / 3600);
+    at[2] = ':';
+    twoDigits(at + 3, s / 60 % 60);
+    at[5] = ':';
+    twoDigits(at + 6, s % 60);
+}
+
+}  // namespace
+
+QString Texts::dateTime(qint64 ms)
+{
+    constexpr qint64 Day = 24 * 3600 * 1000;
+    const qint64 local = localMs(ms);
+    const qint64 day = floorDiv(local, Day);
+    const QDate date = QDate::fromJulianDay(day + 2440588);  // 1970-01-01
+    char text[19];
+    const int year = date.year();
+    if (year < 1000 || year > 9999)
+        return settings::dateText(date) + QLatin1Char(' ') +
+               settings::timeText(QTime::fromMSecsSinceStartOfDay(int(local - day * Day)));
+    twoDigits(text, year / 100);
+    twoDigits(text + 2, year % 100);
+    text[4] = '-';
+    twoDigits(text + 5, date.month());
+    text[7] = '-';
+    twoDigits(text + 8, date.day());
+    text[10] = ' ';
+    clockText(text + 11, local - day * Day);
+    return QString::fromLatin1(text, 19);
+}
+
+QString Texts::timeOfDay(qint64 ms)
+{
+    constexpr qint64 Day = 24 * 3600 * 1000;
+    const qint64 local = localMs(ms);
+    char text[8];
+    clockText(text, local - floorDiv(local, Day) * Day);
+    return QString::fromLatin1(text, 8);
+}
+
+QString Texts::duration(qint64 ms)
+{
+    const qint64 seconds = qMax<qint64>(0, ms + 500) / 1000;
+    const qint64 h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    const QString ss = QStringLiteral("%1").arg(s, 2, 10, QLatin1Char('0'));
+    if (h > 0)
+        return QStringLiteral("%1:%2:").arg(h).arg(m, 2, 10, QLatin1Char('0')) + ss;
+    return QStringLiteral("%1:").arg(m) + ss;
+}
+
+}  // namespace tavenra::records

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "records/event.h"
+
+#include <QString>
+
+namespace tavenra::records {
+
+// The texts of the records in one language: the same in the records window, the exports
+// and the command line. What was recorded (titles, names, option texts) stays as it was.
+class Texts {
+public:
+    explicit Texts(bool english) : english_(english) {}
+
+    bool english() const { return english_; }
+    QString text(const char *chinese, const char *english) const
+    {
+        return QString::fromUtf8(english_ ? english : chinese);
+    }
+
+    QString kindName(Kind kind) const;
+    QString groupName(KindGroup group) const;
+    // "3号" / "Unit 3".
+    QString unitText(int unit) const;
+    // The option text of a key, or the Not text for any other key.
+    QString answerText(const QString (&options)[3], int key) const;
+    // "赞成:2  反对:1  弃权:0  不投票:1": the result line's form.
+    QString resultText(const QString (&options)[3], const qint32 (&counts)[4]) const;
+    QString notText() const;
+    QString speechModeText(int mode, int speakers) const;
+    // What an event says beyond its kind, its unit and its participant.
+    QString details(const Event &event) const;
+
+    // "yyyy-MM-dd hh:mm:ss" in local time, always with the time: records are read later and
+    // elsewhere, so an event at midnight keeps its time.
+    static QString dateTime(qint64 ms);
+    static QString timeOfDay(qint64 ms);
+    // "m:ss", or "h:mm:ss" from an hour on.
+    static QString duration(qint64 ms);
+
+private:
+    bool english_;
+};
+
+}  // namespace tavenra::records

@@ -1,0 +1,626 @@
+#include "reports/export.h"
+
+#include "base/error.h"
+#include "base/votecolours.h"
+#include "records/texts.h"
+#include "reports/csv.h"
+#include "reports/pdf.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace tavenra::reports {
+
+using records::Texts;
+
+namespace {
+
+// Steps of an export, told to the caller's progress; false once the caller cancelled.
+class Steps {
+public:
+    Steps(const Progress &progress, qint64 total)
+        : progress_(progress), total_(qMax<qint64>(1, total))
+    {
+    }
+    bool at(qint64 done) { return !progress_ || progress_(qMin(done, total_), total_); }
+    qint64 total() const { return total_; }
+
+private:
+    const Progress &progress_;
+    qint64 total_;
+};
+
+QString number(qint64 n) { return QString::number(n); }
+
+QString share(qint64 part, qint64 whole)
+{
+    if (whole <= 0)
+        return QStringLiteral("0.0%");
+    return QString::number(100.0 * double(part) / double(whole), 'f', 1) + QLatin1Char('%');
+}
+
+QString endedText(const records::Meeting &m, const Texts &t)
+{
+    return m.ended ? Texts::dateTime(*m.ended)
+                   : t.text("未结束（进行中或软件未正常关闭）",
+                            "not ended (running, or the console did not close)");
+}
+
+std::vector<std::pair<QString, QString>> meetingFields(const records::Meeting &m, const Texts &t)
+{
+    std::vector<std::pair<QString, QString>> fields = {
+        {t.text("会议", "Meeting"), m.title},
+        {t.text("开始", "Began"), Texts::dateTime(m.began)},
+        {t.text("结束", "Ended"), endedText(m, t)},
+    };
+    if (m.ended)
+        fields.push_back({t.text("时长", "Length"), Texts::duration(*m.ended - m.began)});
+    return fields;
+}
+
+QString footerOf(Report report, const records::Meeting &m, const Texts &t)
+{
+    return reportName(report, t.english()) + QStringLiteral(" — ") + m.title +
+           QStringLiteral(" — ") + Texts::dateTime(m.began).left(10);
+}
+
+// The PDF writer compresses each page with buffers of its own (zlib's state, and two arrays
+// sized for ten megabytes) that it frees page by page. glibc would map those arrays afresh
+// for every page and hand the rest back to the system, to take it again, zeroed, for the
+// next: with a thousand pages that is most of the work. While the pages are written, such
+// memory comes from the heap and stays there; afterwards glibc's defaults apply again.
+class KeepFreedMemory {
+public:
+#ifdef __GLIBC__
+    KeepFreedMemory()
+    {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    }
+    ~KeepFreedMemory()
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+    }
+#endif
+};
+
+// Runs a build twice: to count the pages, then to draw them on device.
+bool buildPdf(QIODevice &device, const QString &footer, const QString &title, bool english,
+              const std::function<bool(PdfDocument &, int pass)> &build)
+{
+    int pages = 0;
+    {
+        PdfDocument layout(nullptr, footer, 0, english, title);
+        if (!build(layout, 0))
+            return false;
+        layout.finish();
+        pages = layout.pages();
+    }
+    const KeepFreedMemory keep;
+    PdfDocument doc(&device, footer, pages, english, title);
+    if (!build(doc, 1))
+        return false;
+    doc.finish();
+    return true;
+}
+
+// ---- minutes -------------------------------------------------------------------------
+
+QString unitCell(const records::Event &e) { return e.unit ? number(*e.unit) : QString(); }
+
+bool minutes(const records::Reader &reader, const records::Meeting &m, Format format,
+             QIODevice &out, const Texts &t, const Progress &progress)
+{
+    const std::vector<records::Event> events = reader.events(m.id);
+    const qint64 n = qint64(events.size());
+    Steps steps(progress, format == Format::Csv ? n : 2 * n);
+    if (!steps.at(0))
+        return false;
+
+    if (format == Format::Csv) {
+        Csv csv;
+        csv.row({t.text("时间", "Time"), t.text("事件", "Event"), t.text("话筒", "Unit"),
+                 t.text("姓名", "Name"), t.text("身份", "Identity"), t.text("说明", "Details")});
+        qint64 done = 0;
+        for (const records::Event &e : events) {
+            csv.row({Texts::dateTime(e.at), t.kindName(e.kind), unitCell(e), e.name, e.identity,
+                     t.details(e)});
+            if (++done % 1024 == 0 && !steps.at(done))
+                return false;
+        }
+        if (!steps.at(n))
+            return false;
+        out.write(csv.bytes());
+        return true;
+    }
+
+    // Within one day the date stands in the heading and the rows give the time of day.
+    const QString day = Texts::dateTime(m.began).left(10);
+    bool oneDay = true;
+    for (const records::Event &e : events)
+        oneDay = oneDay && Texts::dateTime(e.at).left(10) == day;
+    std::vector<QStringList> rows;
+    rows.reserve(events.size());
+    for (const records::Event &e : events)
+        rows.push_back({oneDay ? Texts::timeOfDay(e.at) : Texts::dateTime(e.at), t.kindName(e.kind),
+                        unitCell(e), e.name, e.identity, t.details(e)});
+
+    int speeches = 0, votes = 0, signIns = 0;
+    for (const records::Event &e : events) {
+        speeches += e.kind == records::Kind::MicOpened ? 1 : 0;
+        votes += e.kind == records::Kind::VoteStarted ? 1 : 0;
+        signIns += e.kind == records::Kind::SignInRead ? 1 : 0;
+    }
+    const QString name = reportName(Report::Minutes, t.english());
+    return buildPdf(out, footerOf(Report::Minutes, m, t), name + QStringLiteral(" — ") + m.title,
+                    t.english(), [&](PdfDocument &doc, int pass) {
+                        doc.title(name);
+                        auto fields = meetingFields(m, t);
+                        fields.push_back(
+                            {t.text("记录", "Recorded"),
+                             t.english()
+                                 ? QStringLiteral("%1 events: %2 speeches, %3 votes, %4 sign-ins")
+                                       .arg(n)
+                                       .arg(speeches)
+                                       .arg(votes)
+                                       .arg(signIns)
+                                 : QStringLiteral("%1 条：发言 %2 次，表决 %3 次，签到 %4 次")
+                                       .arg(n)
+                                       .arg(speeches)
+                                       .arg(votes)
+                                       .arg(signIns)});
+                        doc.fields(fields);
+                        if (rows.empty()) {
+                            doc.paragraph(t.text("没有记录。", "Nothing was recorded."));
+                            return true;
+                        }
+                        return doc.table(
+                            {{oneDay ? t.text("时间", "Time") : t.text("日期时间", "Date and time"),
+                              oneDay ? 1.1 : 2.0},
+                             {t.text("事件", "Event"), 1.5},
+                             {t.text("话筒", "Unit"), 0.7, true},
+                             {t.text("姓名", "Name"), 1.5},
+                             {t.text("身份", "Identity"), 1.1},
+                             {t.text("说明", "Details"), 4.2}},
+                            rows, [&](qint64 done) { return steps.at(pass * n + done); });
+                    });
+}
+
+// ---- votes ---------------------------------------------------------------------------
+
+QString yesNo(bool yes, const Texts &t) { return yes ? t.text("是", "yes") : t.text("否", "no"); }
+
+void drawVoteChart(QPainter &p, const QRectF &r, const records::Vote &v, const Texts &t)
+{
+    const QString labels[4] = {v.options[0], v.options[1], v.options[2], t.notText()};
+    qint64 total = 0;
+    for (const qint32 c : v.counts)
+        total += qMax(0, c);
+    const double d = r.height() * 0.92;
+    const QRectF pie(r.left() + r.width() * 0.05, r.top() + (r.height() - d) / 2, d, d);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 4));
+    if (total == 0) {
+        p.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 3));
+        p.setBrush(QColor(0xf2, 0xf2, 0xf2));
+        p.drawEllipse(pie);
+    } else {
+        int start = 90 * 16;  // the first option from twelve o'clock, clockwise
+        for (int i = 0; i < 4; ++i) {
+            const int span = int(std::lround(-360.0 * 16 * qMax(0, v.counts[i]) / double(total)));
+            if (span == 0)
+                continue;
+            p.setBrush(QColor(QRgb(VoteColours[i])));
+            p.drawPie(pie, start, span);
+            start += span;
+        }
+    }
+    // The legend: colour, option, votes and share.
+    const QFont font = PdfDocument::face(9.5);
+    const QFont bold = PdfDocument::face(9.5, true);
+    const QFontMetricsF fm(font, p.device());
+    const double x = pie.right() + r.width() * 0.08;
+    const double line = fm.height() * 1.9;
+    double y = r.center().y() - line * 2.5 + fm.ascent();
+    p.setFont(bold);
+    p.setPen(QColor(0x1a, 0x1a, 0x1a));
+    p.drawText(QPointF(x, y), t.text("表决结果统计", "Voting statistics"));
+    y += line;
+    const double box = fm.height() * 0.8;
+    p.setFont(font);
+    for (int i = 0; i < 4; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(QRgb(VoteColours[i])));
+        p.drawRect(QRectF(x, y - box, box, box));
+        p.setPen(QColor(0x1a, 0x1a, 0x1a));
+        p.drawText(QPointF(x + box * 1.6, y), labels[i]);
+        const QString figures =
+            t.english()
+                ? QStringLiteral("%1 (%2)").arg(v.counts[i]).arg(share(v.counts[i], total))
+                : QStringLiteral("%1 票（%2）").arg(v.counts[i]).arg(share(v.counts[i], total));
+        p.drawText(QPointF(x + r.width() * 0.32, y), figures);
+        y += line;
+    }
+}
+
+bool votes(const records::Reader &reader, const records::Meeting &m, Format format, QIODevice &out,
+           const Texts &t, const Progress &progress)
+{
+    const std::vector<records::Vote> all = reader.votes(m.id);
+    std::vector<std::vector<records::VoteAnswer>> answers;
+    for (const records::Vote &v : all)
+        answers.push_back(reader.answers(v.id));
+    Steps steps(progress, qint64(all.size()) * 2 + 1);
+    if (!steps.at(0))
+        return false;
+
+    if (format == Format::Csv) {
+        Csv csv;
+        csv.row({t.text("表决", "Vote"), t.text("标题", "Title"), t.text("开始", "Started"),
+                 t.text("结束", "Ended"), t.text("表决时间（秒）", "Voting time (s)"),
+                 t.text("选项1", "Option 1"), t.text("选项2", "Option 2"),
+                 t.text("选项3", "Option 3"), t.text("票数1", "Votes 1"),
+                 t.text("票数2", "Votes 2"), t.text("票数3", "Votes 3"), t.notText(),
+                 t.text("记名", "Named"), t.text("下发结果", "Announced"),
+                 t.text("保存", "Saved")});
+        for (size_t i = 0; i < all.size(); ++i) {
+            const records::Vote &v = all[i];
+            csv.row({number(qint64(i) + 1), v.title, Texts::dateTime(v.started),
+                     v.ended ? Texts::dateTime(*v.ended) : QString(), number(v.seconds),
+                     v.options[0], v.options[1], v.options[2], number(v.counts[0]),
+                     number(v.counts[1]), number(v.counts[2]), number(v.counts[3]),
+                     yesNo(v.named, t), v.announced ? Texts::dateTime(*v.announced) : QString(),
+                     v.saved ? Texts::dateTime(*v.saved) : QString()});
+        }
+        csv.blankLine();
+        csv.row({t.text("表决", "Vote"), t.text("话筒", "Unit"), t.text("姓名", "Name"),
+                 t.text("身份", "Identity"), t.text("按键", "Key"), t.text("表决", "Answer"),
+                 t.text("时间", "Time")});
+        for (size_t i = 0; i < all.size(); ++i) {
+            for (const records::VoteAnswer &a : answers[i])
+                csv.row({number(qint64(i) + 1), number(a.unit), a.name, a.identity, number(a.key),
+                         t.answerText(all[i].options, a.key), Texts::dateTime(a.at)});
+        }
+        if (!steps.at(steps.total()))
+            return false;
+        out.write(csv.bytes());
+        return true;
+    }
+
+    const QString name = reportName(Report::Votes, t.english());
+    return buildPdf(
+        out, footerOf(Report::Votes, m, t), name + QStringLiteral(" — ") + m.title, t.english(),
+        [&](PdfDocument &doc, int pass) {
+            doc.title(name);
+            doc.fields(meetingFields(m, t));
+            if (all.empty()) {
+                doc.paragraph(t.text("本次会议没有表决。", "No vote was held in this meeting."));
+                return true;
+            }
+            for (size_t i = 0; i < all.size(); ++i) {
+                const records::Vote &v = all[i];
+                if (i > 0)
+                    doc.newPage();
+                doc.heading(
+                    (t.english() ? QStringLiteral("Vote %1: %2") : QStringLiteral("表决 %1：%2"))
+                        .arg(i + 1)
+                        .arg(v.title));
+                doc.fields({
+                    {t.text("开始", "Started"), Texts::dateTime(v.started)},
+                    {t.text("结束", "Ended"),
+                     v.ended ? Texts::dateTime(*v.ended) : t.text("未完成", "not finished")},
+                    {t.text("表决时间", "Voting time"),
+                     (t.english() ? QStringLiteral("%1 s") : QStringLiteral("%1 秒"))
+                         .arg(v.seconds)},
+                    {t.text("表决方式", "Ballot"),
+                     v.named ? t.text("记名表决", "named") : t.text("无记名表决", "secret")},
+                    {t.text("下发结果", "Announced"),
+                     v.announced ? Texts::dateTime(*v.announced) : t.text("未下发", "no")},
+                    {t.text("保存图片", "Picture saved"),
+                     v.saved ? Texts::dateTime(*v.saved) + QStringLiteral("  ") +
+                                   QDir::toNativeSeparators(v.picture)
+                             : t.text("未保存", "no")},
+                });
+                qint64 total = 0;
+                for (const qint32 c : v.counts)
+                    total += qMax(0, c);
+                std::vector<QStringList> results;
+                for (int k = 0; k < 3; ++k)
+                    results.push_back({v.options[k], number(k + 1), number(v.counts[k]),
+                                       share(v.counts[k], total)});
+                results.push_back({t.notText(), QStringLiteral("—"), number(v.counts[3]),
+                                   share(v.counts[3], total)});
+                doc.table({{t.text("选项", "Option"), 3},
+                           {t.text("按键", "Key"), 1, true},
+                           {t.text("票数", "Votes"), 1, true},
+                           {t.text("比例", "Share"), 1, true}},
+                          results);
+                doc.figure(62, [&](QPainter &p, const QRectF &r) { drawVoteChart(p, r, v, t); });
+                if (!steps.at(pass * qint64(all.size()) + qint64(i) + 1))
+                    return false;
+                doc.heading(t.text("各单元表决", "Answers by unit"));
+                if (!v.named) {
+                    doc.paragraph(t.text("无记名表决：只保存了统计结果。",
+                                         "Secret ballot: only the tallies were kept."));
+                    continue;
+                }
+                if (answers[i].empty()) {
+                    doc.paragraph(t.text("没有单元作答。", "No unit answered."));
+                    continue;
+                }
+                std::vector<QStringList> rows;
+                for (const records::VoteAnswer &a : answers[i])
+                    rows.push_back({number(a.unit), a.name, a.identity,
+                                    t.answerText(v.options, a.key), Texts::timeOfDay(a.at)});
+                doc.table({{t.text("话筒", "Unit"), 0.8, true},
+                           {t.text("姓名", "Name"), 2},
+                           {t.text("身份", "Identity"), 1.4},
+                           {t.text("表决", "Answer"), 2},
+                           {t.text("时间", "Time"), 1.2}},
+                          rows);
+            }
+            return true;
+        });
+}
+
+// ---- attendance ----------------------------------------------------------------------
+
+bool attendance(const records::Reader &reader, const records::Meeting &m, Format format,
+                QIODevice &out, const Texts &t, const Progress &progress)
+{
+    const std::vector<records::SignInSession> sessions = reader.attendance(m.id);
+    Steps steps(progress, qint64(sessions.size()) * 2 + 1);
+    if (!steps.at(0))
+        return false;
+
+    const auto byTime = [](const records::AttendanceRow &a, const records::AttendanceRow &b) {
+        return *a.signedIn < *b.signedIn || (*a.signedIn == *b.signedIn && a.unit < b.unit);
+    };
+    const auto split = [&](const records::SignInSession &s) {
+        std::vector<records::AttendanceRow> in, out;
+        for (const records::AttendanceRow &row : s.rows)
+            (row.signedIn ? in : out).push_back(row);
+        std::stable_sort(in.begin(), in.end(), byTime);
+        std::stable_sort(out.begin(), out.end(),
+                         [](const auto &a, const auto &b) { return a.unit < b.unit; });
+        return std::make_pair(in, out);
+    };
+
+    if (format == Format::Csv) {
+        Csv csv;
+        csv.row({t.text("签到", "Sign-in"), t.text("签到结束", "Closed"), t.text("话筒", "Unit"),
+                 t.text("姓名", "Name"), t.text("身份", "Identity"), t.text("状态", "Status"),
+                 t.text("签到时间", "Signed in at")});
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            const auto [in, notIn] = split(sessions[i]);
+            for (const records::AttendanceRow &row : in)
+                csv.row({number(qint64(i) + 1), Texts::dateTime(sessions[i].read), number(row.unit),
+                         row.name, row.identity, t.text("已签到", "signed in"),
+                         Texts::dateTime(*row.signedIn)});
+            for (const records::AttendanceRow &row : notIn)
+                csv.row({number(qint64(i) + 1), Texts::dateTime(sessions[i].read), number(row.unit),
+                         row.name, row.identity, t.text("未签到", "not signed in"), QString()});
+        }
+        if (!steps.at(steps.total()))
+            return false;
+        out.write(csv.bytes());
+        return true;
+    }
+
+    const QString name = reportName(Report::Attendance, t.english());
+    return buildPdf(
+        out, footerOf(Report::Attendance, m, t), name + QStringLiteral(" — ") + m.title,
+        t.english(), [&](PdfDocument &doc, int pass) {
+            doc.title(name);
+            doc.fields(meetingFields(m, t));
+            if (sessions.empty()) {
+                doc.paragraph(
+                    t.text("本次会议没有签到。", "No sign-in was taken in this meeting."));
+                return true;
+            }
+            for (size_t i = 0; i < sessions.size(); ++i) {
+                const records::SignInSession &s = sessions[i];
+                const auto [in, notIn] = split(s);
+                if (sessions.size() > 1)
+                    doc.heading((t.english() ? QStringLiteral("Sign-in %1")
+                                             : QStringLiteral("第 %1 次签到"))
+                                    .arg(i + 1));
+                std::vector<std::pair<QString, QString>> fields;
+                if (s.opened != 0)
+                    fields.push_back({t.text("开始签到", "Opened"), Texts::dateTime(s.opened)});
+                fields.push_back({t.text("签到结束", "Closed"), Texts::dateTime(s.read)});
+                fields.push_back({t.text("应到", "Units"), number(qint64(s.rows.size()))});
+                fields.push_back({t.text("已签到", "Signed in"), number(qint64(in.size()))});
+                fields.push_back({t.text("未签到", "Not signed in"), number(qint64(notIn.size()))});
+                doc.fields(fields);
+                doc.paragraph(t.text("已签到", "Signed in"), true);
+                if (in.empty()) {
+                    doc.paragraph(t.text("无", "none"));
+                } else {
+                    std::vector<QStringList> rows;
+                    for (const records::AttendanceRow &row : in)
+                        rows.push_back({number(row.unit), row.name, row.identity,
+                                        Texts::timeOfDay(*row.signedIn)});
+                    doc.table({{t.text("话筒", "Unit"), 0.8, true},
+                               {t.text("姓名", "Name"), 2.4},
+                               {t.text("身份", "Identity"), 1.6},
+                               {t.text("签到时间", "Signed in at"), 1.4}},
+                              rows);
+                }
+                doc.paragraph(t.text("未签到", "Not signed in"), true);
+                if (notIn.empty()) {
+                    doc.paragraph(t.text("无", "none"));
+                } else {
+                    std::vector<QStringList> rows;
+                    for (const records::AttendanceRow &row : notIn)
+                        rows.push_back({number(row.unit), row.name, row.identity});
+                    doc.table({{t.text("话筒", "Unit"), 0.8, true},
+                               {t.text("姓名", "Name"), 2.4},
+                               {t.text("身份", "Identity"), 3.0}},
+                              rows);
+                }
+                if (!steps.at(pass * qint64(sessions.size()) + qint64(i) + 1))
+                    return false;
+            }
+            return true;
+        });
+}
+
+// ---- speaking time -------------------------------------------------------------------
+
+bool speaking(const records::Reader &reader, const records::Meeting &m, Format format,
+              QIODevice &out, const Texts &t, const Progress &progress)
+{
+    const std::vector<records::Speaker> speakers = reader.speakingTime(m.id);
+    Steps steps(progress, 2);
+    if (!steps.at(0))
+        return false;
+    qint64 totalTime = 0;
+    int totalSpeeches = 0;
+    for (const records::Speaker &s : speakers) {
+        totalTime += s.total;
+        totalSpeeches += s.speeches;
+    }
+
+    if (format == Format::Csv) {
+        Csv csv;
+        csv.row({t.text("话筒", "Unit"), t.text("姓名", "Name"), t.text("身份", "Identity"),
+                 t.text("发言次数", "Speeches"), t.text("总时长（秒）", "Total (s)"),
+                 t.text("总时长", "Total")});
+        for (const records::Speaker &s : speakers)
+            csv.row({number(s.unit), s.name, s.identity, number(s.speeches),
+                     number((s.total + 500) / 1000), Texts::duration(s.total)});
+        if (!steps.at(2))
+            return false;
+        out.write(csv.bytes());
+        return true;
+    }
+
+    const QString name = reportName(Report::Speaking, t.english());
+    return buildPdf(
+        out, footerOf(Report::Speaking, m, t), name + QStringLiteral(" — ") + m.title, t.english(),
+        [&](PdfDocument &doc, int pass) {
+            doc.title(name);
+            doc.fields(meetingFields(m, t));
+            if (speakers.empty()) {
+                doc.paragraph(t.text("本次会议没有发言记录。", "Nobody spoke in this meeting."));
+                return steps.at(pass + 1);
+            }
+            std::vector<QStringList> rows;
+            for (const records::Speaker &s : speakers)
+                rows.push_back({number(s.unit), s.name.isEmpty() ? t.unitText(s.unit) : s.name,
+                                s.identity, number(s.speeches), Texts::duration(s.total)});
+            rows.push_back({QString(), t.text("合计", "Total"), QString(), number(totalSpeeches),
+                            Texts::duration(totalTime)});
+            doc.table({{t.text("话筒", "Unit"), 0.8, true},
+                       {t.text("姓名", "Name"), 2.4},
+                       {t.text("身份", "Identity"), 1.6},
+                       {t.text("发言次数", "Speeches"), 1.1, true},
+                       {t.text("总时长", "Total time"), 1.3, true}},
+                      rows);
+            return steps.at(pass + 1);
+        });
+}
+
+}  // namespace
+
+QString reportName(Report report, bool english)
+{
+    const Texts t(english);
+    switch (report) {
+    case Report::Votes:
+        return t.text("表决报告", "Vote report");
+    case Report::Attendance:
+        return t.text("出席名单", "Attendance");
+    case Report::Speaking:
+        return t.text("发言时间统计", "Speaking time");
+    case Report::Minutes:
+        return t.text("会议纪要", "Minutes");
+    }
+    return QString();
+}
+
+QString suggestedFileName(const records::Meeting &meeting, Report report, Format format,
+                          bool english)
+{
+    QString name = reportName(report, english);
+    name.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return QStringLiteral("%1-%2-%3.%4")
+        .arg(name, Texts::dateTime(meeting.began).left(10))
+        .arg(meeting.id)
+        .arg(format == Format::Pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
+}
+
+std::optional<Report> reportNamed(const QString &word)
+{
+    if (word == QLatin1String("votes"))
+        return Report::Votes;
+    if (word == QLatin1String("attendance"))
+        return Report::Attendance;
+    if (word == QLatin1String("speaking"))
+        return Report::Speaking;
+    if (word == QLatin1String("minutes"))
+        return Report::Minutes;
+    return std::nullopt;
+}
+
+std::optional<Format> formatNamed(const QString &word)
+{
+    if (word == QLatin1String("pdf"))
+        return Format::Pdf;
+    if (word == QLatin1String("csv"))
+        return Format::Csv;
+    return std::nullopt;
+}
+
+bool exportReport(const records::Reader &reader, qint64 meeting, Report report, Format format,
+                  const QString &file, bool english, const Progress &progress)
+{
+    const Texts t(english);
+    const std::optional<records::Meeting> m = reader.meeting(meeting);
+    if (!m)
+        throw Error((english ? QStringLiteral("There is no meeting %1 in the records.")
+                             : QStringLiteral("会议记录中没有编号为 %1 的会议。"))
+                        .arg(meeting));
+    const QString shown = QDir::toNativeSeparators(file);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Error(t.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
+                        .arg(shown, out.errorString()));
+    bool done = false;
+    switch (report) {
+    case Report::Votes:
+        done = votes(reader, *m, format, out, t, progress);
+        break;
+    case Report::Attendance:
+        done = attendance(reader, *m, format, out, t, progress);
+        break;
+    case Report::Speaking:
+        done = speaking(reader, *m, format, out, t, progress);
+        break;
+    case Report::Minutes:
+        done = minutes(reader, *m, format, out, t, progress);
+        break;
+    }
+    if (!done) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit())
+        throw Error(t.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
+                        .arg(shown, out.errorString()));
+    return true;
+}
+
+}  // namespace tavenra::reports

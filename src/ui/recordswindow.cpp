@@ -1,0 +1,486 @@
+#include "ui/recordswindow.h"
+
+#include "base/guard.h"
+#include "records/reader.h"
+#include "records/store.h"
+#include "records/texts.h"
+#include "ui/captions.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tavenra::ui {
+
+namespace {
+
+const std::initializer_list<Caption> captions = {
+    {"", "会议记录", "Meeting records"},
+    {"meetingsLabel", "会议", "Meetings"},
+    {"eventsLabel", "会议中的事件", "What happened"},
+    {"kindLabel", "类别：", "Kind:"},
+    {"voteBox", "表决明细", "Vote by unit"},
+    {"exportBox", "导出", "Export"},
+    {"formatLabel", "格式：", "Format:"},
+    {"exportVotes", "表决报告", "Vote report"},
+    {"exportAttendance", "出席名单", "Attendance"},
+    {"exportSpeaking", "发言时间统计", "Speaking time"},
+    {"exportMinutes", "会议纪要", "Minutes"},
+    {"refreshButton", "刷新", "Refresh"},
+    {"closeButton", "关闭", "Close"},
+};
+
+const records::KindGroup groups[] = {
+    records::KindGroup::All,     records::KindGroup::Speeches, records::KindGroup::Votes,
+    records::KindGroup::SignIns, records::KindGroup::Checks,   records::KindGroup::SpeechModes,
+    records::KindGroup::Link,    records::KindGroup::Login,    records::KindGroup::Meeting,
+};
+
+template <typename W>
+W *named(QWidget *parent, const char *name)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QTableWidgetItem *cell(const QString &text, bool number = false)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+void lookLikeAList(QTableView *view)
+{
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setWordWrap(false);
+}
+
+}  // namespace
+
+// The events of one meeting, texts made when a row is painted: a meeting of tens of
+// thousands of events shows at once.
+class EventModel : public QAbstractTableModel {
+public:
+    explicit EventModel(bool english, QObject *parent)
+        : QAbstractTableModel(parent), texts_(english)
+    {
+    }
+
+    void setEvents(std::vector<records::Event> events)
+    {
+        beginResetModel();
+        events_ = std::move(events);
+        endResetModel();
+    }
+    const records::Event &at(int row) const { return events_[size_t(row)]; }
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(events_.size());
+    }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 6; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const records::Event &e = events_[size_t(index.row())];
+        if (role == Qt::TextAlignmentRole && index.column() == 2)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::ToolTipRole && index.column() == 5)
+            return texts_.details(e);
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (index.column()) {
+        case 0:
+            return records::Texts::dateTime(e.at);
+        case 1:
+            return texts_.kindName(e.kind);
+        case 2:
+            return e.unit ? QString::number(*e.unit) : QString();
+        case 3:
+            return e.name;
+        case 4:
+            return e.identity;
+        default:
+            return texts_.details(e);
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        switch (section) {
+        case 0:
+            return texts_.text("时间", "Time");
+        case 1:
+            return texts_.text("事件", "Event");
+        case 2:
+            return texts_.text("话筒", "Unit");
+        case 3:
+            return texts_.text("姓名", "Name");
+        case 4:
+            return texts_.text("身份", "Identity");
+        default:
+            return texts_.text("说明", "Details");
+        }
+    }
+
+private:
+    records::Texts texts_;
+    std::vector<records::Event> events_;
+};
+
+RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &store,
+                             Notifier &notifier, QWidget *parent)
+    : QDialog(parent, Qt::Window), language_(language), store_(store), notifier_(notifier)
+{
+    setObjectName(QStringLiteral("RecordsWindow"));
+    setModal(false);
+    resize(1060, 680);
+    const records::Texts t(english());
+
+    // Left: the meetings, newest first.
+    auto *left = new QWidget(this);
+    auto *leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    meetingsLabel = named<QLabel>(left, "meetingsLabel");
+    QFont bold = meetingsLabel->font();
+    bold.setBold(true);
+    meetingsLabel->setFont(bold);
+    meetingList = named<QTableWidget>(left, "meetingList");
+    meetingList->setColumnCount(4);
+    meetingList->setHorizontalHeaderLabels({t.text("编号", "No."), t.text("会议", "Meeting"),
+                                            t.text("开始", "Began"), t.text("事件", "Events")});
+    lookLikeAList(meetingList);
+    // The title takes what the number, the time and the count leave.
+    QHeaderView *meetingColumns = meetingList->horizontalHeader();
+    meetingColumns->setStretchLastSection(false);
+    meetingColumns->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    meetingColumns->setSectionResizeMode(1, QHeaderView::Stretch);
+    meetingColumns->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    meetingColumns->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    meetingList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    meetingList->setTextElideMode(Qt::ElideMiddle);
+    leftColumn->addWidget(meetingsLabel);
+    leftColumn->addWidget(meetingList, 1);
+
+    // Right: the chosen meeting's events, and a vote's answers under them.
+    auto *right = new QWidget(this);
+    auto *rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    eventsLabel = named<QLabel>(right, "eventsLabel");
+    eventsLabel->setFont(bold);
+    kindLabel = named<QLabel>(right, "kindLabel");
+    kindFilter = named<QComboBox>(right, "kindFilter");
+    for (const records::KindGroup g : groups)
+        kindFilter->addItem(t.groupName(g), int(g));
+    countLabel = named<QLabel>(right, "countLabel");
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(eventsLabel);
+    filterRow->addStretch(1);
+    filterRow->addWidget(kindLabel);
+    filterRow->addWidget(kindFilter);
+    filterRow->addSpacing(12);
+    filterRow->addWidget(countLabel);
+    eventList = named<QTableView>(right, "eventList");
+    model_ = new EventModel(english(), this);
+    eventList->setModel(model_);
+    lookLikeAList(eventList);
+    eventList->setColumnWidth(0, 150);
+    eventList->setColumnWidth(1, 130);
+    eventList->setColumnWidth(2, 50);
+    eventList->setColumnWidth(3, 110);
+    eventList->setColumnWidth(4, 80);
+
+    voteBox = named<QGroupBox>(right, "voteBox");
+    voteSummary = named<QLabel>(voteBox, "voteSummary");
+    voteSummary->setWordWrap(true);
+    voteSummary->setTextFormat(Qt::PlainText);
+    voteAnswers = named<QTableWidget>(voteBox, "voteAnswers");
+    voteAnswers->setColumnCount(5);
+    voteAnswers->setHorizontalHeaderLabels({t.text("话筒", "Unit"), t.text("姓名", "Name"),
+                                            t.text("身份", "Identity"), t.text("表决", "Answer"),
+                                            t.text("时间", "Time")});
+    lookLikeAList(voteAnswers);
+    auto *voteColumn = new QVBoxLayout(voteBox);
+    voteColumn->addWidget(voteSummary);
+    voteColumn->addWidget(voteAnswers, 1);
+
+    auto *split = new QSplitter(Qt::Vertical, right);
+    split->addWidget(eventList);
+    split->addWidget(voteBox);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    rightColumn->addLayout(filterRow);
+    rightColumn->addWidget(split, 1);
+
+    auto *columns = new QSplitter(Qt::Horizontal, this);
+    columns->addWidget(left);
+    columns->addWidget(right);
+    columns->setStretchFactor(0, 2);
+    columns->setStretchFactor(1, 5);
+    columns->setSizes({320, 720});
+
+    // Bottom: the exports of the chosen meeting.
+    exportBox = named<QGroupBox>(this, "exportBox");
+    formatLabel = named<QLabel>(exportBox, "formatLabel");
+    formatChoice = named<QComboBox>(exportBox, "formatChoice");
+    formatChoice->addItem(QStringLiteral("PDF"), int(reports::Format::Pdf));
+    formatChoice->addItem(QStringLiteral("CSV"), int(reports::Format::Csv));
+    exportVotes = named<QPushButton>(exportBox, "exportVotes");
+    exportAttendance = named<QPushButton>(exportBox, "exportAttendance");
+    exportSpeaking = named<QPushButton>(exportBox, "exportSpeaking");
+    exportMinutes = named<QPushButton>(exportBox, "exportMinutes");
+    auto *exportRow = new QHBoxLayout(exportBox);
+    exportRow->addWidget(formatLabel);
+    exportRow->addWidget(formatChoice);
+    exportRow->addSpacing(12);
+    for (QPushButton *b : {exportVotes, exportAttendance, exportSpeaking, exportMinutes})
+        exportRow->addWidget(b);
+    exportRow->addStretch(1);
+    refreshButton = named<QPushButton>(this, "refreshButton");
+    closeButton = named<QPushButton>(this, "closeButton");
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(exportBox, 1);
+    bottom->addWidget(refreshButton);
+    bottom->addWidget(closeButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(columns, 1);
+    layout->addLayout(bottom);
+
+    applyCaptions(this, captions, english());
+    showNoVote();
+
+    connect(meetingList, &QTableWidget::itemSelectionChanged, this, [this] { showMeeting(); });
+    connect(kindFilter, &QComboBox::currentIndexChanged, this, [this] { showMeeting(); });
+    connect(eventList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { openVote(current.row()); });
+    connect(exportVotes, &QPushButton::clicked, this,
+            [this] { exportClicked(reports::Report::Votes); });
+    connect(exportAttendance, &QPushButton::clicked, this,
+            [this] { exportClicked(reports::Report::Attendance); });
+    connect(exportSpeaking, &QPushButton::clicked, this,
+            [this] { exportClicked(reports::Report::Speaking); });
+    connect(exportMinutes, &QPushButton::clicked, this,
+            [this] { exportClicked(reports::Report::Minutes); });
+    connect(refreshButton, &QPushButton::clicked, this, &RecordsWindow::refresh);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+}
+
+RecordsWindow::~RecordsWindow() = default;
+
+void RecordsWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    refresh();
+}
+
+std::optional<qint64> RecordsWindow::meeting() const
+{
+    const int row = meetingList->currentRow();
+    if (row < 0 || row >= int(meetings_.size()))
+        return std::nullopt;
+    return meetings_[size_t(row)].id;
+}
+
+void RecordsWindow::refresh()
+{
+    const std::optional<qint64> chosen = meeting();
+    guarded(notifier_, [&] {
+        records::Reader reader(store_.database(), english());
+        meetings_ = reader.meetings();
+    });
+    std::reverse(meetings_.begin(), meetings_.end());
+    const QSignalBlocker quiet(meetingList);
+    meetingList->setRowCount(int(meetings_.size()));
+    int row = 0;
+    for (const records::Meeting &m : meetings_) {
+        meetingList->setItem(row, 0, cell(QString::number(m.id), true));
+        meetingList->setItem(row, 1, cell(m.title));
+        meetingList->item(row, 1)->setToolTip(m.title);
+        meetingList->setItem(row, 2, cell(records::Texts::dateTime(m.began)));
+        meetingList->setItem(row, 3, cell(QString::number(m.events), true));
+        if (chosen && m.id == *chosen)
+            meetingList->setCurrentCell(row, 1);
+        ++row;
+    }
+    if (meetingList->currentRow() < 0 && !meetings_.empty())
+        meetingList->setCurrentCell(0, 1);
+    for (QPushButton *b : {exportVotes, exportAttendance, exportSpeaking, exportMinutes})
+        b->setEnabled(!meetings_.empty());
+    showMeeting();
+}
+
+void RecordsWindow::chooseMeeting(qint64 id)
+{
+    for (size_t i = 0; i < meetings_.size(); ++i) {
+        if (meetings_[i].id == id)
+            meetingList->setCurrentCell(int(i), 1);
+    }
+}
+
+void RecordsWindow::chooseGroup(records::KindGroup group)
+{
+    kindFilter->setCurrentIndex(kindFilter->findData(int(group)));
+}
+
+void RecordsWindow::showMeeting()
+{
+    const records::Texts t(english());
+    const std::optional<qint64> id = meeting();
+    std::vector<records::Event> events;
+    if (id) {
+        const auto group = records::KindGroup(kindFilter->currentData().toInt());
+        guarded(notifier_, [&] {
+            records::Reader reader(store_.database(), english());
+            events = reader.events(*id, group);
+        });
+    }
+    countLabel->setText(english() ? QStringLiteral("%1 events").arg(events.size())
+                                  : QStringLiteral("共 %1 条").arg(events.size()));
+    model_->setEvents(std::move(events));
+    showNoVote();
+}
+
+void RecordsWindow::showNoVote()
+{
+    const records::Texts t(english());
+    voteSummary->setText(t.text("选择一条表决记录，查看各单元的表决。",
+                                "Choose a vote above to see each unit's answer."));
+    voteAnswers->setRowCount(0);
+}
+
+void RecordsWindow::openVote(int eventRow)
+{
+    if (eventRow < 0 || eventRow >= model_->rowCount(QModelIndex()))
+        return;
+    const records::Event &e = model_->at(eventRow);
+    if (!records::inGroup(e.kind, records::KindGroup::Votes) || !e.ref) {
+        showNoVote();
+        return;
+    }
+    const records::Texts t(english());
+    std::optional<records::Vote> vote;
+    std::vector<records::VoteAnswer> answers;
+    guarded(notifier_, [&] {
+        records::Reader reader(store_.database(), english());
+        vote = reader.vote(*e.ref);
+        if (vote)
+            answers = reader.answers(vote->id);
+    });
+    if (!vote) {
+        showNoVote();
+        return;
+    }
+    QString summary = (english() ? QStringLiteral("\"%1\", started %2, %3 s.  ")
+                                 : QStringLiteral("《%1》，%2 开始，%3 秒。"))
+                          .arg(vote->title, records::Texts::dateTime(vote->started))
+                          .arg(vote->seconds) +
+                      t.resultText(vote->options, vote->counts);
+    if (!vote->named)
+        summary += QLatin1Char('\n') + t.text("无记名表决：只保存了统计结果。",
+                                              "Secret ballot: only the tallies were kept.");
+    else if (answers.empty())
+        summary += QLatin1Char('\n') + t.text("没有单元作答。", "No unit answered.");
+    voteSummary->setText(summary);
+    voteAnswers->setRowCount(int(answers.size()));
+    int row = 0;
+    for (const records::VoteAnswer &a : answers) {
+        voteAnswers->setItem(row, 0, cell(QString::number(a.unit), true));
+        voteAnswers->setItem(row, 1, cell(a.name));
+        voteAnswers->setItem(row, 2, cell(a.identity));
+        voteAnswers->setItem(row, 3, cell(t.answerText(vote->options, a.key)));
+        voteAnswers->setItem(row, 4, cell(records::Texts::timeOfDay(a.at)));
+        ++row;
+    }
+}
+
+void RecordsWindow::exportClicked(reports::Report report)
+{
+    const std::optional<qint64> id = meeting();
+    if (!id)
+        return;
+    const auto format = reports::Format(formatChoice->currentData().toInt());
+    records::Meeting m;
+    for (const records::Meeting &candidate : meetings_) {
+        if (candidate.id == *id)
+            m = candidate;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString suggested =
+        QDir(folder).filePath(reports::suggestedFileName(m, report, format, english()));
+    const QString filter = format == reports::Format::Pdf ? QStringLiteral("PDF (*.pdf)")
+                                                          : QStringLiteral("CSV (*.csv)");
+    const QString file = QFileDialog::getSaveFileName(this, reports::reportName(report, english()),
+                                                      suggested, filter);
+    if (file.isEmpty())
+        return;
+    exportTo(report, format, file);
+}
+
+bool RecordsWindow::exportTo(reports::Report report, reports::Format format, const QString &file)
+{
+    const std::optional<qint64> id = meeting();
+    if (!id)
+        return false;
+    const records::Texts t(english());
+    QProgressDialog progress(reports::reportName(report, english()) + QStringLiteral("…"),
+                             t.text("取消", "Cancel"), 0, 1000, this);
+    progress.setObjectName(QStringLiteral("exportProgress"));
+    progress.setWindowTitle(t.text("导出", "Export"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    bool written = false;
+    guarded(notifier_, [&] {
+        records::Reader reader(store_.database(), english());
+        written = reports::exportReport(
+            reader, *id, report, format, file, english(), [&](qint64 done, qint64 total) {
+                progress.setValue(int(done * 1000 / qMax<qint64>(1, total)));
+                // The loop keeps turning: reports from the central unit are taken meanwhile.
+                QCoreApplication::processEvents();
+                return !progress.wasCanceled();
+            });
+    });
+    progress.close();
+    if (written)
+        notifier_.information(
+            t.text("已导出：%1", "Exported: %1").arg(QDir::toNativeSeparators(file)));
+    return written;
+}
+
+}  // namespace tavenra::ui

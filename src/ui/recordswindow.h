@@ -1,0 +1,84 @@
+#pragma once
+
+#include "base/notifier.h"
+#include "base/state.h"
+#include "records/event.h"
+#include "reports/export.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+
+namespace tavenra::records {
+class Store;
+}
+
+namespace tavenra::ui {
+
+// The meeting records: the meetings kept in records.db, the events of the chosen one
+// (filtered by kind), a vote's answers unit by unit, and the four exports as PDF or CSV.
+// Shown without blocking the main window; created once and refreshed each time it is shown.
+class RecordsWindow : public QDialog {
+    Q_OBJECT
+public:
+    RecordsWindow(const LanguageState &language, records::Store &store, Notifier &notifier,
+                  QWidget *parent = nullptr);
+    ~RecordsWindow() override;
+
+    // Reads the meetings again, keeping the one chosen (the newest at first).
+    void refresh();
+    // The meeting whose events are shown.
+    std::optional<qint64> meeting() const;
+    void chooseMeeting(qint64 id);
+    void chooseGroup(records::KindGroup group);
+    // Shows the answers of the vote an event belongs to (a vote event's row).
+    void openVote(int eventRow);
+
+    // Asks where to, then exports the chosen meeting's report in the chosen format.
+    void exportClicked(reports::Report report);
+    // Exports to file with a progress dialog that can cancel. True when the file was written.
+    bool exportTo(reports::Report report, reports::Format format, const QString &file);
+
+    QLabel *meetingsLabel = nullptr;
+    QTableWidget *meetingList = nullptr;
+    QLabel *eventsLabel = nullptr;
+    QLabel *kindLabel = nullptr;
+    QComboBox *kindFilter = nullptr;
+    QLabel *countLabel = nullptr;
+    QTableView *eventList = nullptr;
+    QGroupBox *voteBox = nullptr;
+    QLabel *voteSummary = nullptr;
+    QTableWidget *voteAnswers = nullptr;
+    QGroupBox *exportBox = nullptr;
+    QLabel *formatLabel = nullptr;
+    QComboBox *formatChoice = nullptr;
+    QPushButton *exportVotes = nullptr;
+    QPushButton *exportAttendance = nullptr;
+    QPushButton *exportSpeaking = nullptr;
+    QPushButton *exportMinutes = nullptr;
+    QPushButton *refreshButton = nullptr;
+    QPushButton *closeButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showMeeting();
+    void showNoVote();
+    bool english() const { return language_.english(); }
+
+    const LanguageState &language_;
+    records::Store &store_;
+    Notifier &notifier_;
+    class EventModel *model_ = nullptr;
+    std::vector<records::Meeting> meetings_;
+};
+
+}  // namespace tavenra::ui
