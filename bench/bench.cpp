@@ -63,10 +63,7 @@ double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 }
 
 // The same in milliseconds, for the whole process (every thread).
-double processCpuMs()
-{
-    return cpuSeconds() * 1e3;
-}
+double processCpuMs() { return cpuSeconds() * 1e3; }
 
 double median(std::vector<double> values)
 {

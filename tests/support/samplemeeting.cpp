@@ -15,7 +15,7 @@ CoreRig::Options optionsFor(bool english)
     o.english = english;
     o.sysIni = "[System]\r\nTitl=" +
                settings::toGb18030(english ? QStringLiteral("Plenary session")
-                                       : QStringLiteral("第一次全体会议")) +
+                                           : QStringLiteral("第一次全体会议")) +
                "\r\n";
     return o;
 }
