@@ -27,14 +27,19 @@ void PanelPoll::tick()
     const auto &units = panel_.addresses();
     if (index_ < 0 || index_ >= int(units.size())) {
         timer_->stop();
+        if (finished_)
+            finished_();
         return;
     }
     const quint8 address = units[size_t(index_)];
     // The walk moves on before the send, so a link that fails reports once per unit
     // instead of every tick.
-    if (index_ == int(units.size()) - 1)
+    const bool last = index_ == int(units.size()) - 1;
+    if (last)
         timer_->stop();
     ++index_;
+    if (last && finished_)
+        finished_();
     read_(address);
 }
 

@@ -29,10 +29,14 @@ public:
     // One tick: the read of the next unit; the walk stops after the last unit, or at once
     // when the index is outside the panel.
     void tick();
+    // Runs when a walk has ended: just before the read of the last unit, or at the tick that
+    // finds no unit left.
+    void onFinished(std::function<void()> finished) { finished_ = std::move(finished); }
 
 private:
     const conference::MicPanel &panel_;
     std::function<void(quint8)> read_;
+    std::function<void()> finished_;
     std::unique_ptr<Timer> timer_;
     int index_ = 0;
 };

@@ -42,6 +42,7 @@ void SignIn::Button2Click()
     state_.SignInActive = 1;
     signedIn_.clear();
     isSignedIn_.fill(false);
+    ran_ = true;
 }
 
 QString SignIn::SignedInList() const
