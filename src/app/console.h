@@ -24,7 +24,10 @@ class Tfrmshenfenset;
 class TForm16;
 class TForm17;
 class TfrmQianDao;
+class TfrmListImport;
+class TfrmRules;
 class TWelCome;
+class ParticipantPage;
 class VotingPage;
 }  // namespace tavenra::ui
 
@@ -61,6 +64,7 @@ public:
     ui::TfrmMain *mainWindow() { return main_.get(); }
     ui::ConferencePage *conferencePage() { return conferencePage_; }
     ui::CameraPage *cameraPage() { return cameraPage_; }
+    ui::ParticipantPage *participantPage() { return participantPage_; }
     ui::VotingPage *votingPage() { return votingPage_; }
     ui::TfrnModelSet *speechModeDialog() { return modelSet_.get(); }
     ui::TfrmFenPeiAddr *numberingDialog() { return fenPeiAddr_.get(); }
@@ -70,6 +74,8 @@ public:
     ui::TForm16 *projection() { return form16_.get(); }
     ui::TForm17 *passwordDialog() { return form17_.get(); }
     ui::TfrmQianDao *signInDialog() { return qianDao_.get(); }
+    ui::TfrmRules *rulesDialog() { return rules_.get(); }
+    ui::TfrmListImport *listImportDialog() { return listImport_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -96,6 +102,7 @@ private:
     // The pages are owned by the main window.
     ui::ConferencePage *conferencePage_ = nullptr;
     ui::CameraPage *cameraPage_ = nullptr;
+    ui::ParticipantPage *participantPage_ = nullptr;
     ui::VotingPage *votingPage_ = nullptr;
     std::unique_ptr<ui::TfrnModelSet> modelSet_;
     std::unique_ptr<ui::TfrmFenPeiAddr> fenPeiAddr_;
@@ -105,6 +112,8 @@ private:
     std::unique_ptr<ui::TForm16> form16_;
     std::unique_ptr<ui::TForm17> form17_;
     std::unique_ptr<ui::TfrmQianDao> qianDao_;
+    std::unique_ptr<ui::TfrmRules> rules_;
+    std::unique_ptr<ui::TfrmListImport> listImport_;
     std::unique_ptr<ui::TWelCome> splash_;
 };
 

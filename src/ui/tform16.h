@@ -27,6 +27,7 @@ public:
     static constexpr int DesignHeight = 725;
     static constexpr int UpperBand = 137;
     static constexpr int LowerBand = 93;
+    static constexpr int DecisionHeight = 42;
 
     // Empties the status and result lines and starts the clock (Timer3).
     explicit TForm16(const LanguageState &language, QWidget *parent = nullptr);
@@ -52,6 +53,7 @@ public:
     QLabel *Label2 = nullptr;
     QLabel *Label4 = nullptr;
     QLabel *Label5 = nullptr;
+    QLabel *DecisionLine = nullptr;  // under Label2: the decision by the vote rules
     QTimer *Timer3 = nullptr;
 
     // Only the project button hides the window: Escape or the window manager's close would
@@ -64,6 +66,7 @@ protected:
 private:
     const LanguageState &language_;
     VoteView view_;
+    QWidget *upper_ = nullptr;
     QLabel *pageClock_ = nullptr;
 };
 

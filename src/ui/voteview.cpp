@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QStyle>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -78,12 +79,13 @@ const QColor &optionColour(qsizetype i)
 
 }  // namespace
 
-VoteView VoteView::of(QLabel *title, QLabel *result, QLabel *status, QLabel *clock, QChartView *pie,
-                      QChartView *bar, const QFont &markFont)
+VoteView VoteView::of(QLabel *title, QLabel *result, QLabel *decision, QLabel *status,
+                      QLabel *clock, QChartView *pie, QChartView *bar, const QFont &markFont)
 {
     VoteView view;
     view.Label5 = title;
     view.Label2 = result;
+    view.decisionLine = decision;
     view.Label1 = status;
     view.Label4 = clock;
     view.Chart1 = pie;
@@ -220,6 +222,31 @@ void fillBar(QBarSeries *series, const voting::Points &points, const QFont &mark
     }
 }
 
+void showDecision(QLabel *line, const QString &text, voting::Outcome outcome)
+{
+    const char *name = "";
+    switch (outcome) {
+    case voting::Outcome::None:
+        break;
+    case voting::Outcome::Adopted:
+        name = "adopted";
+        break;
+    case voting::Outcome::Rejected:
+        name = "rejected";
+        break;
+    case voting::Outcome::NoQuorum:
+        name = "noquorum";
+        break;
+    }
+    if (line->property("outcome").toString() != QLatin1String(name)) {
+        line->setProperty("outcome", QLatin1String(name));
+        line->style()->unpolish(line);
+        line->style()->polish(line);
+    }
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}
+
 void bindVoteView(voting::VoteProcedure &vote, const VoteView &view, QObject *context)
 {
     using voting::Chart;
@@ -227,6 +254,12 @@ void bindVoteView(voting::VoteProcedure &vote, const VoteView &view, QObject *co
                      [view](const QString &text) { view.Label5->setText(text); });
     QObject::connect(&vote, &voting::VoteProcedure::resultLine, context,
                      [view](const QString &text) { view.Label2->setText(text); });
+    if (view.decisionLine) {
+        QObject::connect(&vote, &voting::VoteProcedure::decisionLine, context,
+                         [view](const QString &text, voting::Outcome outcome) {
+                             showDecision(view.decisionLine, text, outcome);
+                         });
+    }
     QObject::connect(&vote, &voting::VoteProcedure::statusLine, context,
                      [view](const QString &text, bool repaintNow) {
                          view.Label1->setText(text);
