@@ -5,6 +5,7 @@
 #include "flood.h"
 #include "goals.h"
 #include "link/qtudptransport.h"
+#include "participants/participantlist.h"
 #include "participants/password.h"
 #include "records/reader.h"
 #include "records/recorder.h"
@@ -23,6 +24,7 @@
 #include "voting/vote.h"
 
 #include <QChartView>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +43,7 @@
 
 using namespace tavenra;
 using bench::report;
+using conference::SpeakingTime;
 
 namespace {
 
@@ -324,6 +327,76 @@ private slots:
                        .arg(t),
                    timeMatch(stored), QStringLiteral("ms"));
         }
+    }
+
+    // A participant list of 256 rows, all six columns: read, checked and written in one
+    // transaction, as the import runs it.
+    void listImportOf256Rows()
+    {
+        test::CoreRig rig;
+        rig->participantDb().open();
+        std::vector<double> ms;
+        for (int run = 0; run < 7; ++run) {
+            QByteArray csv("\xEF\xBB\xBF话筒地址,姓名,身份,单位,职务,备注\r\n");
+            for (int a = 0; a < 256; ++a)
+                csv += QStringLiteral("%1,代表 %1 号 %2,代表,第 %1 代表团,团员,\"备注, %2\"\r\n")
+                           .arg(a)
+                           .arg(run)
+                           .toUtf8();
+            QElapsedTimer clock;
+            clock.start();
+            const participants::ParticipantList list =
+                participants::readParticipantList(csv, rig->language());
+            rig->participantDb().importList(list, QStringLiteral("mt1"));
+            ms.push_back(clock.nsecsElapsed() / 1e6);
+            QVERIFY(list.importable());
+        }
+        report(QStringLiteral("import of a 256-row list (read, check, one transaction), median"),
+               median(ms), QStringLiteral("ms"), 100);
+    }
+
+    // 256 open microphones on the conference page on screen: one tick of the speaking time,
+    // the buttons' times and colours updated and painted.
+    void speakingTimeTickOf256()
+    {
+        test::CoreRig::Options options;
+        options.sysIni = "[Rules]\r\nSpeechLimit=120\r\n";
+        test::CoreRig rig(options);
+        QDir().mkpath(rig.appDir() + QStringLiteral("BMP"));
+        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"),
+                    rig.appDir() + QStringLiteral("BMP/1.bmp"));
+        ui::ConferencePage page(rig->language(), rig->AppDir(), rig->micPanel(),
+                                rig->speakingTime(), rig.notifier);
+        page.resize(1057, 625);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        std::vector<quint8> all(256);
+        for (int a = 0; a < 256; ++a)
+            all[size_t(a)] = quint8(a);
+        rig->micPanel().restore(all);
+        for (int a = 0; a < 256; ++a)
+            rig.receive(QByteArray::fromHex("FDEF") + char(a) + char(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(int(rig->speakingTime().speakers().size()), 256);
+
+        // The ticks that reach 90 s (the warning) and 120 s (the limit) restyle every button.
+        std::vector<double> ms;
+        double turning = 0;
+        QElapsedTimer clock;
+        for (int t = 0; t < 150; ++t) {
+            clock.restart();
+            rig.time.advance(SpeakingTime::TickMs);
+            QCoreApplication::processEvents();
+            ms.push_back(clock.nsecsElapsed() / 1e6);
+            const int seconds = rig->speakingTime().seconds(255);
+            if (seconds == 90 || seconds == 120)
+                turning = qMax(turning, ms.back());
+        }
+        QCOMPARE(rig->speakingTime().level(255), SpeakingTime::Level::Over);
+        report(QStringLiteral("speaking time, one tick, 256 open microphones on screen, median"),
+               median(ms), QStringLiteral("ms"), 2);
+        report(QStringLiteral("speaking time, the tick that turns 256 buttons amber or red"),
+               turning, QStringLiteral("ms"), 2);
     }
 
     // The whole console against the simulator with 256 units: start-up, idle memory, the

@@ -12,8 +12,10 @@
 #include "ui/tform16.h"
 #include "ui/tform17.h"
 #include "ui/tfrmfenpeiaddr.h"
+#include "ui/tfrmlistimport.h"
 #include "ui/tfrmmain.h"
 #include "ui/tfrmqiandao.h"
+#include "ui/tfrmrules.h"
 #include "ui/tfrmshenfenset.h"
 #include "ui/tfrmudpconect.h"
 #include "ui/tfrnmodelset.h"
@@ -124,10 +126,11 @@ void Console::createMainWindow()
 void Console::createPages()
 {
     const LanguageState &language = core_->language();
-    conferencePage_ =
-        new ui::ConferencePage(language, core_->AppDir(), core_->micPanel(), *notifier_);
+    conferencePage_ = new ui::ConferencePage(language, core_->AppDir(), core_->micPanel(),
+                                             core_->speakingTime(), *notifier_);
     main_->setPageContent(0, conferencePage_);
-    main_->setPageContent(1, new ui::ParticipantPage(core_->participantDb(), *notifier_));
+    participantPage_ = new ui::ParticipantPage(language, core_->participantDb(), *notifier_);
+    main_->setPageContent(1, participantPage_);
     cameraPage_ = new ui::CameraPage(language, core_->camera(), core_->matrix(), *notifier_);
     main_->setPageContent(2, cameraPage_);
     connect(main_->PageControl1, &QTabWidget::currentChanged, cameraPage_,
@@ -166,6 +169,12 @@ void Console::createDialogs()
     votingPage_->setSignInWindow(qianDao_.get());
     // Not one of the designed windows: made after them, so their order stands.
     records_ = std::make_unique<ui::RecordsWindow>(language, core_->records(), *notifier_);
+    rules_ = std::make_unique<ui::TfrmRules>(language, core_->ruleBook(), core_->speakingTime(),
+                                             core_->sysIni(), *notifier_);
+    votingPage_->setRulesWindow(rules_.get());
+    listImport_ =
+        std::make_unique<ui::TfrmListImport>(language, core_->participantDb(), *notifier_);
+    participantPage_->setImportWindow(listImport_.get());
 }
 
 void Console::wireConferencePage()
@@ -192,6 +201,8 @@ void Console::wireConferencePage()
     connect(page, &ui::ConferencePage::Button11Click, this,
             [this] { shenfenset_->showIdentity(); });
     connect(page, &ui::ConferencePage::Button18Click, this, [this] { udpConect_->open(); });
+    connect(page, &ui::ConferencePage::SpeechTimeButtonClick, this,
+            [this] { rules_->showPage(ui::TfrmRules::SpeechPage); });
     connect(page, &ui::ConferencePage::Button25Click, this,
             [this] { main_->popUpLanguageMenu(conferencePage_->Button25->pos()); });
     showDialog(&ui::ConferencePage::RecordsButtonClick, records_.get());

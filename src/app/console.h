@@ -27,8 +27,11 @@ class Tfrmshenfenset;
 class TForm16;
 class TForm17;
 class TfrmQianDao;
+class TfrmListImport;
+class TfrmRules;
 class TWelCome;
 class RecordsWindow;
+class ParticipantPage;
 class VotingPage;
 }  // namespace tavenra::ui
 
@@ -65,6 +68,7 @@ public:
     ui::TfrmMain *mainWindow() { return main_.get(); }
     ui::ConferencePage *conferencePage() { return conferencePage_; }
     ui::CameraPage *cameraPage() { return cameraPage_; }
+    ui::ParticipantPage *participantPage() { return participantPage_; }
     ui::VotingPage *votingPage() { return votingPage_; }
     ui::TfrnModelSet *speechModeDialog() { return modelSet_.get(); }
     ui::TfrmFenPeiAddr *numberingDialog() { return fenPeiAddr_.get(); }
@@ -75,6 +79,8 @@ public:
     ui::TForm17 *passwordDialog() { return form17_.get(); }
     ui::TfrmQianDao *signInDialog() { return qianDao_.get(); }
     ui::RecordsWindow *recordsWindow() { return records_.get(); }
+    ui::TfrmRules *rulesDialog() { return rules_.get(); }
+    ui::TfrmListImport *listImportDialog() { return listImport_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -106,6 +112,7 @@ private:
     // The pages are owned by the main window.
     ui::ConferencePage *conferencePage_ = nullptr;
     ui::CameraPage *cameraPage_ = nullptr;
+    ui::ParticipantPage *participantPage_ = nullptr;
     ui::VotingPage *votingPage_ = nullptr;
     std::unique_ptr<ui::TfrnModelSet> modelSet_;
     std::unique_ptr<ui::TfrmFenPeiAddr> fenPeiAddr_;
@@ -116,6 +123,8 @@ private:
     std::unique_ptr<ui::TForm17> form17_;
     std::unique_ptr<ui::TfrmQianDao> qianDao_;
     std::unique_ptr<ui::RecordsWindow> records_;
+    std::unique_ptr<ui::TfrmRules> rules_;
+    std::unique_ptr<ui::TfrmListImport> listImport_;
     std::unique_ptr<ui::TWelCome> splash_;
 };
 

@@ -65,12 +65,17 @@ void MicPanel::NewButtonClick(quint8 address)
 {
     state_.SelectedMic = address;
     if (state_.MicOpen[address] != 0) {
-        setMicOpen(address, 0);
-        CntrMic(address, 0);
+        closeMic(address);
     } else {
         setMicOpen(address, 1);
         CntrMic(address, 1);
     }
+}
+
+void MicPanel::closeMic(quint8 address)
+{
+    setMicOpen(address, 0);
+    CntrMic(address, 0);
 }
 
 void MicPanel::Pop2MouseDown(quint8 address) { state_.SelectedMic = address; }

@@ -42,6 +42,9 @@ public:
 
     // A click toggles the flag first, then sends the open or close command.
     void NewButtonClick(quint8 address);
+    // Closes one microphone the way a click on its open button does (the flag, then the
+    // close command), without selecting the unit: the speaking time's automatic close.
+    void closeMic(quint8 address);
     // Any mouse press on a button selects its unit.
     void Pop2MouseDown(quint8 address);
 

@@ -13,11 +13,12 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     : QObject(parent), options_(std::move(options)), notifier_(notifier), time_(time),
       serial_(serial), appDir_(options_.appDir), sysIni_(appDir_, language_.state()),
       dispatcher_(*this), link_(language_.state(), serial, udp, dispatcher_, notifier),
-      panel_(link_), speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
+      panel_(link_), speakingTime_(panel_, time, notifier),
+      speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
       db_(language_.state(), appDir_, panel_.state()),
       unitCheck_(language_.state(), link_, panel_, db_, time, notifier),
       signIn_(language_.state(), link_, panel_, db_, time),
-      vote_(language_.state(), link_, panel_, signIn_, time, notifier),
+      vote_(language_.state(), link_, panel_, signIn_, ruleBook_, time, notifier),
       results_(language_.state(), vote_.tally(), appDir_, link_, notifier),
       camera_(language_.state(), panel_.state(), link_, notifier, time),
       matrix_(language_.state(), link_, time), network_(language_.state(), sysIni_, link_, time),
@@ -35,6 +36,8 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     // and no central unit found yet.
     settings::SetDateFormat();
     language_.load(sysIni_);
+    ruleBook_.load(sysIni_);
+    speakingTime_.load(sysIni_);
     login_.load();
     link_.resetConnection();
     wireRecorder();
@@ -55,10 +58,13 @@ void Core::wireRecorder()
             [r](int mode, int speakers) { r->speechModeSet(mode, speakers); });
     connect(&unitCheck_, &conference::UnitCheck::finished, this,
             [this] { recorder_.unitCheck(panel_.addresses()); });
-    // Every vote of this console reads each unit's key: it is a named vote.
+    // Each unit's key is kept only for a named ballot; a secret one leaves its tallies.
     connect(&vote_, &voting::VoteProcedure::started, this,
-            [r](const QString &title, const QString &o1, const QString &o2, const QString &o3,
-                int seconds) { r->voteStarted(title, o1, o2, o3, seconds, true); });
+            [this](const QString &title, const QString &o1, const QString &o2, const QString &o3,
+                   int seconds) {
+                recorder_.voteStarted(title, o1, o2, o3, seconds,
+                                      vote_.rulesInForce().ballot == voting::Ballot::Named);
+            });
     connect(&vote_, &voting::VoteProcedure::answered, this,
             [this](quint8 unit, quint8 key) { recorder_.voteAnswer(unit, key, vote_.tally()); });
     // A walk left over from an earlier vote ends while the new one counts down: the new
@@ -135,6 +141,7 @@ void Core::shutDown()
 {
     // The periodic sends stop before the quit sequence goes out.
     unitCheck_.halt();
+    speakingTime_.halt();
     vote_.halt();
     signIn_.halt();
     speechMode_.stopTimer1();

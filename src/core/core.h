@@ -7,6 +7,7 @@
 #include "camera/videomatrix.h"
 #include "conference/micpanel.h"
 #include "conference/numbering.h"
+#include "conference/speakingtime.h"
 #include "conference/speechmode.h"
 #include "conference/unitcheck.h"
 #include "link/dispatcher.h"
@@ -20,6 +21,7 @@
 #include "settings/language.h"
 #include "settings/sysini.h"
 #include "voting/results.h"
+#include "voting/rulebook.h"
 #include "voting/signin.h"
 #include "voting/vote.h"
 
@@ -81,11 +83,13 @@ public:
     participants::ParticipantDb &participantDb() { return db_; }
     conference::MicPanel &micPanel() { return panel_; }
     conference::SpeechMode &speechMode() { return speechMode_; }
+    conference::SpeakingTime &speakingTime() { return speakingTime_; }
     conference::Numbering &numbering() { return numbering_; }
     conference::UnitCheck &unitCheck() { return unitCheck_; }
     voting::VoteProcedure &vote() { return vote_; }
     voting::Results &results() { return results_; }
     voting::SignIn &signIn() { return signIn_; }
+    voting::RuleBook &ruleBook() { return ruleBook_; }
     camera::CameraControl &camera() { return camera_; }
     camera::VideoMatrix &matrix() { return matrix_; }
     records::Store &records() { return records_; }
@@ -128,11 +132,13 @@ private:
     link::Dispatcher dispatcher_;
     link::Link link_;
     conference::MicPanel panel_;
+    conference::SpeakingTime speakingTime_;
     conference::SpeechMode speechMode_;
     conference::Numbering numbering_;
     participants::ParticipantDb db_;
     conference::UnitCheck unitCheck_;
     voting::SignIn signIn_;
+    voting::RuleBook ruleBook_;
     voting::VoteProcedure vote_;
     voting::Results results_;
     camera::CameraControl camera_;

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace tavenra::participants {
@@ -74,9 +76,8 @@ Error ParticipantDb::failure(const QString &reason) const
                      .arg(QDir::toNativeSeparators(fileName()), reason));
 }
 
-void ParticipantDb::open()
+void ParticipantDb::checkFile(const QString &file) const
 {
-    const QString file = fileName();
     const QString shown = QDir::toNativeSeparators(file);
     // The SQLite driver would create a missing file, and would write to a file it does not
     // understand; neither may happen to the operator's database.
@@ -90,14 +91,51 @@ void ParticipantDb::open()
             language_
                 .text("无法读取人员数据库 %1：%2", "The participant database %1 cannot be read: %2")
                 .arg(shown, probe.errorString()));
-    if (probe.read(sqliteHeader.size()) != sqliteHeader)
-        throw Error(language_
-                        .text("%1 不是 SQLite 数据库（可能是旧版控制台的 Access 文件）。"
-                              "文件未作任何改动。",
-                              "%1 is not an SQLite database (it may be an Access file of an "
-                              "earlier console). The file was left unchanged.")
-                        .arg(shown));
+    const QByteArray head = probe.read(64);
     probe.close();
+    if (isAccessFile(head)) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+        const QString old = QDir::toNativeSeparators(QFileInfo(file).absolutePath() +
+                                                     QStringLiteral("/mt-access.mdb"));
+        throw Error(
+            language_
+                .text("%1 是旧版控制台的 "
+                      "Access（Jet）数据库，本控制台不能直接使用；文件未作任何改动。"
+                      "\n\n按以下步骤转入其中的人员：\n"
+                      "1. 把它改名为 %2。\n"
+                      "2. 用 Debian 的 mdbtools 导出两张表：\n"
+                      "   sudo apt-get install mdbtools\n"
+                      "   mdb-export \"%2\" mt1 > mt1.csv\n"
+                      "   mdb-export \"%2\" mt2 > mt2.csv\n"
+                      "3. 再次执行 ./run，它会在 %3 建立新的人员数据库。\n"
+                      "4. 在“人员管理”页用“名单导入/导出”→“导入 CSV 名单…”把 mt1.csv 导入 "
+                      "mt1、mt2.csv "
+                      "导入 mt2。",
+                      "%1 is an Access (Jet) database of an earlier console, which this console "
+                      "cannot use as it is; the file was left unchanged.\n\n"
+                      "To bring its participants over:\n"
+                      "1. Rename it to %2.\n"
+                      "2. Export its two tables with Debian's mdbtools:\n"
+                      "   sudo apt-get install mdbtools\n"
+                      "   mdb-export \"%2\" mt1 > mt1.csv\n"
+                      "   mdb-export \"%2\" mt2 > mt2.csv\n"
+                      "3. Run ./run again: it makes a new participant database in %3.\n"
+                      "4. On the page \"Management of participant\", use \"Participant list\" > "
+                      "\"Import a CSV list…\" to import mt1.csv into mt1 and mt2.csv into mt2.")
+                .arg(shown, old, folder));
+    }
+    if (!head.startsWith(sqliteHeader))
+        throw Error(language_
+                        .text("%1 不是 SQLite 数据库。文件未作任何改动。",
+                              "%1 is not an SQLite database. The file was left unchanged.")
+                        .arg(shown));
+}
+
+void ParticipantDb::open()
+{
+    const QString file = fileName();
+    const QString shown = QDir::toNativeSeparators(file);
+    checkFile(file);
 
     seatQuery_.reset();
     model_.clear();
@@ -308,6 +346,7 @@ void ParticipantDb::openSignInConnection()
     // Beside the program, wherever the console was started from; read-only, so a missing
     // file is an error instead of a new empty database.
     const QString file = fileName();
+    checkFile(file);
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
@@ -323,6 +362,157 @@ void ParticipantDb::showSignedIn(const std::vector<quint8> &units, QSqlQueryMode
     if (model.lastError().isValid())
         throw Error(language_.text("数据库 %1 查询失败：%2", "Query on the database %1 failed: %2")
                         .arg(QDir::toNativeSeparators(fileName()), model.lastError().text()));
+}
+
+namespace {
+
+bool isListTable(const QString &table)
+{
+    return table == QLatin1String("mt1") || table == QLatin1String("mt2");
+}
+
+}  // namespace
+
+int ParticipantDb::importList(const ParticipantList &list, const QString &table)
+{
+    if (!isOpen())
+        throw failure(language_.text("数据库未打开", "the database is not open"));
+    if (!isListTable(table) || !list.importable())
+        throw failure(language_.text("名单不能导入", "the list cannot be imported"));
+    const bool english = table == QLatin1String("mt2");
+    QSqlDatabase db = database();
+    const QSqlRecord columns = db.record(table);
+    const auto name = [&](const QString &identifier) {
+        return db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
+    };
+    const QString quotedTable = db.driver()->escapeIdentifier(table, QSqlDriver::TableName);
+
+    // The columns the list gives, in the target table's names.
+    QStringList written;
+    for (int f = Name; f < FieldCount; ++f) {
+        if (!list.has[size_t(f)])
+            continue;
+        const QString column = fieldColumn(f, english);
+        if (columns.indexOf(column) < 0)
+            throw failure(
+                language_.text("表 %1 没有列 %2", "table %1 has no column %2").arg(table, column));
+        written << column;
+    }
+    const QString address = fieldColumn(Address, english);
+    QStringList sets;
+    QStringList marks{QStringLiteral("?")};
+    QStringList inserted{name(address)};
+    for (const QString &c : written) {
+        sets << name(c) + QStringLiteral("=?");
+        marks << QStringLiteral("?");
+        inserted << name(c);
+    }
+
+    // An edit still held for a grid row is written first, so it cannot overwrite the list.
+    model_.submitRow();
+    if (!db.transaction())
+        throw failure(db.lastError().text());
+    try {
+        QSqlQuery update(db);
+        QSqlQuery insert(db);
+        // A list always has names, so there is always something to set.
+        if (!update.prepare(QStringLiteral("update %1 set %2 where %3=?")
+                                .arg(quotedTable, sets.join(QLatin1Char(',')), name(address))))
+            throw failure(update.lastError().text());
+        if (!insert.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                                .arg(quotedTable, inserted.join(QLatin1Char(',')),
+                                     marks.join(QLatin1Char(',')))))
+            throw failure(insert.lastError().text());
+
+        for (const ListRow &row : list.rows) {
+            for (int f = Name; f < FieldCount; ++f) {
+                if (list.has[size_t(f)])
+                    update.addBindValue(text(row.values[size_t(f)]));
+            }
+            update.addBindValue(row.address);
+            if (!update.exec())
+                throw failure(update.lastError().text());
+            if (update.numRowsAffected() > 0)
+                continue;
+            insert.addBindValue(row.address);
+            for (int f = Name; f < FieldCount; ++f) {
+                if (list.has[size_t(f)])
+                    insert.addBindValue(text(row.values[size_t(f)]));
+            }
+            if (!insert.exec())
+                throw failure(insert.lastError().text());
+        }
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString reason = db.lastError().text();
+        db.rollback();
+        throw failure(reason);
+    }
+
+    // The grid shows what the table now holds for the online units.
+    const std::vector<int> online = onlineAddresses(panel_.MicOLList);
+    if (!online.empty())
+        showUnits(online);
+    return int(list.rows.size());
+}
+
+int ParticipantDb::exportList(const QString &table, const QString &path)
+{
+    if (!isOpen())
+        throw failure(language_.text("数据库未打开", "the database is not open"));
+    if (!isListTable(table))
+        throw failure(language_.text("没有表 %1", "there is no table %1").arg(table));
+    const bool english = table == QLatin1String("mt2");
+    QSqlDatabase db = database();
+    const auto name = [&](const QString &identifier) {
+        return db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
+    };
+    const QString quotedTable = db.driver()->escapeIdentifier(table, QSqlDriver::TableName);
+    // A row still being edited in the grid goes out as the operator sees it.
+    model_.submitRow();
+
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    if (!rows.exec(QStringLiteral("select * from %1 order by %2, rowid")
+                       .arg(quotedTable, name(fieldColumn(Address, english)))))
+        throw failure(rows.lastError().text());
+    const QSqlRecord record = rows.record();
+    QStringList header;
+    for (int c = 0; c < record.count(); ++c)
+        header << record.fieldName(c);
+    const int nameColumn = record.indexOf(fieldColumn(Name, english));
+    QList<QStringList> cells;
+    while (rows.next()) {
+        // Rows without a name are places kept for units, not participants.
+        if (nameColumn >= 0 && rows.value(nameColumn).toString().trimmed().isEmpty())
+            continue;
+        QStringList row;
+        for (int c = 0; c < record.count(); ++c)
+            row << rows.value(c).toString();
+        cells << row;
+    }
+    if (rows.lastError().isValid())
+        throw failure(rows.lastError().text());
+
+    const QByteArray csv = participantCsv(header, cells);
+    QSaveFile out(path);
+    const auto cannotWrite = [&](const QString &reason) {
+        return Error(language_.text("无法写入文件 %1：%2", "Cannot write the file %1: %2")
+                         .arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (!out.open(QIODevice::WriteOnly))
+        throw cannotWrite(out.errorString());
+    if (out.write(csv) != csv.size()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        throw cannotWrite(reason);
+    }
+    if (!out.commit())
+        throw cannotWrite(out.errorString());
+    return int(cells.size());
 }
 
 }  // namespace tavenra::participants

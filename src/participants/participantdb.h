@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/state.h"
+#include "participants/participantlist.h"
 #include "participants/participantmodel.h"
 
 #include <QObject>
@@ -94,9 +95,23 @@ public:
         QString identity;
     };
     Seat seatOf(int address);
+    // Writes an importable list into mt1 or mt2, all of it in one transaction or nothing:
+    // the rows of every address of the list take the list's values in the columns the list
+    // has (an address without a row gets one); the rows of other addresses stay as they are.
+    // The grid shows the online units again afterwards. Returns the number of addresses
+    // written. Throws tavenra::Error naming the file; nothing is written then.
+    int importList(const ParticipantList &list, const QString &table);
+    // Writes the participants of mt1 or mt2 (the rows with a name, by address) to a CSV file
+    // under the table's column names, in one piece. Returns the number of rows written.
+    // Throws tavenra::Error naming the file that failed.
+    int exportList(const QString &table, const QString &path);
 
 private:
     Error failure(const QString &reason) const;
+    // A file the console may open: it exists, can be read and is an SQLite database. An
+    // Access file of an earlier console is named as such, with the way to bring its
+    // participants over.
+    void checkFile(const QString &file) const;
     QSqlDatabase database() const;
 
     void openSignInConnection();

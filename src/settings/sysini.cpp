@@ -10,6 +10,7 @@ const QString Data = QStringLiteral("Data");
 const QString Online = QStringLiteral("Online");
 const QString Vote = QStringLiteral("Vote");
 const QString Costname = QStringLiteral("Costname");
+const QString Rules = QStringLiteral("Rules");
 
 // Fixed texts, so a read of the settings allocates nothing for its key or default.
 QString voteKey(int option)
@@ -109,6 +110,16 @@ void SysIni::setCostIP(const QString &text)
 void SysIni::setCostPort(const QString &text)
 {
     file_.writeString(Costname, QStringLiteral("PORT"), text);
+}
+
+int SysIni::rule(const char *key, int defaultValue) const
+{
+    return file_.readInteger(Rules, QLatin1String(key), defaultValue);
+}
+
+void SysIni::setRule(const char *key, int value)
+{
+    file_.writeInteger(Rules, QLatin1String(key), value);
 }
 
 }  // namespace tavenra::settings

@@ -44,6 +44,11 @@ public:
     void setCostIP(const QString &text);
     void setCostPort(const QString &text);
 
+    // [Rules]: the vote rules and the speaking time. A later addition to the file: consoles
+    // that do not know the section pass it over, and without it everything runs as before.
+    int rule(const char *key, int defaultValue) const;
+    void setRule(const char *key, int value);
+
 private:
     IniFile file_;
     const LanguageState &language_;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +33,7 @@ const std::initializer_list<Caption> captions = {
     {"Button19", "软件修改密码", "Changing passport by software"},
     {"Button25", "语言选择", "Language Setup"},
     {"RecordsButton", "会议记录", "Meeting records"},
+    {"SpeechTimeButton", "发言计时", "Speaking time"},
 };
 
 // The active-caption colour of the desktop the console was designed on.
@@ -45,7 +47,31 @@ const char *const MicStyle =
     "QToolButton:hover { border-color: #2F5F9A; }"
     "QToolButton:pressed { background: #7F9FC4; }"
     "QToolButton[open=\"true\"] { background: #3FA34D; border: 3px solid #1E6B2A;"
-    "  color: white; }";
+    "  color: white; }"
+    // A speech near its limit, and one at it.
+    "QToolButton[open=\"true\"][speech=\"warn\"] { background: #F2A516;"
+    "  border: 3px solid #9A6100; color: #2B1B00; }"
+    "QToolButton[open=\"true\"][speech=\"over\"] { background: #D83A34;"
+    "  border: 3px solid #8A1510; color: white; }";
+
+// The speaking time over the top of the picture, readable on every button colour. It is
+// painted into the button rather than held by a child widget: a tick then only marks 256
+// small rectangles for repainting, and only the buttons in sight are painted.
+const QRect ClockRect(6, 4, 68, 17);
+const QColor ClockBackground(16, 36, 62, 170);
+
+const char *speechName(conference::SpeakingTime::Level level)
+{
+    switch (level) {
+    case conference::SpeakingTime::Level::Warning:
+        return "warn";
+    case conference::SpeakingTime::Level::Over:
+        return "over";
+    case conference::SpeakingTime::Level::Normal:
+        break;
+    }
+    return "";
+}
 
 QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
@@ -63,8 +89,10 @@ QString ConferencePage::captionOf(const char *control, bool english)
 }
 
 ConferencePage::ConferencePage(const LanguageState &language, const QString &appDir,
-                               conference::MicPanel &panel, Notifier &notifier, QWidget *parent)
-    : QWidget(parent), language_(language), appDir_(appDir), panel_(panel), notifier_(notifier)
+                               conference::MicPanel &panel, conference::SpeakingTime &speakingTime,
+                               Notifier &notifier, QWidget *parent)
+    : QWidget(parent), language_(language), appDir_(appDir), panel_(panel),
+      speakingTime_(speakingTime), notifier_(notifier)
 {
     setObjectName(QStringLiteral("ConferencePage"));
 
@@ -97,6 +125,8 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     Button19 = commandButton(frame, "Button19", 459, 576, 137, 33);
     // In line with Button25, to the right of every designed control.
     RecordsButton = commandButton(frame, "RecordsButton", 611, 528, 137, 33);
+    // Under it, in line with Button19.
+    SpeechTimeButton = commandButton(frame, "SpeechTimeButton", 611, 576, 137, 33);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -117,11 +147,39 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     connect(Button18, &QPushButton::clicked, this, &ConferencePage::Button18Click);
     connect(Button19, &QPushButton::clicked, this, &ConferencePage::Button19Click);
     connect(RecordsButton, &QPushButton::clicked, this, &ConferencePage::RecordsButtonClick);
+    connect(SpeechTimeButton, &QPushButton::clicked, this, &ConferencePage::SpeechTimeButtonClick);
 
     connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
     connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);
     connect(&panel_, &conference::MicPanel::micChanged, this, &ConferencePage::showOpenState);
     connect(&panel_, &conference::MicPanel::allMicsClosed, this, &ConferencePage::showAllClosed);
+    connect(&speakingTime_, &conference::SpeakingTime::speechChanged, this,
+            &ConferencePage::showSpeech);
+    connect(&speakingTime_, &conference::SpeakingTime::ticked, this,
+            &ConferencePage::showSpeakingTimes);
+}
+
+QString ConferencePage::clockShown(const QToolButton *button) const
+{
+    bool ok = false;
+    const int address = button->text().toInt(&ok);
+    if (!ok || address < 0 || address > 255 || !speakingTime_.speaking(quint8(address)))
+        return QString();
+    return conference::SpeakingTime::clockText(speakingTime_.seconds(quint8(address)));
+}
+
+void ConferencePage::paintClock(QToolButton *button, const QString &text)
+{
+    QPainter painter(button);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ClockBackground);
+    painter.drawRoundedRect(QRectF(ClockRect), 3, 3);
+    QFont font = button->font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(ClockRect, Qt::AlignCenter, text);
 }
 
 void ConferencePage::Button10Click()
@@ -161,6 +219,8 @@ void ConferencePage::createButton(quint8 address, int slot)
     b->show();
     micButtons_.push_back(b);
     byAddress_.emplace(address, b);
+    if (speakingTime_.speaking(address))
+        setSpeechLook(b, speakingTime_.level(address));
 
     const QRect r = conference::MicPanel::slotGeometry(slot);
     if (r.y() + r.height() + 12 > canvas_->height())
@@ -211,6 +271,41 @@ void ConferencePage::refreshOpenStates()
     stale_.clear();
 }
 
+void ConferencePage::setSpeechLook(QToolButton *button, conference::SpeakingTime::Level level)
+{
+    const char *name = speechName(level);
+    if (button->property("speech").toByteArray() == name)
+        return;
+    button->setProperty("speech", QByteArray(name));
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+void ConferencePage::showSpeech(quint8 address, bool speaking)
+{
+    const conference::SpeakingTime::Level level =
+        speaking ? speakingTime_.level(address) : conference::SpeakingTime::Level::Normal;
+    const auto range = byAddress_.equal_range(address);
+    for (auto it = range.first; it != range.second; ++it) {
+        it->second->update(ClockRect);
+        setSpeechLook(it->second, level);
+    }
+}
+
+void ConferencePage::showSpeakingTimes()
+{
+    for (const quint8 address : speakingTime_.speakers()) {
+        const auto range = byAddress_.equal_range(address);
+        if (range.first == range.second)
+            continue;
+        const conference::SpeakingTime::Level level = speakingTime_.level(address);
+        for (auto it = range.first; it != range.second; ++it) {
+            it->second->update(ClockRect);
+            setSpeechLook(it->second, level);
+        }
+    }
+}
+
 void ConferencePage::NewButtonClick(QToolButton *button)
 {
     bool ok = false;
@@ -233,6 +328,15 @@ bool ConferencePage::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress) {
         if (auto *b = qobject_cast<QToolButton *>(watched))
             Pop2MouseDown(b);
+    } else if (event->type() == QEvent::Paint) {
+        // The button paints itself first, the speaking time goes over it.
+        auto *b = qobject_cast<QToolButton *>(watched);
+        const QString clock = b ? clockShown(b) : QString();
+        if (!clock.isEmpty()) {
+            static_cast<QObject *>(b)->event(event);
+            paintClock(b, clock);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "base/notifier.h"
 #include "base/state.h"
 #include "conference/micpanel.h"
+#include "conference/speakingtime.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -18,13 +19,15 @@ class QToolButton;
 namespace tavenra::ui {
 
 // The conference page (TabSheet1): the microphone panel in ScrollBox1, the page's command
-// buttons and the check's progress bar.
+// buttons and the check's progress bar. An open microphone's button shows how long it has
+// been speaking, amber near the limit and red at it.
 class ConferencePage : public QWidget {
     Q_OBJECT
 public:
     // The microphone picture is read from appDir + "BMP/1.bmp".
     ConferencePage(const LanguageState &language, const QString &appDir,
-                   conference::MicPanel &panel, Notifier &notifier, QWidget *parent = nullptr);
+                   conference::MicPanel &panel, conference::SpeakingTime &speakingTime,
+                   Notifier &notifier, QWidget *parent = nullptr);
 
     QScrollArea *ScrollBox1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
@@ -39,9 +42,12 @@ public:
     QPushButton *Button19 = nullptr;
     // Added beside the designed buttons, in the panel's free space: the meeting records.
     QPushButton *RecordsButton = nullptr;
+    QPushButton *SpeechTimeButton = nullptr;  // the speaking time settings
 
     // The microphone buttons in slot order.
     const std::vector<QToolButton *> &micButtons() const { return micButtons_; }
+    // The speaking time painted on a microphone button (m:ss; empty while it is closed).
+    QString clockShown(const QToolButton *button) const;
 
     static QString captionOf(const char *control, bool english);
 
@@ -55,6 +61,7 @@ signals:
     void Button18Click();
     void Button19Click();
     void RecordsButtonClick();
+    void SpeechTimeButtonClick();
 
 private:
     void Button10Click();
@@ -63,6 +70,10 @@ private:
     void showOpenState(quint8 address, bool open);
     void showAllClosed();
     void refreshOpenStates();
+    void showSpeech(quint8 address, bool speaking);
+    void showSpeakingTimes();
+    void setSpeechLook(QToolButton *button, conference::SpeakingTime::Level level);
+    static void paintClock(QToolButton *button, const QString &text);
     void NewButtonClick(QToolButton *button);
     void Pop2MouseDown(QToolButton *button);
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,6 +81,7 @@ private:
     const LanguageState &language_;
     const QString &appDir_;
     conference::MicPanel &panel_;
+    conference::SpeakingTime &speakingTime_;
     Notifier &notifier_;
     QWidget *canvas_ = nullptr;
     std::vector<QToolButton *> micButtons_;

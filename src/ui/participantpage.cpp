@@ -1,17 +1,29 @@
 #include "ui/participantpage.h"
 
+#include "base/error.h"
 #include "base/guard.h"
+#include "ui/tfrmlistimport.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tavenra::ui {
 
-ParticipantPage::ParticipantPage(participants::ParticipantDb &database, Notifier &notifier,
+ParticipantPage::ParticipantPage(const LanguageState &language,
+                                 participants::ParticipantDb &database, Notifier &notifier,
                                  QWidget *parent)
-    : QWidget(parent), database_(database), notifier_(notifier)
+    : QWidget(parent), language_(language), database_(database), notifier_(notifier)
 {
     setObjectName(QStringLiteral("ParticipantPage"));
     DBGrid1 = new QTableView(this);
@@ -22,9 +34,34 @@ ParticipantPage::ParticipantPage(participants::ParticipantDb &database, Notifier
                              QAbstractItemView::AnyKeyPressed);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
 
+    ListButton = new QToolButton(this);
+    ListButton->setObjectName(QStringLiteral("ListButton"));
+    ListButton->setText(language_.text("名单导入/导出", "Participant list"));
+    ListButton->setPopupMode(QToolButton::InstantPopup);
+    ListButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *menu = new QMenu(ListButton);
+    ImportAction = menu->addAction(language_.text("导入 CSV 名单…", "Import a CSV list…"));
+    menu->addSeparator();
+    ExportMt1Action =
+        menu->addAction(language_.text("导出中文名单（mt1）…", "Export the Chinese list (mt1)…"));
+    ExportMt2Action =
+        menu->addAction(language_.text("导出英文名单（mt2）…", "Export the English list (mt2)…"));
+    ListButton->setMenu(menu);
+    connect(ImportAction, &QAction::triggered, this, &ParticipantPage::ImportActionTriggered);
+    connect(ExportMt1Action, &QAction::triggered, this,
+            [this] { ExportActionTriggered(QStringLiteral("mt1")); });
+    connect(ExportMt2Action, &QAction::triggered, this,
+            [this] { ExportActionTriggered(QStringLiteral("mt2")); });
+
+    auto *tools = new QHBoxLayout;
+    tools->setContentsMargins(4, 4, 4, 0);
+    tools->addWidget(ListButton);
+    tools->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(DBGrid1);
+    layout->setSpacing(4);
+    layout->addLayout(tools);
+    layout->addWidget(DBGrid1, 1);
 
     connect(database_.model(), &participants::ParticipantModel::writeFailed, this,
             [this](const QString &message) { notifier_.error(message); });
@@ -48,6 +85,70 @@ void ParticipantPage::DBGrid1RowChanged(const QModelIndex &current, const QModel
     auto *model = database_.model();
     if (previous.isValid() && model->pendingRow() == previous.row())
         guarded(notifier_, [&] { model->submitRow(); });
+}
+
+void ParticipantPage::importFile(const QString &path)
+{
+    guarded(notifier_, [&] {
+        QFile file(path);
+        const QString shown = QDir::toNativeSeparators(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(language_.text("无法读取文件 %1：%2", "Cannot read the file %1: %2")
+                            .arg(shown, file.errorString()));
+        if (file.size() > participants::MaxListBytes)
+            throw Error(language_
+                            .text("文件 %1 太大，不像是人员名单。",
+                                  "The file %1 is too large for a participant list.")
+                            .arg(shown));
+        const QByteArray bytes = file.readAll();
+        if (participants::isAccessFile(bytes.left(64)))
+            throw Error(language_
+                            .text("%1 是 Access 数据库，不是 CSV 文件。请先用 mdb-export "
+                                  "把其中的表导出为 CSV。",
+                                  "%1 is an Access database, not a CSV file. Export its "
+                                  "tables to CSV with mdb-export first.")
+                            .arg(shown));
+        const participants::ParticipantList list =
+            participants::readParticipantList(bytes, language_);
+        if (import_)
+            import_->preview(list, path);
+    });
+}
+
+void ParticipantPage::exportFile(const QString &table, const QString &path)
+{
+    guarded(notifier_, [&] {
+        const int rows = database_.exportList(table, path);
+        notifier_.information(
+            language_.text("已把 %1 中的 %2 人导出到 %3。", "%2 participants of %1 exported to %3.")
+                .arg(table, QString::number(rows), QDir::toNativeSeparators(path)));
+    });
+}
+
+void ParticipantPage::ImportActionTriggered()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, language_.text("导入人员名单", "Import a participant list"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        language_.text("CSV 名单 (*.csv *.txt);;所有文件 (*)",
+                       "CSV lists (*.csv *.txt);;All files (*)"));
+    if (!path.isEmpty())
+        importFile(path);
+}
+
+void ParticipantPage::ExportActionTriggered(const QString &table)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QFileDialog::getSaveFileName(
+        this, language_.text("导出人员名单", "Export a participant list"),
+        QDir(folder).filePath(table + QStringLiteral(".csv")),
+        language_.text("CSV 名单 (*.csv)", "CSV lists (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) &&
+        QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    exportFile(table, path);
 }
 
 }  // namespace tavenra::ui

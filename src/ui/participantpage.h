@@ -1,34 +1,55 @@
 #pragma once
 
 #include "base/notifier.h"
+#include "base/state.h"
 #include "participants/participantdb.h"
 
 #include <QWidget>
 
+class QAction;
 class QModelIndex;
 class QTableView;
+class QToolButton;
 
 namespace tavenra::ui {
 
+class TfrmListImport;
+
 // The participant-management page (TabSheet2): the grid of the online units' participants.
-// An edited row is written when the grid leaves it.
+// An edited row is written when the grid leaves it. The list button brings a participant
+// list in from a CSV file (through its preview) and takes mt1 or mt2 out to one.
 class ParticipantPage : public QWidget {
     Q_OBJECT
 public:
-    ParticipantPage(participants::ParticipantDb &database, Notifier &notifier,
-                    QWidget *parent = nullptr);
+    ParticipantPage(const LanguageState &language, participants::ParticipantDb &database,
+                    Notifier &notifier, QWidget *parent = nullptr);
 
     // The grid's column widths, counted from 0; the first column keeps the default.
     static constexpr int ColumnWidths[6] = {0, 100, 100, 100, 150, 400};
 
+    void setImportWindow(TfrmListImport *window) { import_ = window; }
+
+    // Reads a list file and shows its preview; a file that cannot be read is reported.
+    void importFile(const QString &path);
+    // Writes mt1 or mt2 to a CSV file and tells the operator how many rows went out.
+    void exportFile(const QString &table, const QString &path);
+
     QTableView *DBGrid1 = nullptr;
+    QToolButton *ListButton = nullptr;
+    QAction *ImportAction = nullptr;
+    QAction *ExportMt1Action = nullptr;
+    QAction *ExportMt2Action = nullptr;
 
 private:
     void layOutColumns();
     void DBGrid1RowChanged(const QModelIndex &current, const QModelIndex &previous);
+    void ImportActionTriggered();
+    void ExportActionTriggered(const QString &table);
 
+    const LanguageState &language_;
     participants::ParticipantDb &database_;
     Notifier &notifier_;
+    TfrmListImport *import_ = nullptr;
 };
 
 }  // namespace tavenra::ui

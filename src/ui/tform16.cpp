@@ -50,7 +50,11 @@ QWidget *band(QWidget *parent, const char *name, int height)
     w->setObjectName(QLatin1String(name));
     w->setFixedHeight(height);
     w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1 { background: #0b3d91; } QLabel { color: white; }")
+    // A decision line takes the colour of its outcome.
+    w->setStyleSheet(QStringLiteral("#%1 { background: #0b3d91; } QLabel { color: white; }"
+                                    "QLabel[outcome=\"adopted\"] { color: #9CF09C; }"
+                                    "QLabel[outcome=\"rejected\"] { color: #FFB4AB; }"
+                                    "QLabel[outcome=\"noquorum\"] { color: #FFD479; }")
                          .arg(QLatin1String(name)));
     return w;
 }
@@ -74,6 +78,7 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     layout->setSpacing(0);
 
     QWidget *upper = band(this, "Panel1", UpperBand);
+    upper_ = upper;
     auto *upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(8, 0, 8, 0);
     upperLayout->setSpacing(0);
@@ -82,8 +87,12 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     Label5->setWordWrap(true);
     Label2 = bandLabel(upper, "Label2", 29, true);
     Label2->setFixedHeight(33);
+    DecisionLine = bandLabel(upper, "DecisionLine", 29, true);
+    DecisionLine->setFixedHeight(DecisionHeight);
+    DecisionLine->hide();
     upperLayout->addWidget(Label5, 1);
     upperLayout->addWidget(new LineHolder(Label2, upper));
+    upperLayout->addWidget(DecisionLine);
     layout->addWidget(upper);
 
     // The middle: the pie fills it; the bar chart, in the same place, keeps its design
@@ -119,7 +128,8 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     lowerLayout->addWidget(Label4, 1);
     layout->addWidget(lower);
 
-    view_ = VoteView::of(Label5, Label2, Label1, Label4, chart1, chart2, bandFont(22, true));
+    view_ = VoteView::of(Label5, Label2, DecisionLine, Label1, Label4, chart1, chart2,
+                         bandFont(22, true));
     // The options' names under the bars, in the large type of the window.
     const auto axes = chart2->chart()->axes(Qt::Horizontal);
     for (QAbstractAxis *a : axes)
@@ -163,6 +173,11 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
 void TForm16::attach(voting::VoteProcedure &vote, VotingPage &page)
 {
     bindVoteView(vote, view_, this);
+    // The upper band grows by the decision line while it is shown, so the title keeps its
+    // room.
+    connect(&vote, &voting::VoteProcedure::decisionLine, this, [this](const QString &text) {
+        upper_->setFixedHeight(UpperBand + (text.isEmpty() ? 0 : DecisionHeight));
+    });
     page.setProjection(this);
     pageClock_ = page.view().Label4;
     vote.pieMode();

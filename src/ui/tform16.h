@@ -27,6 +27,7 @@ public:
     static constexpr int DesignHeight = 725;
     static constexpr int UpperBand = 137;
     static constexpr int LowerBand = 93;
+    static constexpr int DecisionHeight = 42;
 
     // Empties the status and result lines and starts the clock (Timer3).
     explicit TForm16(const LanguageState &language, QWidget *parent = nullptr);
@@ -56,6 +57,7 @@ public:
     QLabel *Label2 = nullptr;
     QLabel *Label4 = nullptr;
     QLabel *Label5 = nullptr;
+    QLabel *DecisionLine = nullptr;  // under Label2: the decision by the vote rules
     QTimer *Timer3 = nullptr;
 
     // Escape (and the window manager's close): the project button's work on one screen,
@@ -76,6 +78,7 @@ protected:
 private:
     const LanguageState &language_;
     VoteView view_;
+    QWidget *upper_ = nullptr;
     QLabel *pageClock_ = nullptr;
     QLabel *hint_ = nullptr;  // how to get back, while the window covers the console
     QTimer *hintTimer_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedBarSeries>
+#include <QStyle>
 #include <QValueAxis>
 #include <QtMath>
 
@@ -403,12 +404,13 @@ QStringList categoriesOf(const voting::Points &points)
 
 }  // namespace
 
-VoteView VoteView::of(QLabel *title, QLabel *result, QLabel *status, QLabel *clock, QChartView *pie,
-                      QChartView *bar, const QFont &markFont)
+VoteView VoteView::of(QLabel *title, QLabel *result, QLabel *decision, QLabel *status,
+                      QLabel *clock, QChartView *pie, QChartView *bar, const QFont &markFont)
 {
     VoteView view;
     view.Label5 = title;
     view.Label2 = result;
+    view.decisionLine = decision;
     view.Label1 = status;
     view.Label4 = clock;
     view.Chart1 = pie;
@@ -553,6 +555,31 @@ void fillBar(QStackedBarSeries *series, const voting::Points &points, const QFon
         marks->set(points, markFont);
 }
 
+void showDecision(QLabel *line, const QString &text, voting::Outcome outcome)
+{
+    const char *name = "";
+    switch (outcome) {
+    case voting::Outcome::None:
+        break;
+    case voting::Outcome::Adopted:
+        name = "adopted";
+        break;
+    case voting::Outcome::Rejected:
+        name = "rejected";
+        break;
+    case voting::Outcome::NoQuorum:
+        name = "noquorum";
+        break;
+    }
+    if (line->property("outcome").toString() != QLatin1String(name)) {
+        line->setProperty("outcome", QLatin1String(name));
+        line->style()->unpolish(line);
+        line->style()->polish(line);
+    }
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}
+
 void bindVoteView(voting::VoteProcedure &vote, const VoteView &view, QObject *context)
 {
     using voting::Chart;
@@ -560,6 +587,12 @@ void bindVoteView(voting::VoteProcedure &vote, const VoteView &view, QObject *co
                      [view](const QString &text) { view.Label5->setText(text); });
     QObject::connect(&vote, &voting::VoteProcedure::resultLine, context,
                      [view](const QString &text) { view.Label2->setText(text); });
+    if (view.decisionLine) {
+        QObject::connect(&vote, &voting::VoteProcedure::decisionLine, context,
+                         [view](const QString &text, voting::Outcome outcome) {
+                             showDecision(view.decisionLine, text, outcome);
+                         });
+    }
     QObject::connect(&vote, &voting::VoteProcedure::statusLine, context,
                      [view](const QString &text, bool repaintNow) {
                          view.Label1->setText(text);

@@ -24,6 +24,8 @@ struct VoteView {
     QLabel *Label2 = nullptr;  // result line
     QLabel *Label1 = nullptr;  // status line
     QLabel *Label4 = nullptr;  // clock line
+    // Under the result line: the decision by the vote rules; hidden while there is none.
+    QLabel *decisionLine = nullptr;
     QChartView *Chart1 = nullptr;
     QPieSeries *Series1 = nullptr;
     QChartView *Chart2 = nullptr;
@@ -32,8 +34,9 @@ struct VoteView {
 
     // The view of a window, from the lines and the two charts it made (as made by
     // makePieChart and makeBarChart).
-    static VoteView of(QLabel *title, QLabel *result, QLabel *status, QLabel *clock,
-                       QChartView *pie, QChartView *bar, const QFont &markFont = QFont());
+    static VoteView of(QLabel *title, QLabel *result, QLabel *decision, QLabel *status,
+                       QLabel *clock, QChartView *pie, QChartView *bar,
+                       const QFont &markFont = QFont());
 };
 
 // A pie chart without axes, a mark beside each slice ("label: value"), the marks laid out
@@ -54,6 +57,10 @@ void fillBar(QStackedBarSeries *series, const voting::Points &points,
 QString pieMark(const voting::Point &point);
 // A chart's title, shown as typed.
 void setChartTitle(QChartView *view, const QString &title);
+
+// The decision line's look: hidden without text, its outcome as the label's "outcome"
+// property ("adopted", "rejected", "noquorum") for the window's style to colour.
+void showDecision(QLabel *line, const QString &text, voting::Outcome outcome);
 
 // Everything the vote writes goes into this view from now on.
 void bindVoteView(voting::VoteProcedure &vote, const VoteView &view, QObject *context);

@@ -6,6 +6,7 @@
 #include "ui/lineholder.h"
 #include "ui/tform16.h"
 #include "ui/tfrmqiandao.h"
+#include "ui/tfrmrules.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -44,7 +45,13 @@ const std::initializer_list<Caption> captions = {
     {"Button3", "保存", "Save"},
     {"Button20", "投影", "Project"},
     {"Label20", "投影字体：", "Character of project"},
+    {"RulesButton", "表决规则…", "Voting rules…"},
 };
+
+// The decision under the result line, in the colour of its outcome.
+const char *const DecisionStyle = "QLabel[outcome=\"adopted\"] { color: #1E7B34; }"
+                                  "QLabel[outcome=\"rejected\"] { color: #B3261E; }"
+                                  "QLabel[outcome=\"noquorum\"] { color: #A35F00; }";
 
 template <typename W>
 W *named(QWidget *parent, const char *name)
@@ -140,6 +147,8 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     Button8 = named<QPushButton>(settingsBox, "Button8");
     Button3 = named<QPushButton>(settingsBox, "Button3");
     Button20 = named<QPushButton>(settingsBox, "Button20");
+    RulesButton = named<QPushButton>(settingsBox, "RulesButton");
+    form->addWidget(RulesButton);
     form->addWidget(Button7);
     form->addWidget(Button8);
     auto *saveRow = new QHBoxLayout;
@@ -165,6 +174,9 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     result->setSpacing(2);
     Label5 = line(resultBox, "Label5", 16, true);
     Label2 = line(resultBox, "Label2", 12, true);
+    DecisionLine = line(resultBox, "DecisionLine", 12, true);
+    DecisionLine->setStyleSheet(QLatin1String(DecisionStyle));
+    DecisionLine->hide();
     Label1 = line(resultBox, "Label1", 14, true);
     Label4 = line(resultBox, "Label4", 10, false);
     auto *charts = new QGridLayout;
@@ -175,11 +187,12 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     charts->addWidget(chart2, 0, 0);
     result->addWidget(Label5);
     result->addWidget(new LineHolder(Label2, resultBox));
+    result->addWidget(DecisionLine);
     result->addLayout(charts, 1);
     result->addWidget(new LineHolder(Label1, resultBox));
     result->addWidget(Label4);
 
-    view_ = VoteView::of(Label5, Label2, Label1, Label4, chart1, chart2);
+    view_ = VoteView::of(Label5, Label2, DecisionLine, Label1, Label4, chart1, chart2);
 
     // The meeting's title stands above everything.
     Label3 = line(this, "Label3", 20, true);
@@ -204,6 +217,7 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     connect(Button3, &QPushButton::clicked, this, &VotingPage::N29Click);
     connect(Button20, &QPushButton::clicked, this, &VotingPage::Button20Click);
     connect(Button24, &QPushButton::clicked, this, &VotingPage::Button24Click);
+    connect(RulesButton, &QPushButton::clicked, this, &VotingPage::RulesButtonClick);
     connect(TrackBar1, &QSlider::valueChanged, this, &VotingPage::TrackBar1Change);
     auto *oneLine = new OneLineValidator(this);
     for (QLineEdit *e : {Edit4, Edit1, Edit2, Edit3})
@@ -334,6 +348,12 @@ void VotingPage::TrackBar1Change(int position)
 {
     if (projection_)
         projection_->setTitleSize(position);
+}
+
+void VotingPage::RulesButtonClick()
+{
+    if (rules_)
+        rules_->showPage(TfrmRules::VotePage);
 }
 
 void VotingPage::Button24Click()

@@ -24,6 +24,7 @@ namespace tavenra::ui {
 
 class TForm16;
 class TfrmQianDao;
+class TfrmRules;
 
 // The content of TabSheet4: the vote's texts and duration, its result lines and charts, and
 // the buttons that announce, save, project and open the sign-in.
@@ -52,6 +53,7 @@ public:
     // The project button stays pressed while the projection window is shown.
     void setProjection(TForm16 *projection);
     void setSignInWindow(TfrmQianDao *signIn) { signIn_ = signIn; }
+    void setRulesWindow(TfrmRules *rules) { rules_ = rules; }
 
     // The elements a vote is drawn into.
     const VoteView &view() const { return view_; }
@@ -64,7 +66,8 @@ public:
     void N29Click();        // Button3: save the picture
     void Button20Click();   // show or hide the projection window
     void TrackBar1Change(int position);
-    void Button24Click();  // sign-in window
+    void Button24Click();     // sign-in window
+    void RulesButtonClick();  // the vote rules
     void Edit1Change();
     void Edit2Change();
     void Edit3Change();
@@ -81,6 +84,7 @@ public:
     QLabel *Label9 = nullptr;
     QLabel *Label10 = nullptr;
     QLabel *Label20 = nullptr;
+    QLabel *DecisionLine = nullptr;  // under Label2: the decision by the vote rules
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;
     QLineEdit *Edit3 = nullptr;
@@ -92,6 +96,7 @@ public:
     QPushButton *Button8 = nullptr;
     QPushButton *Button20 = nullptr;
     QPushButton *Button24 = nullptr;
+    QPushButton *RulesButton = nullptr;
     QGroupBox *GroupBox5 = nullptr;
     QRadioButton *RadioButton1 = nullptr;
     QRadioButton *RadioButton2 = nullptr;
@@ -107,6 +112,7 @@ private:
     settings::SysIni *sysIni_ = nullptr;
     TForm16 *projection_ = nullptr;
     TfrmQianDao *signIn_ = nullptr;
+    TfrmRules *rules_ = nullptr;
     VoteView view_;
 };
 

@@ -43,6 +43,7 @@ void SignIn::Button2Click()
     state_.SignInActive = 1;
     signedIn_.clear();
     isSignedIn_.fill(false);
+    ran_ = true;
     emit reading();
 }
 

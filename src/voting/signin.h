@@ -49,6 +49,10 @@ public:
     void signIn(quint8 unit);
     // The units signed in so far, in the order they answered.
     const std::vector<quint8> &signedIn() const { return signedIn_; }
+    bool isSignedIn(quint8 unit) const { return isSignedIn_[unit]; }
+    // A sign-in has been read in this run of the console: from then on attendance is the
+    // units signed in.
+    bool ran() const { return ran_; }
 
     // The units signed in, in order of arrival, each once.
     QString SignedInList() const;
@@ -78,7 +82,8 @@ private:
     participants::ParticipantDb &database_;
     SignInState state_;
     qint32 started_ = 0;  // sign-in opened and not yet closed
-    PanelPoll poll_;      // Timer8
+    bool ran_ = false;
+    PanelPoll poll_;  // Timer8
     std::vector<quint8> signedIn_;
     std::array<bool, 256> isSignedIn_{};
     QSqlQueryModel model_;

@@ -9,25 +9,35 @@
 namespace tavenra::voting {
 
 VoteProcedure::VoteProcedure(const LanguageState &language, link::Link &link,
-                             const conference::MicPanel &panel, SignIn &signIn, TimeSource &time,
-                             Notifier &notifier, QObject *parent)
+                             const conference::MicPanel &panel, SignIn &signIn,
+                             const RuleBook &ruleBook, TimeSource &time, Notifier &notifier,
+                             QObject *parent)
     : QObject(parent), language_(language), link_(link), panel_(panel), signIn_(signIn),
-      time_(time), timer2_(time.makeTimer(CountdownMs, false,
-                                          guardedHandler(&notifier, [this] { Timer2Timer(); }))),
+      ruleBook_(ruleBook), time_(time),
+      timer2_(
+          time.makeTimer(CountdownMs, false, guardedHandler(&notifier, [this] { Timer2Timer(); }))),
       // A read that cannot be sent is reported once and ends the collection, rather than
       // raising a message for every unit of the panel.
-      collect_(panel, time, CollectMs, &notifier, true, [this](quint8 address) {
-          link_.sendRaw(link::msg::direct(address, 0x0A, 0x00, link::msg::ReadEnd));
-      })
+      collect_(panel, time, CollectMs, &notifier, true,
+               [this](quint8 address) {
+                   link_.sendRaw(link::msg::direct(address, 0x0A, 0x00, link::msg::ReadEnd));
+               }),
+      decideTimer_(time.makeTimer(CollectMs, true, guardedHandler(&notifier, [this] { decide(); })))
 {
     answered_.fill(NoAnswer);
-    collect_.setFinished([this] { emit collectionEnded(); });
+    // The last unit's answer comes after its read: the vote is decided one read later.
+    collect_.setFinished([this] {
+        emit collectionEnded();
+        if (rules_.decide)
+            decideTimer_->start();
+    });
 }
 
 void VoteProcedure::halt()
 {
     timer2_->stop();
     collect_.stop();
+    decideTimer_->stop();
 }
 
 QString VoteProcedure::chartTitleText() const
@@ -70,6 +80,10 @@ void VoteProcedure::start(const QString &title, const QString &option1, const QS
     emit statusLine(QString(), false);
     emit resultLine(QString());
     emit titleLine(title.trimmed());
+    decideTimer_->stop();
+    decided_ = false;
+    rules_ = ruleBook_.rules();
+    emit decisionLine(QString(), Outcome::None);
 
     tally_.VoteLabel1 = option1.trimmed();
     tally_.VoteLabel2 = option2.trimmed();
@@ -78,6 +92,9 @@ void VoteProcedure::start(const QString &title, const QString &option1, const QS
     link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x00));
 
     answered_.fill(NoAnswer);
+    answeredUnits_ = 0;
+    notCounted_.fill(false);
+    notCountedUnits_ = 0;
     tally_.VoteCount1 = 0;
     tally_.VoteCount2 = 0;
     tally_.VoteCount3 = 0;
@@ -128,10 +145,23 @@ qint32 &VoteProcedure::counter(quint8 key)
 
 void VoteProcedure::voteKey(quint8 unit, quint8 key)
 {
+    if (rules_.decide && rules_.signedInOnly && !signIn_.isSignedIn(unit)) {
+        // Left out of the tallies, and counted only to be shown.
+        if (!notCounted_[unit]) {
+            notCounted_[unit] = true;
+            ++notCountedUnits_;
+        }
+        if (decided_)
+            showDecision();
+        return;
+    }
+
     // A unit that answers again changes its vote instead of voting twice.
     const qint16 before = answered_[unit];
     if (before >= 1 && before <= 3)
         --counter(quint8(before));
+    if (before == NoAnswer)
+        ++answeredUnits_;
     answered_[unit] = key;
     ++counter(key);
 
@@ -140,6 +170,40 @@ void VoteProcedure::voteKey(quint8 unit, quint8 key)
     emit resultLine(resultLineText());
     refill(mode_);
     emit answered(unit, key);
+    if (decided_)
+        showDecision();
+}
+
+VoteFigures VoteProcedure::figures() const
+{
+    VoteFigures f;
+    f.yes = tally_.VoteCount1;
+    f.no = tally_.VoteCount2;
+    f.abstain = tally_.VoteCount3;
+    f.answered = answeredUnits_;
+    f.signInRan = signIn_.ran();
+    f.signedIn = int(signIn_.signedIn().size());
+    f.panel = panel_.buttonCount();
+    f.notCounted = notCountedUnits_;
+    return f;
+}
+
+void VoteProcedure::decide()
+{
+    // A collection left running by an earlier vote ends while the next one counts down:
+    // that vote is decided when its own collection is over.
+    if (countingDown() || !rules_.decide)
+        return;
+    decided_ = true;
+    showDecision();
+}
+
+void VoteProcedure::showDecision()
+{
+    const VoteFigures f = figures();
+    const Decision d = evaluate(rules_, f);
+    emit decisionLine(decisionText(d, rules_, f, tally_.VoteLabel1, tally_.VoteLabel2, language_),
+                      d.outcome);
 }
 
 void VoteProcedure::setMode(Chart chart)

@@ -5,6 +5,8 @@
 #include "base/time.h"
 #include "link/link.h"
 #include "voting/panelpoll.h"
+#include "voting/rulebook.h"
+#include "voting/voterules.h"
 
 #include <QList>
 #include <QObject>
@@ -43,10 +45,11 @@ public:
     static constexpr int MinSeconds = 2;
     static constexpr int MaxSeconds = 300;
 
-    // A vote ends sign-in's collection of keys: from its start, key 1 is a vote again.
+    // A vote ends sign-in's collection of keys: from its start, key 1 is a vote again. A
+    // vote is decided by the rules of ruleBook in force at its start.
     VoteProcedure(const LanguageState &language, link::Link &link,
-                  const conference::MicPanel &panel, SignIn &signIn, TimeSource &time,
-                  Notifier &notifier, QObject *parent = nullptr);
+                  const conference::MicPanel &panel, SignIn &signIn, const RuleBook &ruleBook,
+                  TimeSource &time, Notifier &notifier, QObject *parent = nullptr);
 
     const TallyState &tally() const { return tally_; }
 
@@ -76,6 +79,17 @@ public:
     QString resultLineText() const;
     QString chartTitleText() const;
 
+    // The rules this vote is decided by, as they stood at its start.
+    const VoteRules &rulesInForce() const { return rules_; }
+    // What the vote has given so far, and what the rules make of it.
+    VoteFigures figures() const;
+    Decision decision() const { return evaluate(rules_, figures()); }
+    // The decision is shown: the collection has read the last unit and one more read's time
+    // has passed for its answer. Later answers still change it.
+    bool decided() const { return decided_; }
+    // The end of the collection's wait for the last answer; the timer runs it, tests too.
+    void decide();
+
 signals:
     void titleLine(const QString &text);                    // Label5
     void statusLine(const QString &text, bool repaintNow);  // Label1
@@ -85,6 +99,9 @@ signals:
     void seriesFilled(voting::Chart chart, const voting::Points &points);
     // This chart is shown in both views, the other one hidden.
     void chartShown(voting::Chart chart);
+    // The line under the result line: the decision by the rules and its figures; empty (and
+    // Outcome::None) while there is none, and always without rules.
+    void decisionLine(const QString &text, voting::Outcome outcome);
 
     // For the meeting records: a vote went out to the units with these texts (trimmed), a
     // unit's answer has been counted, and the last unit has been read.
@@ -97,11 +114,13 @@ private:
     void setMode(Chart chart);
     void refill(Chart chart);
     qint32 &counter(quint8 key);
+    void showDecision();
 
     const LanguageState &language_;
     link::Link &link_;
     const conference::MicPanel &panel_;
     SignIn &signIn_;
+    const RuleBook &ruleBook_;
     TimeSource &time_;
     TallyState tally_;
     qint32 voteSeconds_ = 0;
@@ -113,6 +132,13 @@ private:
     // counts once, its latest answer standing.
     static constexpr qint16 NoAnswer = -1;
     std::array<qint16, 256> answered_{};
+    int answeredUnits_ = 0;
+    VoteRules rules_;
+    // Units that answered without having signed in, under the rule that only they vote.
+    std::array<bool, 256> notCounted_{};
+    int notCountedUnits_ = 0;
+    std::unique_ptr<Timer> decideTimer_;
+    bool decided_ = false;
 };
 
 }  // namespace tavenra::voting

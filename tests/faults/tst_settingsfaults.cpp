@@ -4,12 +4,15 @@
 #include "support/readonly.h"
 #include "support/registry.h"
 #include "support/virtualtime.h"
+#include "ui/tfrmrules.h"
 #include "ui/tfrmudpconect.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
@@ -83,6 +86,41 @@ private slots:
         QVERIFY2(bench.notifier.errors.isEmpty(), qPrintable(bench.notifier.errors.join('\n')));
         QCOMPARE(bench.core.sysIni().costIP(), QStringLiteral("127.0.0.9"));
         QCOMPARE(bench.core.sysIni().costPort(), QStringLiteral("9200"));
+    }
+
+    // The rules cannot be stored: the operator is told, the dialog stays open and the rules
+    // in force stay as they were.
+    void unwritableSettingsKeepTheRulesInForce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Sys.ini"));
+        const QByteArray before = "[Language]\r\nsetlanguage=1\r\n";
+        writeAll(path, before);
+        Bench bench(dir.path());
+        ui::TfrmRules dialog(bench.core.language(), bench.core.ruleBook(),
+                             bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
+        dialog.showPage(ui::TfrmRules::VotePage);
+        dialog.DecideBox->setChecked(true);
+        dialog.LimitEdit->setValue(60);
+        {
+            test::ReadOnlyPath readOnly(dir.path());
+            dialog.OkButtonClick();
+        }
+        QCOMPARE(bench.notifier.errors.size(), 1);
+        QVERIFY(bench.notifier.errors.at(0).contains(path));
+        QVERIFY(bench.notifier.errors.at(0).startsWith(QStringLiteral("Cannot write file")));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!bench.core.ruleBook().rules().decide);
+        QCOMPARE(bench.core.speakingTime().limitSeconds(), 0);
+        QCOMPARE(readAll(path), before);
+
+        // Writable again: the same OK stores both.
+        bench.notifier.clear();
+        dialog.OkButtonClick();
+        QVERIFY(bench.notifier.errors.isEmpty());
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(bench.core.ruleBook().rules().decide);
+        QCOMPARE(bench.core.speakingTime().limitSeconds(), 60);
     }
 
     // The network link's port is taken by another program.

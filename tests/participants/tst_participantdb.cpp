@@ -104,9 +104,9 @@ private slots:
         QTest::newRow("missing, English")
             << QByteArray() << true << QStringLiteral("does not exist");
         QTest::newRow("Access file")
-            << accessFile() << false << QStringLiteral("不是 SQLite 数据库");
+            << accessFile() << false << QStringLiteral("是旧版控制台的 Access（Jet）数据库");
         QTest::newRow("Access file, English")
-            << accessFile() << true << QStringLiteral("is not an SQLite database");
+            << accessFile() << true << QStringLiteral("is an Access (Jet) database");
         QTest::newRow("text file")
             << QByteArray("name,address\n") << true << QStringLiteral("is not an SQLite database");
     }

@@ -26,7 +26,8 @@ struct PageRig {
     explicit PageRig(bool english = false) : rig(inLanguage(english))
     {
         rig->participantDb().open();
-        page = std::make_unique<ui::ParticipantPage>(rig->participantDb(), rig.notifier);
+        page = std::make_unique<ui::ParticipantPage>(rig->language(), rig->participantDb(),
+                                                     rig.notifier);
         page->resize(1057, 600);
     }
     participants::ParticipantDb &db() { return rig->participantDb(); }

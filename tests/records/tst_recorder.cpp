@@ -179,10 +179,19 @@ private slots:
                  (QStringList{QStringLiteral("3|张三|代表"), QStringLiteral("7|王五|主席")}));
     }
 
-    // A vote from start to announcement: who answered what, the tallies, the times.
+    void vote_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("secret ballot (the default)") << false;
+        QTest::newRow("named ballot") << true;
+    }
+
+    // A vote from start to announcement: the tallies, the times, and for a named ballot who
+    // answered what.
     void vote()
     {
-        Meeting m;
+        QFETCH(bool, named);
+        Meeting m(named ? QByteArray("[Rules]\r\nBallot=1\r\n") : QByteArray());
         const qint64 started = m.rig.time.now();
         m.rig->vote().start(QStringLiteral(" 预算 "), QStringLiteral("同意"),
                             QStringLiteral("不同意"), QStringLiteral("弃权"), 2);
@@ -203,16 +212,20 @@ private slots:
         QCOMPARE(m.rows(QStringLiteral("select title, option1, option2, option3, seconds, "
                                        "started, ended, count1, count2, count3, none, named, "
                                        "announced, saved, picture from votes")),
-                 QStringList{QStringLiteral("预算|同意|不同意|弃权|2|%1|%2|1|1|1|1|1|%3|%3|%4")
+                 QStringList{QStringLiteral("预算|同意|不同意|弃权|2|%1|%2|1|1|1|1|%5|%3|%3|%4")
                                  .arg(m.at(started))
                                  .arg(m.at(ended))
                                  .arg(m.at(m.rig.time.now()))
-                                 .arg(picture)});
+                                 .arg(picture)
+                                 .arg(named ? 1 : 0)});
+        const QStringList answers =
+            named ? QStringList{QStringLiteral("3|3|张三|代表|%1").arg(m.at(started + 2500)),
+                                QStringLiteral("5|2|李四|代表|%1").arg(m.at(started + 2400)),
+                                QStringLiteral("7|1|王五|主席|%1").arg(m.at(started + 2400))}
+                  : QStringList{};
         QCOMPARE(m.rows(QStringLiteral("select unit, key, name, identity, at from vote_answers "
                                        "order by unit")),
-                 (QStringList{QStringLiteral("3|3|张三|代表|%1").arg(m.at(started + 2500)),
-                              QStringLiteral("5|2|李四|代表|%1").arg(m.at(started + 2400)),
-                              QStringLiteral("7|1|王五|主席|%1").arg(m.at(started + 2400))}));
+                 answers);
         QCOMPARE(m.rows(QStringLiteral("select kind, value1, detail, ref from events where kind "
                                        "between 9 and 12 order by id")),
                  (QStringList{QStringLiteral("9|2|-|1"), QStringLiteral("10|-|-|1"),

@@ -91,6 +91,7 @@ private slots:
                                 QStringLiteral("--present"), QStringLiteral("3,5,7")};
         options.sysIni = QByteArray("[Language]\r\nsetlanguage=") + (english ? "1" : "0") +
                          "\r\n[Online]\r\nMicOL=0,3,5,7,9\r\n[Data]\r\nPass=chair-2026\r\n"
+                         "[Rules]\r\nBallot=1\r\n"
                          "[System]\r\nTitl=" +
                          settings::toGb18030(title) + "\r\n";
         test::ConsoleRig rig(options);

@@ -13,7 +13,8 @@ CoreRig::Options optionsFor(bool english)
 {
     CoreRig::Options o;
     o.english = english;
-    o.sysIni = "[System]\r\nTitl=" +
+    // A named ballot: the sample's vote keeps each unit's answer.
+    o.sysIni = "[Rules]\r\nBallot=1\r\n[System]\r\nTitl=" +
                settings::toGb18030(english ? QStringLiteral("Plenary session")
                                            : QStringLiteral("第一次全体会议")) +
                "\r\n";

@@ -62,7 +62,7 @@ struct PageRig {
         if (picture)
             copyPicture(rig.appDir());
         page = std::make_unique<ui::ConferencePage>(rig->language(), rig->AppDir(), rig->micPanel(),
-                                                    rig.notifier);
+                                                    rig->speakingTime(), rig.notifier);
     }
     const PanelState &panel() { return rig->micPanel().state(); }
 

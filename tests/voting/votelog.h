@@ -69,6 +69,10 @@ struct VoteScreen : QObject {
                 });
         connect(&vote, &voting::VoteProcedure::chartShown, this,
                 [this](voting::Chart chart) { shown << name(chart); });
+        connect(&vote, &voting::VoteProcedure::decisionLine, this,
+                [this, &rig](const QString &text) {
+                    decisions << QStringLiteral("%1 %2").arg(rig.time.now()).arg(text);
+                });
     }
     static QString name(voting::Chart chart)
     {
@@ -83,6 +87,7 @@ struct VoteScreen : QObject {
         pies.clear();
         bars.clear();
         shown.clear();
+        decisions.clear();
     }
 
     QStringList titles;
@@ -92,6 +97,7 @@ struct VoteScreen : QObject {
     QList<QStringList> pies;  // every fill of the pie
     QList<QStringList> bars;
     QStringList shown;
+    QStringList decisions;  // "time text" of the line under the result line
 };
 
 // What sign-in tells its window.

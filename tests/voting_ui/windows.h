@@ -3,6 +3,7 @@
 #include "support/corerig.h"
 #include "ui/tform16.h"
 #include "ui/tfrmqiandao.h"
+#include "ui/tfrmrules.h"
 #include "ui/votingpage.h"
 
 #include <QBarSet>
@@ -36,6 +37,9 @@ struct VotingWindows {
         qianDao = std::make_unique<ui::TfrmQianDao>(core.language());
         qianDao->attach(core.signIn(), rig.notifier);
         page->setSignInWindow(qianDao.get());
+        rules = std::make_unique<ui::TfrmRules>(core.language(), core.ruleBook(),
+                                                core.speakingTime(), core.sysIni(), rig.notifier);
+        page->setRulesWindow(rules.get());
     }
     static CoreRig::Options inEnglish(bool english)
     {
@@ -65,6 +69,7 @@ struct VotingWindows {
     std::unique_ptr<ui::VotingPage> page;
     std::unique_ptr<ui::TForm16> form16;
     std::unique_ptr<ui::TfrmQianDao> qianDao;
+    std::unique_ptr<ui::TfrmRules> rules;
 };
 
 inline QStringList pieTexts(const QPieSeries *s)

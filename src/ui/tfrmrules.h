@@ -1,0 +1,82 @@
+#pragma once
+
+#include "base/notifier.h"
+#include "base/state.h"
+#include "voting/voterules.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace tavenra::conference {
+class SpeakingTime;
+}
+namespace tavenra::settings {
+class SysIni;
+}
+namespace tavenra::voting {
+class RuleBook;
+}
+
+namespace tavenra::ui {
+
+// The rules of the meeting: how a vote is decided (quorum, majority and its base, only
+// signed-in units, the ballot) and the time limit of a speech. Reached from the voting page
+// and from the conference page; created once at start, shown without blocking. What the
+// operator sets is taken, and stored in Sys.ini, by OK.
+class TfrmRules : public QDialog {
+    Q_OBJECT
+public:
+    enum Page { VotePage = 0, SpeechPage = 1 };
+
+    TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
+              conference::SpeakingTime &speakingTime, settings::SysIni &sysIni, Notifier &notifier,
+              QWidget *parent = nullptr);
+
+    // Shows the settings in force, on one of the two pages.
+    void showPage(Page page);
+    // The settings as the controls show them now.
+    voting::VoteRules shownRules() const;
+    // OK: takes and stores both pages' settings, then closes. A failure is shown and the
+    // window stays open.
+    void OkButtonClick();
+
+    QTabWidget *Pages = nullptr;
+    QCheckBox *DecideBox = nullptr;
+    QGroupBox *QuorumBox = nullptr;
+    QRadioButton *QuorumNone = nullptr;
+    QRadioButton *QuorumUnits = nullptr;
+    QSpinBox *QuorumUnitsEdit = nullptr;
+    QRadioButton *QuorumPercent = nullptr;
+    QSpinBox *QuorumPercentEdit = nullptr;
+    QGroupBox *MajorityBox = nullptr;
+    QComboBox *MajorityList = nullptr;
+    QComboBox *BaseList = nullptr;
+    QCheckBox *SignedInOnlyBox = nullptr;
+    QGroupBox *BallotBox = nullptr;
+    QRadioButton *BallotSecret = nullptr;
+    QRadioButton *BallotNamed = nullptr;
+    QSpinBox *LimitEdit = nullptr;
+    QCheckBox *AutoCloseBox = nullptr;
+    QPushButton *OkButton = nullptr;
+    QPushButton *CancelButton = nullptr;
+
+private:
+    void loadSettings();
+    void enableControls();
+
+    const LanguageState &language_;
+    voting::RuleBook &ruleBook_;
+    conference::SpeakingTime &speakingTime_;
+    settings::SysIni &sysIni_;
+    Notifier &notifier_;
+};
+
+}  // namespace tavenra::ui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "settings/sysini.h"
+#include "voting/voterules.h"
+
+#include <QObject>
+
+namespace tavenra::voting {
+
+// The rules votes are decided by: read from [Rules] of Sys.ini at start, changed by the rules
+// dialog. Owns VoteRules; a vote takes a copy when it starts, so a change applies from the
+// next vote on.
+class RuleBook : public QObject {
+    Q_OBJECT
+public:
+    explicit RuleBook(QObject *parent = nullptr) : QObject(parent) {}
+
+    const VoteRules &rules() const { return rules_; }
+
+    // Start-up. A missing key, or a value outside its range, reads as its default.
+    void load(const settings::SysIni &sysIni);
+    // Stores the keys that differ from the rules in force, then takes the new rules. Throws
+    // tavenra::Error when Sys.ini cannot be written; the rules in force stay as they were.
+    void change(const VoteRules &rules, settings::SysIni &sysIni);
+
+signals:
+    void changed(const voting::VoteRules &rules);
+
+private:
+    VoteRules rules_;
+};
+
+}  // namespace tavenra::voting

@@ -1,0 +1,185 @@
+#include "support/corerig.h"
+#include "support/registry.h"
+#include "ui/conferencepage.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tavenra;
+
+namespace {
+
+// The conference page on the windowless console, with a speech limit in Sys.ini.
+struct PageRig {
+    explicit PageRig(bool english = false, int limit = 0, bool autoClose = false)
+        : rig(options(english, limit, autoClose))
+    {
+        QDir().mkpath(rig.appDir() + QStringLiteral("BMP"));
+        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"),
+                    rig.appDir() + QStringLiteral("BMP/1.bmp"));
+        page = std::make_unique<ui::ConferencePage>(rig->language(), rig->AppDir(), rig->micPanel(),
+                                                    rig->speakingTime(), rig.notifier);
+    }
+    static test::CoreRig::Options options(bool english, int limit, bool autoClose)
+    {
+        test::CoreRig::Options o;
+        o.english = english;
+        o.sysIni = QStringLiteral("[Rules]\r\nSpeechLimit=%1\r\nSpeechAutoClose=%2\r\n")
+                       .arg(limit)
+                       .arg(autoClose ? 1 : 0)
+                       .toLatin1();
+        return o;
+    }
+    QToolButton *button(int address)
+    {
+        for (QToolButton *b : page->micButtons()) {
+            if (b->text() == QString::number(address))
+                return b;
+        }
+        return nullptr;
+    }
+    QString clock(int address) { return page->clockShown(button(address)); }
+
+    test::CoreRig rig;
+    std::unique_ptr<ui::ConferencePage> page;
+};
+
+}  // namespace
+
+// The speaking time on the microphone buttons: the elapsed m:ss of every open microphone,
+// amber near the limit and red at it.
+class SpeakingTimePageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void settingsButton_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Chinese") << false << QStringLiteral("发言计时");
+        QTest::newRow("English") << true << QStringLiteral("Speaking time");
+    }
+    void settingsButton()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, caption);
+        PageRig r(english);
+        QCOMPARE(r.page->SpeechTimeButton->text(), caption);
+        // Beside the page's other buttons, over none of them.
+        QCOMPARE(r.page->SpeechTimeButton->geometry(), QRect(611, 576, 137, 33));
+        for (QPushButton *other : {r.page->Button25, r.page->Button19, r.page->RecordsButton})
+            QVERIFY(!other->geometry().intersects(r.page->SpeechTimeButton->geometry()));
+        QSignalSpy clicked(r.page.get(), &ui::ConferencePage::SpeechTimeButtonClick);
+        QTest::mouseClick(r.page->SpeechTimeButton, Qt::LeftButton);
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    void openMicrophonesShowTheirTime()
+    {
+        PageRig r(false, 90);
+        r.rig.units({3, 5});
+        QToolButton *three = r.button(3);
+        QVERIFY(r.clock(3).isEmpty());
+        QTest::mouseClick(three, Qt::LeftButton);
+        QCOMPARE(r.clock(3), QStringLiteral("0:00"));
+        QVERIFY(!r.clock(3).isEmpty());
+        QVERIFY(r.clock(5).isEmpty());
+        // The caption stays the address: clicks still find their unit.
+        QCOMPARE(three->text(), QStringLiteral("3"));
+
+        r.rig.time.advance(59000);
+        QCOMPARE(r.clock(3), QStringLiteral("0:59"));
+        QCOMPARE(three->property("speech").toString(), QString());
+        r.rig.time.advance(1000);
+        QCOMPARE(r.clock(3), QStringLiteral("1:00"));
+        QCOMPARE(three->property("speech").toString(), QStringLiteral("warn"));
+        r.rig.time.advance(30000);
+        QCOMPARE(r.clock(3), QStringLiteral("1:30"));
+        QCOMPARE(three->property("speech").toString(), QStringLiteral("over"));
+
+        // Closed: the time goes, the button looks as before.
+        r.rig.receiveHex("FDEF0300");
+        QVERIFY(r.clock(3).isEmpty());
+        QCOMPARE(three->property("speech").toString(), QString());
+        QTest::mouseClick(three, Qt::LeftButton);
+        QCOMPARE(r.clock(3), QStringLiteral("0:00"));
+    }
+
+    // Amber and red are what the operator sees on the open button.
+    void coloursOfTheLimit()
+    {
+        PageRig r(false, 40);
+        r.rig.units({1, 2, 3});
+        r.page->resize(1057, 625);
+        r.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(r.page.get()));
+        for (int unit : {1, 2, 3})
+            QTest::mouseClick(r.button(unit), Qt::LeftButton);
+        r.rig.receiveHex("FDEF0100");  // 1 closed again by the central unit
+        r.rig.time.advance(10000);
+        r.rig.receiveHex("FDEF0200");
+        r.rig.receiveHex("FDEF0201");  // 2 speaks again from t = 10 s
+        // 3 opened after the timer started with 1: it counts from the first tick.
+        r.rig.time.advance(31000);
+        QCoreApplication::processEvents();
+        const auto pixel = [&](int unit, int x, int y) {
+            return r.button(unit)->grab().toImage().pixelColor(x, y);
+        };
+        const auto colour = [&](int unit) {
+            return pixel(unit, 6, r.button(unit)->height() / 2).name();
+        };
+        QCOMPARE(r.button(2)->property("speech").toString(), QStringLiteral("warn"));
+        QCOMPARE(r.button(3)->property("speech").toString(), QStringLiteral("over"));
+        QCOMPARE(colour(2), QStringLiteral("#f2a516"));
+        QCOMPARE(colour(3), QStringLiteral("#d83a34"));
+        QCOMPARE(colour(1), QStringLiteral("#99b4d1"));
+        // The time is painted in a dark band over the top of an open button only.
+        QVERIFY(pixel(2, 8, 12).lightness() < 100);
+        QCOMPARE(pixel(1, 8, 12).name(), QStringLiteral("#99b4d1"));
+    }
+
+    // The automatic close sends what a click sends and shows the button closed.
+    void automaticCloseShowsTheButtonClosed()
+    {
+        PageRig r(true, 30, true);
+        r.rig.units({9});
+        QTest::mouseClick(r.button(9), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(r.button(9)->property("open").toBool());
+        r.rig.take();
+        r.rig.time.advance(30000);
+        const QByteArray automatic = r.rig.take();
+        QCOMPARE(automatic, QByteArray::fromHex("B1090B00C2"));
+        QCoreApplication::processEvents();
+        QVERIFY(!r.button(9)->property("open").toBool());
+        QVERIFY(r.clock(9).isEmpty());
+
+        // The operator's click on the open button sends the same bytes.
+        QTest::mouseClick(r.button(9), Qt::LeftButton);
+        r.rig.take();
+        QTest::mouseClick(r.button(9), Qt::LeftButton);
+        QCOMPARE(r.rig.take(), automatic);
+    }
+
+    // A check empties the panel: the new buttons show the time of units still speaking.
+    void newButtonsOfASpeakingUnit()
+    {
+        PageRig r;
+        r.rig.units({4});
+        QTest::mouseClick(r.button(4), Qt::LeftButton);
+        r.rig.time.advance(5000);
+        r.rig->micPanel().clearForCheck();
+        QCoreApplication::processEvents();  // the old buttons go
+        r.rig->micPanel().unitAnswered(4, 0, 0xC0);
+        // A new button starts with its microphone closed, so the speech has ended.
+        QVERIFY(!r.rig->speakingTime().speaking(4));
+        QVERIFY(r.clock(4).isEmpty());
+    }
+};
+
+TAVENRA_TEST(SpeakingTimePageTest)
+#include "tst_speakingtime_ui.moc"

@@ -1,0 +1,246 @@
+#include "voting_ui/windows.h"
+
+#include "support/registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace tavenra;
+using test::VotingWindows;
+
+namespace {
+
+voting::VoteRules decideBy(voting::Majority majority, voting::Base base)
+{
+    voting::VoteRules r;
+    r.decide = true;
+    r.majority = majority;
+    r.base = base;
+    return r;
+}
+
+// A vote among units 1 to 4: keys 1, 1, 2, 3, then the collection's end.
+void runVote(VotingWindows &w)
+{
+    w.typeOptions(QStringLiteral("预算"), QStringLiteral("赞成"), QStringLiteral("反对"),
+                  QStringLiteral("弃权"));
+    w.page->Button1Click();
+    w.rig.time.advance(2000 + 4 * 200);
+    w.answer(1, 1);
+    w.answer(2, 1);
+    w.answer(3, 2);
+    w.answer(4, 3);
+    w.rig.time.runUntilIdle();
+}
+
+}  // namespace
+
+// The line under the result line in both views: there only when a vote is decided by rules.
+class DecisionLineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void nothingAddedWithoutRules()
+    {
+        VotingWindows w;
+        w.rig.units({1, 2, 3, 4});
+        runVote(w);
+        QCOMPARE(w.page->Label2->text(), QStringLiteral("赞成:2  反对:1  弃权:1  不投票:0"));
+        for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine}) {
+            QVERIFY(line->text().isEmpty());
+            QVERIFY(line->isHidden());
+        }
+        QCOMPARE(w.form16->findChild<QWidget *>(QStringLiteral("Panel1"))->height(),
+                 ui::TForm16::UpperBand);
+    }
+
+    void bothViewsShowTheDecision_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("majority");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("simple") << false << int(voting::Majority::Simple)
+                                << QStringLiteral("通过：赞成 2，反对 1（简单多数）")
+                                << QStringLiteral("adopted");
+        QTest::newRow("absolute, English")
+            << true << int(voting::Majority::Absolute)
+            << QStringLiteral("Rejected: Yes 2, 3 needed (absolute majority of 4 votes cast)")
+            << QStringLiteral("rejected");
+    }
+    void bothViewsShowTheDecision()
+    {
+        QFETCH(bool, english);
+        QFETCH(int, majority);
+        QFETCH(QString, text);
+        QFETCH(QString, outcome);
+        VotingWindows w(VotingWindows::inEnglish(english));
+        w.rig.units({1, 2, 3, 4});
+        w.rig->ruleBook().change(decideBy(voting::Majority(majority), voting::Base::Cast),
+                                 w.rig->sysIni());
+        if (english) {
+            w.typeOptions(QString(), QStringLiteral("Yes"), QStringLiteral("No"),
+                          QStringLiteral("Abstain"));
+            w.page->Button1Click();
+            w.rig.time.advance(2000 + 4 * 200);
+            for (auto [unit, key] : {std::pair{1, 1}, {2, 1}, {3, 2}, {4, 3}})
+                w.answer(unit, key);
+            w.rig.time.runUntilIdle();
+        } else {
+            runVote(w);
+        }
+        QWidget *band = w.form16->findChild<QWidget *>(QStringLiteral("Panel1"));
+        for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine}) {
+            QCOMPARE(line->text(), text);
+            QVERIFY(!line->isHidden());
+            QCOMPARE(line->property("outcome").toString(), outcome);
+        }
+        QCOMPARE(band->height(), ui::TForm16::UpperBand + ui::TForm16::DecisionHeight);
+        // Under the result line, in both views.
+        QCOMPARE(w.form16->DecisionLine->parentWidget(), band);
+        // Label2 sits in the holder that keeps its line's height.
+        QWidget *resultLine = w.page->Label2->parentWidget();
+        QCOMPARE(w.page->DecisionLine->parentWidget(), resultLine->parentWidget());
+        w.page->resize(1000, 600);
+        w.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.page.get()));
+        QVERIFY(w.page->DecisionLine->y() > resultLine->y());
+
+        // The next start takes the line away again.
+        w.page->Button1Click();
+        for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine})
+            QVERIFY(line->isHidden());
+        QCOMPARE(band->height(), ui::TForm16::UpperBand);
+    }
+};
+
+// The rules dialog: what it offers in both languages, what it stores.
+class RulesDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void captions_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Chinese") << false
+                                 << QStringList{"表决规则…",          "会议规则",
+                                                "表决规则",           "发言时间",
+                                                "按规则判定表决结果", "法定人数",
+                                                "通过条件",           "只计已签到单元的表决",
+                                                "投票方式",           "确定"};
+        QTest::newRow("English") << true
+                                 << QStringList{"Voting rules…",
+                                                "Meeting rules",
+                                                "Voting rules",
+                                                "Speaking time",
+                                                "Decide each vote by these rules",
+                                                "Quorum",
+                                                "Majority",
+                                                "Count only the units signed in",
+                                                "Ballot",
+                                                "OK"};
+    }
+    void captions()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, texts);
+        VotingWindows w(VotingWindows::inEnglish(english));
+        ui::TfrmRules &d = *w.rules;
+        QCOMPARE((QStringList{w.page->RulesButton->text(), d.windowTitle(), d.Pages->tabText(0),
+                              d.Pages->tabText(1), d.DecideBox->text(), d.QuorumBox->title(),
+                              d.MajorityBox->title(), d.SignedInOnlyBox->text(),
+                              d.BallotBox->title(), d.OkButton->text()}),
+                 texts);
+        QCOMPARE(d.MajorityList->count(), 4);
+        QCOMPARE(d.BaseList->count(), 3);
+        QVERIFY(d.MajorityList->itemText(2).startsWith(english ? QStringLiteral("two-thirds")
+                                                               : QStringLiteral("三分之二多数")));
+        QCOMPARE(d.LimitEdit->specialValueText(),
+                 english ? QStringLiteral("none") : QStringLiteral("不限"));
+    }
+
+    // The voting page's button opens the dialog on the vote's page, with the rules in force.
+    void opensWithTheRulesInForce()
+    {
+        test::CoreRig::Options o;
+        o.sysIni = "[Rules]\r\nDecide=1\r\nQuorum=2\r\nQuorumPercent=60\r\nMajority=2\r\n"
+                   "Base=2\r\nBallot=1\r\nSpeechLimit=90\r\n";
+        VotingWindows w(o);
+        ui::TfrmRules &d = *w.rules;
+        QTest::mouseClick(w.page->RulesButton, Qt::LeftButton);
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.Pages->currentIndex(), int(ui::TfrmRules::VotePage));
+        QVERIFY(d.DecideBox->isChecked());
+        QVERIFY(d.QuorumPercent->isChecked());
+        QCOMPARE(d.QuorumPercentEdit->value(), 60);
+        QVERIFY(d.QuorumPercentEdit->isEnabled());
+        QVERIFY(!d.QuorumUnitsEdit->isEnabled());
+        QCOMPARE(d.MajorityList->currentData().toInt(), int(voting::Majority::TwoThirds));
+        QCOMPARE(d.BaseList->currentData().toInt(), int(voting::Base::Panel));
+        QVERIFY(d.BallotNamed->isChecked());
+        QCOMPARE(d.LimitEdit->value(), 90);
+        QVERIFY(d.shownRules() == w.rig->ruleBook().rules());
+
+        // A simple majority has no base; rules off, nothing of them can be set.
+        d.MajorityList->setCurrentIndex(d.MajorityList->findData(int(voting::Majority::Simple)));
+        QVERIFY(!d.BaseList->isEnabled());
+        d.DecideBox->setChecked(false);
+        QVERIFY(!d.QuorumBox->isEnabled());
+        QVERIFY(!d.MajorityBox->isEnabled());
+        QVERIFY(!d.SignedInOnlyBox->isEnabled());
+        QVERIFY(d.BallotBox->isEnabled());
+        // Cancel keeps what is in force.
+        QTest::mouseClick(d.CancelButton, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QVERIFY(w.rig->ruleBook().rules().decide);
+    }
+
+    void okStoresBothPages()
+    {
+        VotingWindows w;
+        ui::TfrmRules &d = *w.rules;
+        d.showPage(ui::TfrmRules::SpeechPage);
+        QCOMPARE(d.Pages->currentIndex(), int(ui::TfrmRules::SpeechPage));
+        d.DecideBox->setChecked(true);
+        d.QuorumUnits->setChecked(true);
+        d.QuorumUnitsEdit->setValue(12);
+        d.MajorityList->setCurrentIndex(
+            d.MajorityList->findData(int(voting::Majority::ThreeQuarters)));
+        d.BaseList->setCurrentIndex(d.BaseList->findData(int(voting::Base::Present)));
+        d.SignedInOnlyBox->setChecked(true);
+        d.LimitEdit->setValue(120);
+        d.AutoCloseBox->setChecked(true);
+        QTest::mouseClick(d.OkButton, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QVERIFY(w.rig.notifier.errors.isEmpty());
+
+        const voting::VoteRules &r = w.rig->ruleBook().rules();
+        QVERIFY(r.decide);
+        QCOMPARE(r.quorum, voting::Quorum::Units);
+        QCOMPARE(r.quorumUnits, 12);
+        QCOMPARE(r.majority, voting::Majority::ThreeQuarters);
+        QCOMPARE(r.base, voting::Base::Present);
+        QVERIFY(r.signedInOnly);
+        QCOMPARE(r.ballot, voting::Ballot::Secret);
+        QCOMPARE(w.rig->speakingTime().limitSeconds(), 120);
+        QVERIFY(w.rig->speakingTime().autoClose());
+        QFile file(w.rig.file(QStringLiteral("Sys.ini")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray ini = file.readAll();
+        QVERIFY2(ini.endsWith("[Rules]\r\nDecide=1\r\nQuorum=1\r\nQuorumUnits=12\r\nMajority=3\r\n"
+                              "Base=1\r\nSignedInOnly=1\r\nSpeechLimit=120\r\n"
+                              "SpeechAutoClose=1\r\n"),
+                 ini.constData());
+    }
+};
+
+TAVENRA_TEST(DecisionLineTest)
+TAVENRA_TEST(RulesDialogTest)
+#include "tst_decisionline.moc"
