@@ -6,17 +6,12 @@
 
 #include <QBitmap>
 #include <QEvent>
-#include <QFile>
 #include <QImageReader>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 
 namespace tavenra::ui {
 
@@ -35,43 +30,6 @@ const std::initializer_list<Caption> captions = {
     {"RecordsButton", "会议记录", "Meeting records"},
     {"SpeechTimeButton", "发言计时", "Speaking time"},
 };
-
-// The active-caption colour of the desktop the console was designed on.
-const char *const PanelColour = "#99B4D1";
-
-// A closed microphone looks like the panel; an open one stands out, so the operator sees
-// at a glance who may speak.
-const char *const MicStyle =
-    "QToolButton { background: #99B4D1; border: 1px solid #6F8FB5; border-radius: 4px;"
-    "  font-weight: bold; color: #10243E; }"
-    "QToolButton:hover { border-color: #2F5F9A; }"
-    "QToolButton:pressed { background: #7F9FC4; }"
-    "QToolButton[open=\"true\"] { background: #3FA34D; border: 3px solid #1E6B2A;"
-    "  color: white; }"
-    // A speech near its limit, and one at it.
-    "QToolButton[open=\"true\"][speech=\"warn\"] { background: #F2A516;"
-    "  border: 3px solid #9A6100; color: #2B1B00; }"
-    "QToolButton[open=\"true\"][speech=\"over\"] { background: #D83A34;"
-    "  border: 3px solid #8A1510; color: white; }";
-
-// The speaking time over the top of the picture, readable on every button colour. It is
-// painted into the button rather than held by a child widget: a tick then only marks 256
-// small rectangles for repainting, and only the buttons in sight are painted.
-const QRect ClockRect(6, 4, 68, 17);
-const QColor ClockBackground(16, 36, 62, 170);
-
-const char *speechName(conference::SpeakingTime::Level level)
-{
-    switch (level) {
-    case conference::SpeakingTime::Level::Warning:
-        return "warn";
-    case conference::SpeakingTime::Level::Over:
-        return "over";
-    case conference::SpeakingTime::Level::Normal:
-        break;
-    }
-    return "";
-}
 
 QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
@@ -104,13 +62,17 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setGeometry(0, 8, 1049, 513);
     ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->setStyleSheet(
-        QStringLiteral("QScrollArea { background: %1; }").arg(QLatin1String(PanelColour)));
+    // The panel's colour through the palette, not a style sheet: a style sheet would reach
+    // every microphone button under it.
+    QPalette panelColours = ScrollBox1->palette();
+    panelColours.setColor(QPalette::Window, MicButton::PanelColour);
+    panelColours.setColor(QPalette::Base, MicButton::PanelColour);
+    ScrollBox1->viewport()->setPalette(panelColours);
+    ScrollBox1->viewport()->setAutoFillBackground(true);
     canvas_ = new QWidget;
     canvas_->setObjectName(QStringLiteral("ScrollBox1Canvas"));
-    canvas_->setStyleSheet(
-        QStringLiteral("#ScrollBox1Canvas { background: %1; }").arg(QLatin1String(PanelColour)) +
-        QLatin1String(MicStyle));
+    canvas_->setPalette(panelColours);
+    canvas_->setAutoFillBackground(true);
     canvas_->resize(1030, 500);
     ScrollBox1->setWidget(canvas_);
 
@@ -161,25 +123,8 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
 
 QString ConferencePage::clockShown(const QToolButton *button) const
 {
-    bool ok = false;
-    const int address = button->text().toInt(&ok);
-    if (!ok || address < 0 || address > 255 || !speakingTime_.speaking(quint8(address)))
-        return QString();
-    return conference::SpeakingTime::clockText(speakingTime_.seconds(quint8(address)));
-}
-
-void ConferencePage::paintClock(QToolButton *button, const QString &text)
-{
-    QPainter painter(button);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ClockBackground);
-    painter.drawRoundedRect(QRectF(ClockRect), 3, 3);
-    QFont font = button->font();
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(ClockRect, Qt::AlignCenter, text);
+    const auto *mic = qobject_cast<const MicButton *>(button);
+    return mic ? mic->clock() : QString();
 }
 
 void ConferencePage::Button10Click()
@@ -189,23 +134,25 @@ void ConferencePage::Button10Click()
 
 void ConferencePage::createButton(quint8 address, int slot)
 {
-    auto *b = new QToolButton(canvas_);
+    auto *b = new MicButton(address, canvas_);
     b->setObjectName(QStringLiteral("Mic%1").arg(slot));
     b->setGeometry(conference::MicPanel::slotGeometry(slot));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setText(QString::number(address));
-    b->setProperty("open", false);
 
     // The picture is read for every button, so one replaced on disk shows on the next.
     const QString path = appDir_ + QStringLiteral("BMP/1.bmp");
     QImageReader reader(path);
     const QImage picture = reader.read();
     if (!picture.isNull()) {
-        // As with the classic bitmap buttons, the colour of the lower-left pixel is the
-        // picture's background and lets the button's own colour through.
-        QPixmap pixmap = QPixmap::fromImage(picture);
-        pixmap.setMask(pixmap.createMaskFromColor(picture.pixelColor(0, picture.height() - 1)));
-        b->setIcon(QIcon(pixmap));
+        // The same picture keeps the same icon, so the buttons share their drawn faces.
+        if (picture != lastPicture_) {
+            lastPicture_ = picture;
+            // As with the classic bitmap buttons, the colour of the lower-left pixel is the
+            // picture's background and lets the button's own colour through.
+            QPixmap pixmap = QPixmap::fromImage(picture);
+            pixmap.setMask(pixmap.createMaskFromColor(picture.pixelColor(0, picture.height() - 1)));
+            pictureIcon_ = QIcon(pixmap);
+        }
+        b->setIcon(pictureIcon_);
         b->setIconSize(QSize(56, 56));
     } else if (!pictureErrorShown_) {
         pictureErrorShown_ = true;
@@ -219,8 +166,7 @@ void ConferencePage::createButton(quint8 address, int slot)
     b->show();
     micButtons_.push_back(b);
     byAddress_.emplace(address, b);
-    if (speakingTime_.speaking(address))
-        setSpeechLook(b, speakingTime_.level(address));
+    showSpeechOf(b, speakingTime_.speaking(address));
 
     const QRect r = conference::MicPanel::slotGeometry(slot);
     if (r.y() + r.height() + 12 > canvas_->height())
@@ -229,7 +175,7 @@ void ConferencePage::createButton(quint8 address, int slot)
 
 void ConferencePage::removeButtons()
 {
-    for (QToolButton *b : micButtons_)
+    for (MicButton *b : micButtons_)
         b->deleteLater();
     micButtons_.clear();
     byAddress_.clear();
@@ -259,84 +205,52 @@ void ConferencePage::refreshOpenStates()
     refreshQueued_ = false;
     for (const auto &[address, open] : stale_) {
         const auto range = byAddress_.equal_range(address);
-        for (auto it = range.first; it != range.second; ++it) {
-            QToolButton *b = it->second;
-            if (b->property("open").toBool() == open)
-                continue;
-            b->setProperty("open", open);
-            b->style()->unpolish(b);
-            b->style()->polish(b);
-        }
+        for (auto it = range.first; it != range.second; ++it)
+            it->second->setOpen(open);
     }
     stale_.clear();
 }
 
-void ConferencePage::setSpeechLook(QToolButton *button, conference::SpeakingTime::Level level)
+void ConferencePage::showSpeechOf(MicButton *button, bool speaking)
 {
-    const char *name = speechName(level);
-    if (button->property("speech").toByteArray() == name)
-        return;
-    button->setProperty("speech", QByteArray(name));
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    const quint8 address = button->address();
+    button->setSpeech(speaking ? speakingTime_.level(address)
+                               : conference::SpeakingTime::Level::Normal);
+    button->setClock(speaking ? conference::SpeakingTime::clockText(speakingTime_.seconds(address))
+                              : QString());
 }
 
 void ConferencePage::showSpeech(quint8 address, bool speaking)
 {
-    const conference::SpeakingTime::Level level =
-        speaking ? speakingTime_.level(address) : conference::SpeakingTime::Level::Normal;
     const auto range = byAddress_.equal_range(address);
-    for (auto it = range.first; it != range.second; ++it) {
-        it->second->update(ClockRect);
-        setSpeechLook(it->second, level);
-    }
+    for (auto it = range.first; it != range.second; ++it)
+        showSpeechOf(it->second, speaking);
 }
 
 void ConferencePage::showSpeakingTimes()
 {
     for (const quint8 address : speakingTime_.speakers()) {
         const auto range = byAddress_.equal_range(address);
-        if (range.first == range.second)
-            continue;
-        const conference::SpeakingTime::Level level = speakingTime_.level(address);
-        for (auto it = range.first; it != range.second; ++it) {
-            it->second->update(ClockRect);
-            setSpeechLook(it->second, level);
-        }
+        for (auto it = range.first; it != range.second; ++it)
+            showSpeechOf(it->second, true);
     }
 }
 
-void ConferencePage::NewButtonClick(QToolButton *button)
+void ConferencePage::NewButtonClick(const MicButton *button)
 {
-    bool ok = false;
-    const int a = button->text().toInt(&ok, 10);
-    if (!ok || a < 0 || a > 255)
-        return;
-    guarded(notifier_, [&] { panel_.NewButtonClick(quint8(a)); });
+    guarded(notifier_, [&] { panel_.NewButtonClick(button->address()); });
 }
 
-void ConferencePage::Pop2MouseDown(QToolButton *button)
+void ConferencePage::Pop2MouseDown(const MicButton *button)
 {
-    bool ok = false;
-    const int a = button->text().toInt(&ok, 10);
-    if (ok && a >= 0 && a <= 255)
-        panel_.Pop2MouseDown(quint8(a));
+    panel_.Pop2MouseDown(button->address());
 }
 
 bool ConferencePage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (auto *b = qobject_cast<QToolButton *>(watched))
+        if (auto *b = qobject_cast<MicButton *>(watched))
             Pop2MouseDown(b);
-    } else if (event->type() == QEvent::Paint) {
-        // The button paints itself first, the speaking time goes over it.
-        auto *b = qobject_cast<QToolButton *>(watched);
-        const QString clock = b ? clockShown(b) : QString();
-        if (!clock.isEmpty()) {
-            static_cast<QObject *>(b)->event(event);
-            paintClock(b, clock);
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

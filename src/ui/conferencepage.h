@@ -4,8 +4,10 @@
 #include "base/state.h"
 #include "conference/micpanel.h"
 #include "conference/speakingtime.h"
+#include "ui/micbutton.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QWidget>
 
 #include <map>
@@ -45,7 +47,7 @@ public:
     QPushButton *SpeechTimeButton = nullptr;  // the speaking time settings
 
     // The microphone buttons in slot order.
-    const std::vector<QToolButton *> &micButtons() const { return micButtons_; }
+    const std::vector<MicButton *> &micButtons() const { return micButtons_; }
     // The speaking time painted on a microphone button (m:ss; empty while it is closed).
     QString clockShown(const QToolButton *button) const;
 
@@ -72,10 +74,9 @@ private:
     void refreshOpenStates();
     void showSpeech(quint8 address, bool speaking);
     void showSpeakingTimes();
-    void setSpeechLook(QToolButton *button, conference::SpeakingTime::Level level);
-    static void paintClock(QToolButton *button, const QString &text);
-    void NewButtonClick(QToolButton *button);
-    void Pop2MouseDown(QToolButton *button);
+    void showSpeechOf(MicButton *button, bool speaking);
+    void NewButtonClick(const MicButton *button);
+    void Pop2MouseDown(const MicButton *button);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     const LanguageState &language_;
@@ -84,13 +85,15 @@ private:
     conference::SpeakingTime &speakingTime_;
     Notifier &notifier_;
     QWidget *canvas_ = nullptr;
-    std::vector<QToolButton *> micButtons_;
+    std::vector<MicButton *> micButtons_;
     // Buttons by address (a unit may have more than one), and the looks to take at the next
     // turn of the loop, by address: a burst of reports repaints each button once.
-    std::multimap<int, QToolButton *> byAddress_;
+    std::multimap<int, MicButton *> byAddress_;
     std::map<int, bool> stale_;
     bool refreshQueued_ = false;
     bool pictureErrorShown_ = false;
+    QImage lastPicture_;
+    QIcon pictureIcon_;
 };
 
 }  // namespace tavenra::ui
