@@ -2,6 +2,7 @@
 #include "settings/inifile.h"
 #include "support/consolerig.h"
 #include "support/corerig.h"
+#include "support/files.h"
 #include "support/mtdb.h"
 #include "support/pty.h"
 #include "support/registry.h"
@@ -34,12 +35,6 @@ void layOutProgramFolder(const QTemporaryDir &dir)
 
 const QRegularExpression quitStop(QStringLiteral("^FRAME 18 31 00 "));
 const QRegularExpression quitRelease(QStringLiteral("^FRAME 18 07 01 "));
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString readIni(const QString &dir, const char *section, const char *key)
 {
@@ -264,7 +259,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Language]\r\nsetlanguage=1\r\n[Online]\r\nMicOL=0,4\r\n");
         ini.close();
-        const QByteArray before = readAll(iniPath);
+        const QByteArray before = test::readFile(iniPath);
         const int linesBefore = int(sim.lines().size());
 
         QProcess second;
@@ -275,7 +270,7 @@ private slots:
         QVERIFY2(second.readAllStandardError().contains("Tavenra is already running"), "refusal");
         test::SimProcess::waitFor(500);
         QCOMPARE(sim.lines().size(), linesBefore);  // nothing sent
-        QCOMPARE(readAll(iniPath), before);         // nothing written
+        QCOMPARE(test::readFile(iniPath), before);  // nothing written
 
         // The first console goes on and ends as usual.
         program.signal(SIGTERM);

@@ -1,6 +1,7 @@
 #include "core/core.h"
 #include "link/qtudptransport.h"
 #include "support/fakes.h"
+#include "support/files.h"
 #include "support/readonly.h"
 #include "support/registry.h"
 #include "support/virtualtime.h"
@@ -20,19 +21,6 @@
 using namespace tavenra;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // The windowless console with the real UDP socket, in the given program folder.
 struct Bench {
@@ -59,7 +47,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         const QByteArray before = "[Costname]\r\nIP=10.0.0.7\r\nPORT=9100\r\n";
-        writeAll(path, before);
+        test::writeFile(path, before);
         Bench bench(dir.path());
         ui::TfrmUDPconect dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
                                  bench.notifier);
@@ -71,7 +59,7 @@ private slots:
         }
         QCOMPARE(bench.notifier.errors.size(), 1);
         QVERIFY(bench.notifier.errors.at(0).contains(path));
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(test::readFile(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sys.ini")});
         // Nothing switched: the serial link carries the next command.
         QCOMPARE(bench.core.link().state().NetMode, 0);
@@ -95,7 +83,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         const QByteArray before = "[Language]\r\nsetlanguage=1\r\n";
-        writeAll(path, before);
+        test::writeFile(path, before);
         Bench bench(dir.path());
         ui::TfrmRules dialog(bench.core.language(), bench.core.ruleBook(),
                              bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
@@ -112,7 +100,7 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(!bench.core.ruleBook().rules().decide);
         QCOMPARE(bench.core.speakingTime().limitSeconds(), 0);
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(test::readFile(path), before);
 
         // Writable again: the same OK stores both.
         bench.notifier.clear();
@@ -190,7 +178,7 @@ private slots:
         QFETCH(QString, ip);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
-        writeAll(path, content);
+        test::writeFile(path, content);
         Bench bench(dir.path());
         settings::SysIni &ini = bench.core.sysIni();
         QCOMPARE(ini.costIP().left(ip.size()), ip);

@@ -4,6 +4,7 @@
 #include "records/recorder.h"
 #include "records/store.h"
 #include "support/corerig.h"
+#include "support/files.h"
 #include "support/readonly.h"
 #include "support/recordsdb.h"
 #include "support/registry.h"
@@ -19,33 +20,20 @@ using namespace tavenra;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 // The name a file set aside at the virtual clock's start gets.
 const QString asideName = QStringLiteral("records-2026-03-05-090000.db");
 
 // What the operator's other files hold before the records are touched.
 struct OtherFiles {
     explicit OtherFiles(const test::CoreRig &rig)
-        : rig_(rig), sysIni(readAll(rig.file(QStringLiteral("Sys.ini")))),
-          database(readAll(rig.file(QStringLiteral("mt.mdb"))))
+        : rig_(rig), sysIni(test::readFile(rig.file(QStringLiteral("Sys.ini")))),
+          database(test::readFile(rig.file(QStringLiteral("mt.mdb"))))
     {
     }
     bool unchanged() const
     {
-        return readAll(rig_.file(QStringLiteral("Sys.ini"))) == sysIni &&
-               readAll(rig_.file(QStringLiteral("mt.mdb"))) == database;
+        return test::readFile(rig_.file(QStringLiteral("Sys.ini"))) == sysIni &&
+               test::readFile(rig_.file(QStringLiteral("mt.mdb"))) == database;
     }
     const test::CoreRig &rig_;
     QByteArray sysIni, database;
@@ -76,7 +64,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         test::CoreRig rig;
         const QString file = rig.file(QStringLiteral("records.db"));
-        writeAll(file, bytes);
+        test::writeFile(file, bytes);
         const OtherFiles others(rig);
         const QStringList otherNames = othersIn(rig.dir.path());
 
@@ -91,7 +79,7 @@ private slots:
         const QString aside = rig.file(asideName);
         QVERIFY2(rig.notifier.errors[0].contains(QDir::toNativeSeparators(aside)),
                  qPrintable(rig.notifier.errors[0]));
-        QCOMPARE(readAll(aside), bytes);
+        QCOMPARE(test::readFile(aside), bytes);
         QCOMPARE(test::recordRows(file, QStringLiteral("select title from meetings")),
                  QStringList{QStringLiteral("xxxx")});
         QCOMPARE(test::recordRows(file, QStringLiteral("select count(*) from events where kind "
@@ -115,7 +103,7 @@ private slots:
             recorder.beginMeeting(QStringLiteral("yesterday"), false, {}, true);
             recorder.endMeeting();
         }
-        const QByteArray before = readAll(file);
+        const QByteArray before = test::readFile(file);
         const OtherFiles others(rig);
         {
             test::ReadOnlyPath readOnly(file, 0444, 0644);
@@ -126,7 +114,7 @@ private slots:
         const QString aside = rig.file(asideName);
         QVERIFY2(rig.notifier.errors[0].contains(QDir::toNativeSeparators(aside)),
                  qPrintable(rig.notifier.errors[0]));
-        QCOMPARE(readAll(aside), before);
+        QCOMPARE(test::readFile(aside), before);
         QCOMPARE(test::recordRows(aside, QStringLiteral("select title from meetings")),
                  QStringList{QStringLiteral("yesterday")});
         QCOMPARE(test::recordRows(file, QStringLiteral("select title from meetings")),

@@ -2,6 +2,7 @@
 // anything it cannot do as asked.
 #include "records/reader.h"
 #include "reports/export.h"
+#include "support/files.h"
 #include "support/registry.h"
 #include "support/samplemeeting.h"
 
@@ -37,12 +38,6 @@ Run recordsTool(const QStringList &arguments)
     run.out = QString::fromUtf8(p.readAllStandardOutput());
     run.err = QString::fromUtf8(p.readAllStandardError());
     return run;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -87,9 +82,9 @@ private slots:
         QVERIFY(reports::exportReport(reader, 1, *reports::reportNamed(report),
                                       *reports::formatNamed(format), mine, false));
         if (format == QLatin1String("csv"))
-            QCOMPARE(readAll(file), readAll(mine));
+            QCOMPARE(test::readFile(file), test::readFile(mine));
         else
-            QVERIFY(readAll(file).startsWith("%PDF-"));
+            QVERIFY(test::readFile(file).startsWith("%PDF-"));
     }
 
     void refusesWithStatus2_data()
@@ -149,7 +144,7 @@ private slots:
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(QStringLiteral("is not a meeting records file")),
                  qPrintable(run.err));
-        QCOMPARE(readAll(notRecords), QByteArray("notes, not records"));
+        QCOMPARE(test::readFile(notRecords), QByteArray("notes, not records"));
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "settings/gb18030.h"
 #include "settings/inifile.h"
 #include "settings/sysini.h"
+#include "support/files.h"
 #include "support/registry.h"
 
 #include <QDir>
@@ -19,19 +20,6 @@
 using namespace tavenra;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // GBK bytes made by iconv(1), a writer that shares no code with ours.
 QByteArray independentGbk(const QString &text)
@@ -66,7 +54,7 @@ QList<QByteArray> seedFiles()
     QList<QByteArray> seeds;
     const QDir dir(QStringLiteral(TAVENRA_RESOURCES_DIR "/../tests/fuzz/sysini"));
     for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
-        seeds << readAll(dir.filePath(name));
+        seeds << test::readFile(dir.filePath(name));
     return seeds;
 }
 
@@ -133,7 +121,7 @@ private slots:
         state.UseEnglish = 1;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         const QByteArray before = "[Vote]\r\nVoteTitle=old\r\n[Data]\r\nPass=secret\r\n";
-        writeAll(path, before);
+        test::writeFile(path, before);
         settings::IniFile ini(path, state);
         try {
             ini.writeString(section, key, value);
@@ -143,7 +131,7 @@ private slots:
                          e.message().contains(QLatin1String("line break")),
                      qPrintable(e.message()));
         }
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(test::readFile(path), before);
         // In memory the same.
         settings::IniFile memory = settings::IniFile::fromBytes(before, state);
         QVERIFY_THROWS_EXCEPTION(Error, memory.writeString(section, key, value));
@@ -153,7 +141,7 @@ private slots:
                         settings::oneLine(value));
         QCOMPARE(ini.readString(QStringLiteral("Data"), QStringLiteral("Pass"), QString()),
                  QStringLiteral("secret"));
-        QCOMPARE(readAll(path).count('\n'), before.count('\n'));
+        QCOMPARE(test::readFile(path).count('\n'), before.count('\n'));
     }
 
     void oneLine_data()
@@ -213,18 +201,18 @@ private slots:
         // U+1F600 in four bytes, a stray byte, and an unpaired lead byte at a line's end.
         const QByteArray before = "[Vote]\r\nVoteTitle=\x94\x39\xFC\x36 \xB1\xED\r\n"
                                   "VoteContent1=a\xFF\x80z\r\nVoteContent2=\xB1\r\n";
-        writeAll(path, before);
+        test::writeFile(path, before);
         settings::IniFile ini(path, state);
         QCOMPARE(ini.readString(QStringLiteral("Vote"), QStringLiteral("VoteTitle"), QString()),
                  QStringLiteral("😀 表"));
         QCOMPARE(ini.readString(QStringLiteral("Vote"), QStringLiteral("VoteContent1"), QString()),
                  QStringLiteral("a\uFFFD€z"));
         ini.writeString(QStringLiteral("Online"), QStringLiteral("MicOL"), QStringLiteral("0,1"));
-        QCOMPARE(readAll(path), before + "\r\n[Online]\r\nMicOL=0,1\r\n");
+        QCOMPARE(test::readFile(path), before + "\r\n[Online]\r\nMicOL=0,1\r\n");
         ini.writeString(QStringLiteral("Vote"), QStringLiteral("VoteContent3"),
                         QStringLiteral("𠀀 ✓ 😀"));
-        QVERIFY(readAll(path).contains("VoteContent3=\x95\x32\x82\x36 \x81\x37\xBD\x37 "
-                                       "\x94\x39\xFC\x36\r\n"));
+        QVERIFY(test::readFile(path).contains("VoteContent3=\x95\x32\x82\x36 \x81\x37\xBD\x37 "
+                                              "\x94\x39\xFC\x36\r\n"));
         QCOMPARE(ini.readString(QStringLiteral("Vote"), QStringLiteral("VoteContent3"), QString()),
                  QStringLiteral("𠀀 ✓ 😀"));
     }
@@ -239,7 +227,7 @@ private slots:
             QTemporaryDir dir;
             LanguageState state;
             const QString appDir = dir.path() + QLatin1Char('/');
-            writeAll(appDir + QStringLiteral("Sys.ini"), seed);
+            test::writeFile(appDir + QStringLiteral("Sys.ini"), seed);
             settings::SysIni onDisk(appDir, state);
             settings::SysIni inMemory(settings::IniFile::fromBytes(seed, state), state);
             QCOMPARE(everyKey(inMemory), everyKey(onDisk));
@@ -249,7 +237,7 @@ private slots:
                 ini->setPassword(QStringLiteral("$argon2id$x"));
                 ini->setLanguage(1);
             }
-            QCOMPARE(inMemory.file().bytes(), readAll(onDisk.path()));
+            QCOMPARE(inMemory.file().bytes(), test::readFile(onDisk.path()));
             QCOMPARE(everyKey(inMemory), everyKey(onDisk));
         }
     }
@@ -264,10 +252,10 @@ private slots:
         // Written by us: the bytes on disk are exactly what a GBK writer makes.
         settings::IniFile ini(path, state);
         ini.writeString(QStringLiteral("Vote"), QStringLiteral("VoteTitle"), title);
-        QCOMPARE(readAll(path), "[Vote]\r\nVoteTitle=" + independentGbk(title) + "\r\n");
+        QCOMPARE(test::readFile(path), "[Vote]\r\nVoteTitle=" + independentGbk(title) + "\r\n");
 
         // Written by another program in GBK: read back as the same text.
-        writeAll(path, "[System]\r\nTitl=" + independentGbk(title) + "\r\n");
+        test::writeFile(path, "[System]\r\nTitl=" + independentGbk(title) + "\r\n");
         QCOMPARE(ini.readString(QStringLiteral("System"), QStringLiteral("Titl"), QString()),
                  title);
     }
@@ -279,7 +267,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         const QByteArray before = "; kept comment\r\n[Other]\r\nfoo = bar baz\r\n\r\n"
                                   "[ONLINE]\r\nMICOL=0,1\r\nExtra=1\r\n\r\n[Tail]\r\nx=y\r\n";
-        writeAll(path, before);
+        test::writeFile(path, before);
         settings::IniFile ini(path, state);
         QCOMPARE(ini.readString(QStringLiteral("online"), QStringLiteral("micol"), QString()),
                  QStringLiteral("0,1"));
@@ -289,7 +277,7 @@ private slots:
         ini.writeString(QStringLiteral("Online"), QStringLiteral("MicOL"), QStringLiteral("0,3"));
         ini.writeString(QStringLiteral("online"), QStringLiteral("New"), QStringLiteral("v"));
         ini.writeString(QStringLiteral("Data"), QStringLiteral("Pass"), QString());
-        QCOMPARE(readAll(path),
+        QCOMPARE(test::readFile(path),
                  QByteArray("; kept comment\r\n[Other]\r\nfoo = bar baz\r\n\r\n"
                             "[ONLINE]\r\nMICOL=0,3\r\nExtra=1\r\nNew=v\r\n\r\n[Tail]\r\nx=y\r\n"
                             "\r\n[Data]\r\nPass=\r\n"));
@@ -303,11 +291,11 @@ private slots:
         QByteArray garbage(4096, '\0');
         for (int i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 37) & 0xFF);
-        writeAll(path, garbage + "\n[Language]\nsetlanguage=1");
+        test::writeFile(path, garbage + "\n[Language]\nsetlanguage=1");
         settings::IniFile ini(path, state);
         QCOMPARE(ini.readInteger(QStringLiteral("Language"), QStringLiteral("setlanguage"), 0), 1);
         ini.writeInteger(QStringLiteral("Language"), QStringLiteral("setlanguage"), 0);
-        QVERIFY(readAll(path).startsWith(garbage));
+        QVERIFY(test::readFile(path).startsWith(garbage));
         QCOMPARE(ini.readInteger(QStringLiteral("Language"), QStringLiteral("setlanguage"), 7), 0);
     }
 
@@ -332,7 +320,7 @@ private slots:
         QTemporaryDir dir;
         LanguageState state;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
-        writeAll(path, "[Language]\r\nsetlanguage=" + value + "\r\n");
+        test::writeFile(path, "[Language]\r\nsetlanguage=" + value + "\r\n");
         QCOMPARE(settings::IniFile(path, state)
                      .readInteger(QStringLiteral("Language"), QStringLiteral("setlanguage"), 42),
                  expected);
@@ -343,7 +331,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         const QByteArray before = "[Online]\r\nMicOL=0,1,2\r\n";
-        writeAll(path, before);
+        test::writeFile(path, before);
         QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
 
@@ -364,7 +352,7 @@ private slots:
         });
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         QCOMPARE(result, 0);
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(test::readFile(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sys.ini")});
     }
 
