@@ -481,7 +481,13 @@ void fillPie(QPieSeries *series, const voting::Points &points, const QFont &mark
     // A slice carries the name of its option; its mark, with the value, is the console's own.
     // So an answer changes one slice's value and two marks, never a text Qt lays out.
     const QList<QPieSlice *> slices = series->slices();
-    if (slices.size() == points.size()) {
+    qint64 total = 0;
+    for (const voting::Point &p : points)
+        total += qMax(0, p.value);
+    // Qt Charts keeps the slices' last angles when every value goes to 0, so a new vote
+    // would show the previous one's pie: the slices are made anew for an empty pie.
+    const bool emptied = total == 0 && series->sum() > 0;
+    if (slices.size() == points.size() && !emptied) {
         for (qsizetype i = 0; i < points.size(); ++i) {
             const QString label = chartText(points[i].label);
             if (slices[i]->label() != label)

@@ -7,6 +7,7 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QPieSlice>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +146,35 @@ private slots:
             QCOMPARE(sorted(texts), sorted(expected));
             QString which;
             QVERIFY2(!overlaps(marks, &which), qPrintable(which));
+        }
+    }
+
+    // A new vote starts from an empty pie in both views, not from the last vote's slices.
+    void newVoteStartsWithAnEmptyPie()
+    {
+        const test::QuietRelayout quiet;
+        ShownWindows w(false, 3);
+        QVERIFY(w.exposed);
+        w.page->loadVoteTexts();
+        w.page->Button1Click();
+        w.rig.time.advance(30 * 1000);
+        for (int u = 0; u < 3; ++u)
+            w.answer(u, u + 1);
+        w.rig.time.advance(10 * 1000);  // read to the last unit
+        QCoreApplication::processEvents();
+        for (const ui::VoteView *v : w.views()) {
+            qreal drawn = 0;
+            for (const QPieSlice *slice : v->Series1->slices())
+                drawn += slice->angleSpan();
+            QVERIFY2(qAbs(drawn - 360) < 0.01, "the first vote's pie is whole");
+        }
+
+        w.page->Button1Click();
+        QCoreApplication::processEvents();
+        for (const ui::VoteView *v : w.views()) {
+            QCOMPARE(v->Series1->count(), 4);
+            for (const QPieSlice *slice : v->Series1->slices())
+                QCOMPARE(slice->angleSpan(), 0.0);
         }
     }
 
