@@ -1,5 +1,6 @@
 #include "records/texts.h"
 
+#include "base/counted.h"
 #include "settings/datetime.h"
 
 #include <QDateTime>
@@ -102,10 +103,10 @@ QString Texts::speechModeText(int mode, int speakers) const
     case 0:
         return text("自由发言模式", "Free");
     case 1:
-        return english_ ? QStringLiteral("Fifo, %1 speakers").arg(speakers)
+        return english_ ? QStringLiteral("Fifo, ") + counted(speakers, "speaker", "speakers")
                         : QStringLiteral("先进先出模式，%1人").arg(speakers);
     case 2:
-        return english_ ? QStringLiteral("Limit, %1 speakers").arg(speakers)
+        return english_ ? QStringLiteral("Limit, ") + counted(speakers, "speaker", "speakers")
                         : QStringLiteral("限制发言模式，%1人").arg(speakers);
     default:
         return text("未知模式", "Unknown mode");
@@ -131,8 +132,8 @@ QString Texts::details(const Event &e) const
                                  .join(english_ ? QStringLiteral(", ") : QStringLiteral("、"));
         if (n == 0)
             return text("未找到话筒", "no unit found");
-        return (english_ ? QStringLiteral("%1 units found: ") : QStringLiteral("找到%1个话筒："))
-                   .arg(n) +
+        return (english_ ? counted(n, "unit", "units") + QStringLiteral(" found: ")
+                         : QStringLiteral("找到%1个话筒：").arg(n)) +
                list;
     }
     case Kind::VoteStarted: {
@@ -167,8 +168,8 @@ QString Texts::details(const Event &e) const
     case Kind::VoteSaved:
         return e.detail;
     case Kind::SignInRead:
-        return (english_ ? QStringLiteral("%1 units read") : QStringLiteral("读取%1个话筒"))
-            .arg(e.value1.value_or(0));
+        return english_ ? counted(e.value1.value_or(0), "unit", "units") + QStringLiteral(" read")
+                        : QStringLiteral("读取%1个话筒").arg(e.value1.value_or(0));
     case Kind::LinkLost:
         // No device: no central unit answered when the console started.
         return e.detail.isEmpty()

@@ -1,5 +1,6 @@
 #include "reports/export.h"
 
+#include "base/counted.h"
 #include "base/error.h"
 #include "base/votecolours.h"
 #include "records/texts.h"
@@ -170,11 +171,11 @@ bool minutes(const records::Reader &reader, const records::Meeting &m, Format fo
                         fields.push_back(
                             {t.text("记录", "Recorded"),
                              t.english()
-                                 ? QStringLiteral("%1 events: %2 speeches, %3 votes, %4 sign-ins")
-                                       .arg(n)
-                                       .arg(speeches)
-                                       .arg(votes)
-                                       .arg(signIns)
+                                 ? QStringLiteral("%1: %2, %3, %4")
+                                       .arg(counted(n, "event", "events"),
+                                            counted(speeches, "speech", "speeches"),
+                                            counted(votes, "vote", "votes"),
+                                            counted(signIns, "sign-in", "sign-ins"))
                                  : QStringLiteral("%1 条：发言 %2 次，表决 %3 次，签到 %4 次")
                                        .arg(n)
                                        .arg(speeches)

@@ -1,7 +1,9 @@
 #include "ui/participantpage.h"
 
+#include "base/counted.h"
 #include "base/error.h"
 #include "base/guard.h"
+#include "ui/folders.h"
 #include "ui/tfrmlistimport.h"
 
 #include <QAction>
@@ -13,7 +15,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -120,16 +121,19 @@ void ParticipantPage::exportFile(const QString &table, const QString &path)
     guarded(notifier_, [&] {
         const int rows = database_.exportList(table, path);
         notifier_.information(
-            language_.text("已把 %1 中的 %2 人导出到 %3。", "%2 participants of %1 exported to %3.")
-                .arg(table, QString::number(rows), QDir::toNativeSeparators(path)));
+            language_.english()
+                ? QStringLiteral("%1 of %2 exported to %3.")
+                      .arg(counted(rows, "participant", "participants"), table,
+                           QDir::toNativeSeparators(path))
+                : QStringLiteral("已把 %1 中的 %2 人导出到 %3。")
+                      .arg(table, QString::number(rows), QDir::toNativeSeparators(path)));
     });
 }
 
 void ParticipantPage::ImportActionTriggered()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, language_.text("导入人员名单", "Import a participant list"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        this, language_.text("导入人员名单", "Import a participant list"), documentsFolder(),
         language_.text("CSV 名单 (*.csv *.txt);;所有文件 (*)",
                        "CSV lists (*.csv *.txt);;All files (*)"));
     if (!path.isEmpty())
@@ -138,10 +142,9 @@ void ParticipantPage::ImportActionTriggered()
 
 void ParticipantPage::ExportActionTriggered(const QString &table)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = QFileDialog::getSaveFileName(
         this, language_.text("导出人员名单", "Export a participant list"),
-        QDir(folder).filePath(table + QStringLiteral(".csv")),
+        QDir(documentsFolder()).filePath(table + QStringLiteral(".csv")),
         language_.text("CSV 名单 (*.csv)", "CSV lists (*.csv)"));
     if (path.isEmpty())
         return;

@@ -1,10 +1,12 @@
 #include "ui/recordswindow.h"
 
+#include "base/counted.h"
 #include "base/guard.h"
 #include "records/reader.h"
 #include "records/store.h"
 #include "records/texts.h"
 #include "ui/captions.h"
+#include "ui/folders.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -19,7 +21,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -366,7 +367,7 @@ void RecordsWindow::showMeeting()
             events = reader.events(*id, group);
         });
     }
-    countLabel->setText(english() ? QStringLiteral("%1 events").arg(events.size())
+    countLabel->setText(english() ? counted(qint64(events.size()), "event", "events")
                                   : QStringLiteral("共 %1 条").arg(events.size()));
     model_->setEvents(std::move(events));
     showNoVote();
@@ -436,11 +437,8 @@ void RecordsWindow::exportClicked(reports::Report report)
         if (candidate.id == *id)
             m = candidate;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
     const QString suggested =
-        QDir(folder).filePath(reports::suggestedFileName(m, report, format, english()));
+        QDir(documentsFolder()).filePath(reports::suggestedFileName(m, report, format, english()));
     const QString filter = format == reports::Format::Pdf ? QStringLiteral("PDF (*.pdf)")
                                                           : QStringLiteral("CSV (*.csv)");
     const QString file = QFileDialog::getSaveFileName(this, reports::reportName(report, english()),

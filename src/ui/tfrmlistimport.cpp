@@ -1,5 +1,7 @@
 #include "ui/tfrmlistimport.h"
 
+#include "base/counted.h"
+
 #include "base/guard.h"
 #include "participants/participantdb.h"
 #include "ui/captions.h"
@@ -158,16 +160,21 @@ void TfrmListImport::preview(const participants::ParticipantList &list, const QS
     ErrorsLabel->setVisible(!list.errors.empty());
     ErrorList->setVisible(!list.errors.empty());
 
-    SummaryLabel->setText(
-        list.errors.empty()
-            ? language_
-                  .text("共 %1 人。其余地址的行保持不变。",
-                        "%1 participants. The rows of other addresses stay as they are.")
-                  .arg(list.rows.size())
-            : language_
-                  .text("共 %1 行，%2 个错误：不能导入。", "%1 rows, %2 errors: cannot import.")
-                  .arg(list.rows.size())
-                  .arg(list.errors.size()));
+    const qint64 rows = qint64(list.rows.size());
+    const qint64 errors = qint64(list.errors.size());
+    QString summary;
+    if (language_.english()) {
+        summary = errors == 0
+                      ? QStringLiteral("%1. The rows of other addresses stay as they are.")
+                            .arg(counted(rows, "participant", "participants"))
+                      : QStringLiteral("%1, %2: cannot import.")
+                            .arg(counted(rows, "row", "rows"), counted(errors, "error", "errors"));
+    } else {
+        summary = errors == 0
+                      ? QStringLiteral("共 %1 人。其余地址的行保持不变。").arg(rows)
+                      : QStringLiteral("共 %1 行，%2 个错误：不能导入。").arg(rows).arg(errors);
+    }
+    SummaryLabel->setText(summary);
     ImportButton->setEnabled(list.importable());
     show();
     raise();
@@ -183,8 +190,11 @@ void TfrmListImport::ImportButtonClick()
     const bool ok = guarded(notifier_, [&] { written = database_.importList(list_, table); });
     if (!ok)
         return;
-    notifier_.information(language_.text("已把 %1 人导入 %2。", "%1 participants imported into %2.")
-                              .arg(QString::number(written), table));
+    notifier_.information(
+        language_.english()
+            ? QStringLiteral("%1 imported into %2.")
+                  .arg(counted(written, "participant", "participants"), table)
+            : QStringLiteral("已把 %1 人导入 %2。").arg(QString::number(written), table));
     accept();
 }
 

@@ -135,6 +135,28 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // The English summary counts in the right number.
+    void englishSummary_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("one participant")
+            << QByteArray("2,Ann Lee\r\n")
+            << QStringLiteral("1 participant. The rows of other addresses stay as they are.");
+        QTest::newRow("one row, one error")
+            << QByteArray("300,Ann Lee\r\n") << QStringLiteral("1 row, 1 error: cannot import.");
+        QTest::newRow("two rows, two errors") << QByteArray("300,Ann Lee\r\n2,\r\n")
+                                              << QStringLiteral("2 rows, 2 errors: cannot import.");
+    }
+    void englishSummary()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, summary);
+        ListRig r(true);
+        r.page->importFile(r.file("list.csv", "MICaddress,Name\r\n" + rows));
+        QCOMPARE(r.preview->SummaryLabel->text(), summary);
+    }
+
     // A good list: English headers propose mt2; the import writes it and says so.
     void importFromThePreview()
     {

@@ -98,6 +98,10 @@ private slots:
         row("regained zh", false, records::Kind::LinkRegained, -1, -1, "1.0.12",
             "连接成功，硬件程序版本：1.0.12");
         row("sign-in read en", true, records::Kind::SignInRead, 12, -1, "", "12 units read");
+        // One of a kind reads in the singular.
+        row("one speaker en", true, records::Kind::SpeechModeSet, 1, 1, "", "Fifo, 1 speaker");
+        row("one unit found en", true, records::Kind::UnitCheck, 1, -1, "9", "1 unit found: 9");
+        row("one unit read en", true, records::Kind::SignInRead, 1, -1, "", "1 unit read");
     }
     void details()
     {

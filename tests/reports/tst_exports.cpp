@@ -205,6 +205,10 @@ private slots:
                            "同意 1 2 50.0%",    "不投票 — 1 25.0%",
                            "表决结果统计",      "同意 2 票（50.0%）",
                            "各单元表决",        "5 李四 代表 不同意 09:02:32"};
+        QTest::newRow("minutes, English")
+            << true << int(Report::Minutes)
+            << QStringList{"Minutes", "Recorded 17 events: 3 speeches, 1 vote, 1 sign-in",
+                           "09:03:50 Signed in 7 Wang Wu Chairman"};
         QTest::newRow("attendance, English")
             << true << int(Report::Attendance)
             << QStringList{
