@@ -10,14 +10,24 @@ namespace tavenra {
 
 namespace {
 
+// A repeating timer is a single shot started again as it fires. QTimer's own repeat
+// catches up after a late tick (the loop was busy): the next tick then follows at once,
+// two messages go out closer than the protocol's period, the central unit's two answers
+// arrive as one block and the second is lost. Started again on firing, ticks are always a
+// whole period apart.
 class RealTimer : public Timer {
 public:
     RealTimer(int intervalMs, bool singleShot, std::function<void()> onTimeout)
+        : repeat_(!singleShot), onTimeout_(std::move(onTimeout))
     {
         timer_.setInterval(intervalMs);
-        timer_.setSingleShot(singleShot);
+        timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, std::move(onTimeout));
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            if (repeat_)
+                timer_.start();  // before the handler, which may stop it
+            onTimeout_();
+        });
     }
     void start() override { timer_.start(); }
     void stop() override { timer_.stop(); }
@@ -25,6 +35,8 @@ public:
     int interval() const override { return timer_.interval(); }
 
 private:
+    const bool repeat_;
+    std::function<void()> onTimeout_;
     QTimer timer_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace tavenra;
@@ -26,6 +27,28 @@ private slots:
             QVERIFY2(at[i] >= 40 * (i + 1), qPrintable(QString::number(at[i])));
         QVERIFY(!timer->isActive());
         QCOMPARE(timer->interval(), 40);
+    }
+
+    // A tick that comes late (the loop was busy) does not bring the next one closer: ticks
+    // pace messages, and two sent too close together are answered as one block.
+    void lateTickKeepsAWholePeriodToTheNext()
+    {
+        RealTime time;
+        QElapsedTimer clock;
+        QList<qint64> at;
+        auto timer = time.makeTimer(100, false, [&] {
+            at << clock.elapsed();
+            if (at.size() == 1)
+                QThread::msleep(170);  // the loop is held past the second tick's time
+        });
+        clock.start();
+        timer->start();
+        QTRY_VERIFY_WITH_TIMEOUT(at.size() >= 4, 5000);
+        timer->stop();
+        // (99: the clock reads whole milliseconds, and the tick is recorded just after it
+        // fires.)
+        for (int i = 1; i < 4; ++i)
+            QVERIFY2(at[i] - at[i - 1] >= 99, qPrintable(QString::number(at[i] - at[i - 1])));
     }
 
     void delayHandlesEventsPauseDoesNot()
