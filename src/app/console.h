@@ -103,7 +103,7 @@ private:
     // Every plain pause shows the busy cursor.
     BusyTime busyTime_;
     TimeSource &time_;
-    link::QtSerialTransport serial_{time_};
+    link::QtSerialTransport serial_;
     link::QtUdpTransport udp_;
     std::unique_ptr<core::Core> core_;
     std::unique_ptr<QTranslator> qtTexts_;

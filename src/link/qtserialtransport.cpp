@@ -1,18 +1,23 @@
 #include "link/qtserialtransport.h"
 
 #include "base/error.h"
+#include "link/serialreader.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace tavenra::link {
 
-QtSerialTransport::QtSerialTransport(TimeSource &time, QObject *parent, Drain drain)
-    : SerialTransport(parent), assembler_(time),
+QtSerialTransport::QtSerialTransport(QObject *parent, Drain drain)
+    : SerialTransport(parent),
       drain_(drain ? std::move(drain) : Drain([](int handle) { ::tcdrain(handle); }))
 {
-    connect(&port_, &QSerialPort::readyRead, this, &QtSerialTransport::onReadyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialTransport::onError);
-    connect(&assembler_, &BlockAssembler::block, this, &SerialTransport::blockReceived);
 }
 
 QtSerialTransport::~QtSerialTransport()
@@ -26,13 +31,20 @@ void QtSerialTransport::open(const QString &device)
 {
     close();
     device_ = device;
+    // The reader's own handle is opened first: QSerialPort takes the device for itself
+    // (TIOCEXCL), which refuses later openings, not earlier ones.
+    const int readHandle =
+        ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (readHandle < 0)
+        throw Error(
+            QStringLiteral("%1: %2").arg(device, QString::fromLocal8Bit(std::strerror(errno))));
     port_.setPortName(device);
-    if (!port_.open(QIODevice::ReadWrite)) {
+    if (!port_.open(QIODevice::WriteOnly)) {
         const QString reason = port_.errorString();
         port_.clearError();
+        ::close(readHandle);
         throw Error(QStringLiteral("%1: %2").arg(device, reason));
     }
-    port_.setReadBufferSize(ReadBufferBytes);
     port_.setBaudRate(QSerialPort::Baud2400);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
@@ -43,11 +55,29 @@ void QtSerialTransport::open(const QString &device)
     port_.setDataTerminalReady(true);
     port_.setRequestToSend(true);
     port_.clearError();
+
+    reader_ = std::make_unique<SerialReader>(readHandle, ReadBufferBytes);
+    const quint64 session = ++session_;
+    SerialReader *reader = reader_.get();
+    connect(reader, &SerialReader::block, this, [this, session, reader](const QByteArray &b) {
+        if (session != session_)
+            return;
+        reader->taken(b.size());
+        emit blockReceived(b);
+    });
+    connect(reader, &SerialReader::lost, this, [this, session] {
+        if (session == session_)
+            onLost();
+    });
+    reader_->start();
 }
 
 void QtSerialTransport::close()
 {
-    assembler_.reset();
+    // A partial block is gone with the reader; blocks it handed on but not yet delivered
+    // belong to the old session and are dropped.
+    ++session_;
+    reader_.reset();
     if (!port_.isOpen())
         return;
     // Closing gives the port its earlier settings back at once; the last bytes written (the
@@ -79,8 +109,6 @@ void QtSerialTransport::write(const QByteArray &bytes)
     port_.flush();
 }
 
-void QtSerialTransport::onReadyRead() { assembler_.feed(port_.readAll()); }
-
 void QtSerialTransport::onError(QSerialPort::SerialPortError error)
 {
     // A device that went away shows as a resource error, or (a pseudo-terminal whose other
@@ -89,6 +117,11 @@ void QtSerialTransport::onError(QSerialPort::SerialPortError error)
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
     port_.clearError();
+    onLost();
+}
+
+void QtSerialTransport::onLost()
+{
     close();
     emit portLost(device_);
 }

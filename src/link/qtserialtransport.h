@@ -1,15 +1,19 @@
 #pragma once
 
-#include "link/blockassembler.h"
 #include "link/transport.h"
 
 #include <QSerialPort>
 
 #include <functional>
+#include <memory>
 
 namespace tavenra::link {
 
-// The serial port at 2400 8N1, DTR and RTS on, no flow control.
+class SerialReader;
+
+// The serial port at 2400 8N1, DTR and RTS on, no flow control. QSerialPort sets the port up
+// and writes; a SerialReader reads it on its own thread and cuts the blocks, so where a
+// block ends does not depend on how busy the window thread is.
 class QtSerialTransport : public SerialTransport {
     Q_OBJECT
 public:
@@ -21,7 +25,7 @@ public:
     using Drain = std::function<void(int handle)>;
 
     // drain defaults to tcdrain().
-    explicit QtSerialTransport(TimeSource &time, QObject *parent = nullptr, Drain drain = {});
+    explicit QtSerialTransport(QObject *parent = nullptr, Drain drain = {});
     ~QtSerialTransport() override;
 
     void open(const QString &device) override;
@@ -32,12 +36,14 @@ public:
     void write(const QByteArray &bytes) override;
 
 private:
-    void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
+    void onLost();
 
     QSerialPort port_;
     QString device_;
-    BlockAssembler assembler_;
+    std::unique_ptr<SerialReader> reader_;
+    // Counts the openings: a block read before the port was closed is not handed on after.
+    quint64 session_ = 0;
     Drain drain_;
 };
 

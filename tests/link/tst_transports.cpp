@@ -17,9 +17,12 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QUdpSocket>
 
+#include <chrono>
 #include <fcntl.h>
+#include <thread>
 
 using namespace tavenra;
 
@@ -92,7 +95,7 @@ private slots:
         test::Pty pty;
         QVERIFY(pty.isValid());
         RealTime time;
-        link::QtSerialTransport serial(time);
+        link::QtSerialTransport serial;
         serial.open(pty.slavePath());
         BlockLog log;
         connect(&serial, &link::SerialTransport::blockReceived, this,
@@ -112,11 +115,35 @@ private slots:
         QVERIFY2(log.at[0] >= 140 && log.at[0] < 1700, qPrintable(QString::number(log.at[0])));
     }
 
+    // Two answers 150 ms apart stay two blocks while the window thread is held up: the
+    // silence between them is measured as they arrive, not when the loop gets to them.
+    void busyWindowThreadKeepsBlocksApart()
+    {
+        test::Pty pty;
+        QVERIFY(pty.isValid());
+        link::QtSerialTransport serial;
+        serial.open(pty.slavePath());
+        QList<QByteArray> blocks;
+        connect(&serial, &link::SerialTransport::blockReceived, this,
+                [&](const QByteArray &b) { blocks << b; });
+
+        std::thread device([&] {
+            pty.write(bytes("B2030A01"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            pty.write(bytes("B2050A02"));
+        });
+        QThread::msleep(500);  // a plain pause on the window thread
+        device.join();
+        QTRY_COMPARE_WITH_TIMEOUT(blocks.size(), 2, 2000);
+        QCOMPARE(blocks[0], bytes("B2030A01"));
+        QCOMPARE(blocks[1], bytes("B2050A02"));
+    }
+
     void serialBlocksAreCappedAt2048AndDispatchSeesAt2000()
     {
         test::Pty pty;
         RealTime time;
-        link::QtSerialTransport serial(time);
+        link::QtSerialTransport serial;
         serial.open(pty.slavePath());
         LanguageState language;
         test::FakeUdpTransport udp;
@@ -142,7 +169,7 @@ private slots:
     {
         test::Pty pty;
         RealTime time;
-        link::QtSerialTransport serial(time);
+        link::QtSerialTransport serial;
         serial.open(pty.slavePath());
         QByteArray expected;
         for (int i = 0; i < 50; ++i) {
@@ -163,7 +190,7 @@ private slots:
         test::Pty pty;
         RealTime time;
         QList<int> drained;
-        link::QtSerialTransport serial(time, nullptr, [&](int handle) {
+        link::QtSerialTransport serial(nullptr, [&](int handle) {
             // Still the open port's handle: the drain comes before the close.
             QVERIFY(::fcntl(handle, F_GETFD) != -1);
             drained << handle;
@@ -181,7 +208,7 @@ private slots:
     void openingAMissingDeviceFails()
     {
         RealTime time;
-        link::QtSerialTransport serial(time);
+        link::QtSerialTransport serial;
         QVERIFY_THROWS_EXCEPTION(tavenra::Error,
                                  serial.open(QStringLiteral("/dev/does-not-exist-7")));
         QVERIFY(!serial.isOpen());
@@ -249,7 +276,7 @@ private slots:
         QVERIFY(sim.start({QStringLiteral("--pty")}));
         RealTime time;
         LanguageState language;
-        link::QtSerialTransport serial(time);
+        link::QtSerialTransport serial;
         test::FakeUdpTransport udp;
         test::RecordingNotifier notifier;
         // The console's own wiring of the connect reply, and nothing else.

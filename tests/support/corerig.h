@@ -74,7 +74,7 @@ struct LiveCoreRig {
 
     QTemporaryDir dir;
     RealTime time;
-    link::QtSerialTransport serial{time};
+    link::QtSerialTransport serial;
     link::QtUdpTransport udp;
     RecordingNotifier notifier;
 
