@@ -23,10 +23,11 @@ public:
     bool open(QString *error);
     QString devicePath() const { return path_; }
     // Replies go out at least GapMs apart, so the console's reader (which ends a block after
-    // 100 ms of silence) sees each as a block of its own, as with the real unit. Less than the
-    // 150 ms between the asks of a check: otherwise every answer waits a little longer than
-    // the one before, and the last ones of a full check come after it has ended.
-    static constexpr int GapMs = 120;
+    // 100 ms of silence) sees each as a block of its own, as with the real unit, even when
+    // the reader's thread waits for a core a little. Less than the 150 ms between the asks
+    // of a check: otherwise every answer waits a little longer than the one before, and the
+    // last ones of a full check come after it has ended.
+    static constexpr int GapMs = 140;
     void write(const QByteArray &bytes);
     // Close the master: to the console this is a pulled adapter.
     void hangUp();
