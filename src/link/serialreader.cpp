@@ -18,8 +18,11 @@ SerialReader::SerialReader(int handle, qint64 pendingLimit, QObject *parent)
 
 SerialReader::~SerialReader()
 {
-    quit();
-    wait();
+    // A quit asked before the thread's loop runs would be lost: ask again until it ends.
+    requestInterruption();
+    do
+        quit();
+    while (!wait(50));
     ::close(handle_);
 }
 
@@ -53,7 +56,8 @@ void SerialReader::run()
             emit lost();
         }
     });
-    exec();
+    if (!isInterruptionRequested())
+        exec();
 }
 
 }  // namespace tavenra::link

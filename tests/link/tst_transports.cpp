@@ -139,6 +139,24 @@ private slots:
         QCOMPARE(blocks[1], bytes("B2050A02"));
     }
 
+    // The port search opens and closes ports in quick turns: the reader's thread ends each
+    // time, also when it is closed before it ever ran.
+    void quickOpenAndCloseEndsTheReader()
+    {
+        test::Pty pty;
+        link::QtSerialTransport serial;
+        for (int i = 0; i < 100; ++i) {
+            serial.open(pty.slavePath());
+            QVERIFY(serial.isOpen());
+            serial.close();
+            QVERIFY(!serial.isOpen());
+        }
+        serial.open(pty.slavePath());
+        QSignalSpy blocks(&serial, &link::SerialTransport::blockReceived);
+        pty.write(bytes("FDEF0701"));
+        QTRY_COMPARE_WITH_TIMEOUT(blocks.size(), 1, 2000);
+    }
+
     void serialBlocksAreCappedAt2048AndDispatchSeesAt2000()
     {
         test::Pty pty;
