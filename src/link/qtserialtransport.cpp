@@ -111,10 +111,10 @@ void QtSerialTransport::write(const QByteArray &bytes)
 
 void QtSerialTransport::onError(QSerialPort::SerialPortError error)
 {
-    // A device that went away shows as a resource error, or (a pseudo-terminal whose other
-    // side closed) as a read that keeps failing: left open, the port would report it again
-    // on every turn of the loop.
-    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+    // A device that went away shows here as a resource error: left open, the port would
+    // report it again on every turn of the loop. (The port is only written; a read that
+    // fails is the reader's to report.)
+    if (error != QSerialPort::ResourceError)
         return;
     port_.clearError();
     onLost();

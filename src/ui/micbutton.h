@@ -38,9 +38,7 @@ public:
     // The look: closed like the panel, open standing out, amber near the speech's limit and
     // red at it. "open" and "speech" stay readable as properties.
     void setOpen(bool open);
-    bool isOpen() const { return open_; }
     void setSpeech(conference::SpeakingTime::Level level);
-    conference::SpeakingTime::Level speech() const { return speech_; }
 
     // The elapsed time shown, or empty for none. Repaints only the time's rectangle, and only
     // when the text changed.

@@ -1,7 +1,6 @@
 #include "ui/tfrmlistimport.h"
 
 #include "base/counted.h"
-
 #include "base/guard.h"
 #include "participants/participantdb.h"
 #include "ui/captions.h"
