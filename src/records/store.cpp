@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tavenra::records {
 
@@ -123,6 +125,16 @@ const char *const schema[] = {
     "create index roster_by_event on roster (event)",
 };
 
+// A records file holds names and, for a named ballot, each person's answer: one the console
+// makes is the owner's alone. SQLite gives its journals the database file's mode.
+void createPrivately(const QString &file)
+{
+    const int fd =
+        ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 int connectionCounter = 0;
 
 }  // namespace
@@ -228,6 +240,8 @@ Store::Outcome Store::openFile(const QString &file, QString *reason)
             return Outcome::Failed;
         }
     }
+    if (!memory && !QFileInfo::exists(file))
+        createPrivately(file);
     Outcome outcome = Outcome::Failed;
     writable_ = false;
     {

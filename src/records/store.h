@@ -65,6 +65,8 @@ private:
 // moved aside under a dated name and a new one is started; when the folder itself cannot be
 // written, the records are kept in memory until the console closes. Either way the turns not
 // yet committed go to what took the file's place. No other file is touched.
+//
+// A records file the console makes is the owner's alone (0600), and so are its journals.
 class Store : public QObject {
     Q_OBJECT
 public:
