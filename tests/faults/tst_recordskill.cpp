@@ -4,7 +4,8 @@
 // turn committed before the kill, and the next console goes on in the same file.
 //
 // The suite kills a handful of times. TAVENRA_KILLS=<n> kills n times more at random moments
-// (TAVENRA_KILLS_SEED picks them), for a figure that a few kills cannot give.
+// (TAVENRA_KILLS_SEED picks them), for a figure that a few kills cannot give; a run of more
+// than about 70 kills needs QtTest's watchdog set longer (QTEST_FUNCTION_TIMEOUT, in ms).
 #include "base/time.h"
 #include "records/store.h"
 #include "support/fakes.h"
