@@ -51,6 +51,8 @@ Console::Console(ConsoleOptions options, QObject *parent)
     coreOptions.serialPorts =
         options_.serialPortsGiven ? options_.serialPorts : link::serialSearchList();
     core_ = std::make_unique<core::Core>(std::move(coreOptions), serial_, udp_, *notifier_, time_);
+    if (boxes_)
+        boxes_->setLanguage(core_->language());
     loadQtTranslations();
 }
 

@@ -35,7 +35,7 @@ qint64 Recorder::event(Kind kind, const EventValues &v, qint64 at)
 {
     if (meeting_ == 0)
         return 0;
-    QSqlQuery &q = store_.write(Statement::InsertEvent);
+    Write &q = store_.write(Statement::InsertEvent);
     q.bindValue(0, meeting_);
     q.bindValue(1, at);
     q.bindValue(2, int(kind));
@@ -47,30 +47,29 @@ qint64 Recorder::event(Kind kind, const EventValues &v, qint64 at)
     q.bindValue(8, value(v.value2));
     q.bindValue(9, text(v.detail));
     q.bindValue(10, value(v.ref));
-    // A failed write has been dealt with by the store, and the statement is gone with it.
     if (!store_.run(q))
         return 0;
-    return q.lastInsertId().toLongLong();
+    return q.lastInsertId();
 }
 
-void Recorder::insertMeeting()
+bool Recorder::insertMeeting(qint64 id)
 {
-    meeting_ = 0;
-    QSqlQuery &q = store_.write(Statement::InsertMeeting);
+    Write &q = store_.write(Statement::InsertMeeting, id);
     q.bindValue(0, title_);
     q.bindValue(1, english_ ? 1 : 0);
     q.bindValue(2, began_);
-    if (store_.run(q))
-        meeting_ = q.lastInsertId().toLongLong();
+    if (!store_.run(q))
+        return false;
+    meeting_ = q.lastInsertId();
+    return true;
 }
 
-void Recorder::insertVote()
+bool Recorder::insertVote(qint64 id)
 {
     const qint64 meeting = meeting_;
-    vote_.id = 0;
     if (meeting == 0)
-        return;
-    QSqlQuery &q = store_.write(Statement::InsertVote);
+        return false;
+    Write &q = store_.write(Statement::InsertVote, id);
     q.bindValue(0, meeting);
     q.bindValue(1, nonNull(vote_.title));
     for (int i = 0; i < 3; ++i)
@@ -78,24 +77,25 @@ void Recorder::insertVote()
     q.bindValue(5, vote_.seconds);
     q.bindValue(6, vote_.started);
     q.bindValue(7, vote_.named ? 1 : 0);
-    if (store_.run(q))
-        vote_.id = q.lastInsertId().toLongLong();
+    if (!store_.run(q))
+        return false;
+    vote_.id = q.lastInsertId();
+    return true;
 }
 
 void Recorder::layDownAgain()
 {
     // The old file went aside with this meeting's beginning: the new one gets the meeting
-    // and the vote answers still count for, so what follows has somewhere to go.
+    // and the vote answers still count for, under the ids already handed out, so what still
+    // waits to be written and what follows has somewhere to go. A row still waiting is
+    // written anyway, with its own event.
     signInSession_ = 0;
-    if (!running_)
+    if (!running_ || meeting_ == 0)
         return;
-    insertMeeting();
-    event(Kind::MeetingBegan, {{}, {}, {}, {}, {}, title_, {}}, began_);
-    if (vote_.id != 0) {
-        insertVote();
-        if (vote_.id != 0)
-            event(Kind::VoteStarted, {{}, {}, {}, vote_.seconds, {}, {}, vote_.id}, vote_.started);
-    }
+    if (insertMeeting(meeting_))
+        event(Kind::MeetingBegan, {{}, {}, {}, {}, {}, title_, {}}, began_);
+    if (vote_.id != 0 && insertVote(vote_.id))
+        event(Kind::VoteStarted, {{}, {}, {}, vote_.seconds, {}, {}, vote_.id}, vote_.started);
 }
 
 void Recorder::beginMeeting(const QString &title, bool english,
@@ -135,7 +135,7 @@ void Recorder::endMeeting()
     }
     event(Kind::MeetingEnded, {}, at);
     if (meeting_ != 0) {
-        QSqlQuery &q = store_.write(Statement::EndMeeting);
+        Write &q = store_.write(Statement::EndMeeting);
         q.bindValue(0, at);
         q.bindValue(1, meeting_);
         store_.run(q);
@@ -209,7 +209,7 @@ void Recorder::roster(qint64 event, const std::vector<quint8> &units)
         return;
     for (const quint8 unit : units) {
         const Participant p = who(unit);
-        QSqlQuery &q = store_.write(Statement::InsertRoster);
+        Write &q = store_.write(Statement::InsertRoster);
         q.bindValue(0, event);
         q.bindValue(1, int(unit));
         q.bindValue(2, nonNull(p.name));
@@ -251,7 +251,7 @@ void Recorder::voteStarted(const QString &title, const QString &option1, const Q
 
 void Recorder::writeVoteCounts(const TallyState &tally, bool end, qint64 at)
 {
-    QSqlQuery &q = store_.write(Statement::UpdateVoteCounts);
+    Write &q = store_.write(Statement::UpdateVoteCounts);
     q.bindValue(0, tally.VoteCount1);
     q.bindValue(1, tally.VoteCount2);
     q.bindValue(2, tally.VoteCount3);
@@ -270,7 +270,7 @@ void Recorder::voteAnswer(quint8 unit, quint8 key, const TallyState &tally)
     const qint64 at = now();
     if (vote_.named) {
         const Participant p = who(unit);
-        QSqlQuery &q = store_.write(Statement::UpsertAnswer);
+        Write &q = store_.write(Statement::UpsertAnswer);
         q.bindValue(0, vote_.id);
         q.bindValue(1, int(unit));
         q.bindValue(2, int(key));
@@ -306,7 +306,7 @@ void Recorder::voteAnnounced(const TallyState &tally)
     std::optional<qint64> ref;
     if (vote_.id != 0) {
         ref = vote_.id;
-        QSqlQuery &q = store_.write(Statement::VoteAnnounced);
+        Write &q = store_.write(Statement::VoteAnnounced);
         q.bindValue(0, at);
         q.bindValue(1, vote_.id);
         store_.run(q);
@@ -322,7 +322,7 @@ void Recorder::voteSaved(const QString &file)
     std::optional<qint64> ref;
     if (vote_.id != 0) {
         ref = vote_.id;
-        QSqlQuery &q = store_.write(Statement::VoteSaved);
+        Write &q = store_.write(Statement::VoteSaved);
         q.bindValue(0, at);
         q.bindValue(1, file);
         q.bindValue(2, vote_.id);

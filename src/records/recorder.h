@@ -93,8 +93,10 @@ private:
     void roster(qint64 event, const std::vector<quint8> &units);
     void closeSpeech(quint8 unit, qint64 at);
     void writeVoteCounts(const TallyState &tally, bool end, qint64 at);
-    void insertMeeting();
-    void insertVote();
+    // id: 0 for a new row, else one handed out before (laid down again after a fault). False
+    // when it is not written.
+    bool insertMeeting(qint64 id = 0);
+    bool insertVote(qint64 id = 0);
     void layDownAgain();
 
     Store &store_;

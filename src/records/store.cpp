@@ -6,6 +6,10 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tavenra::records {
 
 namespace {
@@ -20,31 +24,47 @@ bool heldByAnother(const QSqlError &error)
     return code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */;
 }
 
-const char *const statementText[] = {
+// The tables whose rows the console lays down under ids of its own, handed out before the
+// rows reach the file.
+const char *const idTables[] = {"meetings", "events", "votes"};
+
+struct StatementText {
+    const char *sql;
+    // The table of idTables whose row it lays down, its id the first value; -1: none.
+    int table;
+};
+
+const StatementText statementText[] = {
     // InsertMeeting
-    "insert into meetings (title, language, began) values (?, ?, ?)",
+    {"insert into meetings (id, title, language, began) values (?, ?, ?, ?)", 0},
     // EndMeeting
-    "update meetings set ended = ? where id = ?",
+    {"update meetings set ended = ? where id = ?", -1},
     // InsertEvent
-    "insert into events (meeting, at, kind, unit, name, identity, duration, value1, value2,"
-    " detail, ref) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    {"insert into events (id, meeting, at, kind, unit, name, identity, duration, value1, value2,"
+     " detail, ref) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+     1},
     // InsertVote
-    "insert into votes (meeting, title, option1, option2, option3, seconds, started, named)"
-    " values (?, ?, ?, ?, ?, ?, ?, ?)",
+    {"insert into votes (id, meeting, title, option1, option2, option3, seconds, started, named)"
+     " values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+     2},
     // UpdateVoteCounts: an answer after the end moves the end to it.
-    "update votes set count1 = ?, count2 = ?, count3 = ?, none = ?,"
-    " ended = case when ? then ? when ended is null then null else ? end where id = ?",
+    {"update votes set count1 = ?, count2 = ?, count3 = ?, none = ?,"
+     " ended = case when ? then ? when ended is null then null else ? end where id = ?",
+     -1},
     // VoteAnnounced
-    "update votes set announced = ? where id = ?",
+    {"update votes set announced = ? where id = ?", -1},
     // VoteSaved
-    "update votes set saved = ?, picture = ? where id = ?",
+    {"update votes set saved = ?, picture = ? where id = ?", -1},
     // UpsertAnswer
-    "insert or replace into vote_answers (vote, unit, key, name, identity, at)"
-    " values (?, ?, ?, ?, ?, ?)",
+    {"insert or replace into vote_answers (vote, unit, key, name, identity, at)"
+     " values (?, ?, ?, ?, ?, ?)",
+     -1},
     // InsertRoster
-    "insert into roster (event, unit, name, identity) values (?, ?, ?, ?)",
+    {"insert into roster (event, unit, name, identity) values (?, ?, ?, ?)", -1},
 };
 static_assert(sizeof statementText / sizeof *statementText == size_t(Statement::Count));
+
+int placeholders(const char *sql) { return int(std::count(sql, sql + qstrlen(sql), '?')); }
 
 const char *const schema[] = {
     "create table schema_version (version integer not null)",
@@ -105,9 +125,28 @@ const char *const schema[] = {
     "create index roster_by_event on roster (event)",
 };
 
+// A records file holds names and, for a named ballot, each person's answer: one the console
+// makes is the owner's alone. SQLite gives its journals the database file's mode.
+void createPrivately(const QString &file)
+{
+    const int fd =
+        ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 int connectionCounter = 0;
 
 }  // namespace
+
+void Write::bindValue(int index, const QVariant &value)
+{
+    if (index < 0)
+        return;
+    if (index >= values_.size())
+        values_.resize(index + 1);
+    values_[index] = value;
+}
 
 Store::Store(const QString &file, const LanguageState &language, Notifier &notifier,
              TimeSource &time, QObject *parent)
@@ -118,10 +157,19 @@ Store::Store(const QString &file, const LanguageState &language, Notifier &notif
 
 Store::~Store()
 {
-    if (open_) {
-        commit();
-        closeConnection();
+    if (!open_)
+        return;
+    endTurn();
+    if (held_ && !waiting_.empty()) {
+        // The last chance for what waits: a holder that lets go within a moment is waited for.
+        QSqlQuery(QSqlDatabase::database(connection_, false))
+            .exec(QStringLiteral("pragma busy_timeout = 2000"));
     }
+    flush();
+    if (!waiting_.empty())
+        qWarning("records: %s is held by another program; the last records were not written",
+                 qPrintable(QDir::toNativeSeparators(file_)));
+    closeConnection();
 }
 
 QString Store::fileInUse() const { return inMemory_ ? QString() : file_; }
@@ -129,6 +177,8 @@ QString Store::fileInUse() const { return inMemory_ ? QString() : file_; }
 QSqlDatabase Store::database()
 {
     open();
+    if (!held_)
+        commit();
     return QSqlDatabase::database(connection_, false);
 }
 
@@ -139,21 +189,23 @@ void Store::open()
     QString reason;
     if (file_ == QLatin1String(":memory:")) {
         inMemory_ = true;
-        if (!openFile(file_, &reason))
+        if (openFile(file_, &reason) != Outcome::Done)
             qWarning("records: %s", qPrintable(reason));
         return;
     }
-    if (openFile(file_, &reason))
+    const Outcome outcome = openFile(file_, &reason);
+    if (outcome == Outcome::Done)
         return;
-    // The file found is unusable: it goes aside and a new one starts. Without a file to
-    // move, the folder itself refused: the records stay in memory.
+    // A file another program holds so that it cannot even be read is left as it is. One that
+    // is unusable goes aside and a new one starts; without a file to move, the folder itself
+    // refused. Either way, failing a file, the records stay in memory.
     handlingFault_ = true;
     QString asideAs;
     bool started = false;
-    if (QFileInfo::exists(file_)) {
+    if (outcome == Outcome::Failed && QFileInfo::exists(file_)) {
         asideAs = moveAside();
         QString again;
-        started = !asideAs.isEmpty() && openFile(file_, &again);
+        started = !asideAs.isEmpty() && openFile(file_, &again) == Outcome::Done;
     }
     if (!started) {
         inMemory_ = true;
@@ -161,10 +213,19 @@ void Store::open()
         openFile(QStringLiteral(":memory:"), &ignored);
     }
     handlingFault_ = false;
-    tellRestarted(reason, started ? asideAs : QString());
+    if (outcome == Outcome::Held)
+        tell(language_
+                 .text("会议记录文件 %1 被其他程序独占，无法读取（%2）。该文件保持原样；"
+                       "本次的记录只保留到软件关闭，请在关闭前导出。",
+                       "The meeting records file %1 is held by another program and cannot be "
+                       "read (%2). The file is left as it is; this run's records are kept only "
+                       "until the console closes: export them before closing.")
+                 .arg(QDir::toNativeSeparators(file_), reason));
+    else
+        tellRestarted(reason, started ? asideAs : QString());
 }
 
-bool Store::openFile(const QString &file, QString *reason)
+Store::Outcome Store::openFile(const QString &file, QString *reason)
 {
     const bool memory = file == QLatin1String(":memory:");
     // A file that is not SQLite is not handed to SQLite at all: it would refuse it at best.
@@ -172,82 +233,67 @@ bool Store::openFile(const QString &file, QString *reason)
         QFile probe(file);
         if (!probe.open(QIODevice::ReadOnly)) {
             *reason = probe.errorString();
-            return false;
+            return Outcome::Failed;
         }
         if (probe.read(sqliteHeader.size()) != sqliteHeader) {
             *reason = language_.text("不是 SQLite 数据库", "not an SQLite database");
-            return false;
+            return Outcome::Failed;
         }
     }
-    bool ok = false;
+    if (!memory && !QFileInfo::exists(file))
+        createPrivately(file);
+    Outcome outcome = Outcome::Failed;
+    writable_ = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
         db.setDatabaseName(file);
         // A second program holding the file briefly (a reader's checkpoint) is waited for.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=50"));
-        if (!db.open())
+        if (!db.open()) {
             *reason = db.lastError().text();
-        else
-            ok = prepareSchema(db, reason);
+        } else {
+            outcome = readSchema(db, reason);
+            if (outcome == Outcome::Done) {
+                // Held, the schema's writes wait with the records' own.
+                const Outcome written = writeSchema(db, reason);
+                writable_ = written == Outcome::Done;
+                if (written == Outcome::Failed)
+                    outcome = Outcome::Failed;
+            }
+        }
     }
-    if (!ok) {
+    if (outcome != Outcome::Done) {
         closeConnection();
-        return false;
+        return outcome;
     }
     open_ = true;
-    return true;
+    return Outcome::Done;
 }
 
-bool Store::prepareSchema(QSqlDatabase &db, QString *reason)
+// The schema step, first what only reads: whether the file is a records file of this
+// console's version, and the ids it holds. A file another program holds for writing can
+// still be read.
+Store::Outcome Store::readSchema(QSqlDatabase &db, QString *reason)
 {
     QSqlQuery q(db);
-    const auto fail = [&](const QSqlQuery &query) {
-        *reason = query.lastError().text();
-        return false;
+    const auto failed = [&] {
+        *reason = q.lastError().text();
+        return heldByAnother(q.lastError()) ? Outcome::Held : Outcome::Failed;
     };
-    if (!q.exec(QStringLiteral("pragma journal_mode = wal")) || !q.next())
-        return fail(q);
-    const QString mode = q.value(0).toString();
-    q.finish();
-    // A file that cannot be written stays in its old journal mode.
-    if (mode != QLatin1String("wal") && mode != QLatin1String("memory")) {
-        *reason = language_.text("无法写入", "cannot be written");
-        return false;
-    }
-    if (!q.exec(QStringLiteral("pragma synchronous = normal")))
-        return fail(q);
-
     if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table'")))
-        return fail(q);
+        return failed();
     QStringList tables;
     while (q.next())
         tables << q.value(0).toString();
     q.finish();
-    if (tables.isEmpty()) {
-        if (!db.transaction())
-            return fail(q);
-        for (const char *statement : schema) {
-            if (!q.exec(QLatin1String(statement))) {
-                *reason = q.lastError().text();
-                db.rollback();
-                return false;
-            }
-        }
-        q.prepare(QStringLiteral("insert into schema_version (version) values (?)"));
-        q.addBindValue(SchemaVersion);
-        if (!q.exec() || !db.commit()) {
-            *reason = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
-            db.rollback();
-            return false;
-        }
-        return true;
-    }
+    if (tables.isEmpty())
+        return Outcome::Done;  // a new file: writeSchema lays the schema down
     if (!tables.contains(QLatin1String("schema_version")) ||
         !q.exec(QStringLiteral("select version from schema_version")) || !q.next()) {
-        *reason = q.lastError().isValid()
-                      ? q.lastError().text()
-                      : language_.text("不是会议记录文件", "not a meeting records file");
-        return false;
+        if (q.lastError().isValid())
+            return failed();
+        *reason = language_.text("不是会议记录文件", "not a meeting records file");
+        return Outcome::Failed;
     }
     const int version = q.value(0).toInt();
     q.finish();
@@ -257,20 +303,79 @@ bool Store::prepareSchema(QSqlDatabase &db, QString *reason)
                             "records of version %1; this console knows version %2")
                       .arg(version)
                       .arg(SchemaVersion);
-        return false;
+        return Outcome::Failed;
     }
-    // The file may be readable and still refuse writes: a write that changes nothing tells.
-    if (!q.exec(QStringLiteral("update schema_version set version = version")))
-        return fail(q);
-    return true;
+    // The ids handed out go on from those in the file (and never back: after a fault the
+    // new file takes the ids already handed out).
+    for (size_t t = 0; t < nextId_.size(); ++t) {
+        if (!q.exec(QStringLiteral("select coalesce(max(id), 0) from %1")
+                        .arg(QLatin1String(idTables[t]))) ||
+            !q.next())
+            return failed();
+        nextId_[t] = std::max(nextId_[t], q.value(0).toLongLong() + 1);
+        q.finish();
+    }
+    return Outcome::Done;
+}
+
+// The schema step's writes: the journal mode, and the tables of a new file. Another program
+// holding the file makes them wait (Held); they are tried again before the records' writes.
+Store::Outcome Store::writeSchema(QSqlDatabase &db, QString *reason)
+{
+    QSqlQuery q(db);
+    const auto failed = [&](const QSqlError &error) {
+        *reason = error.text();
+        return heldByAnother(error) ? Outcome::Held : Outcome::Failed;
+    };
+    if (!q.exec(QStringLiteral("pragma journal_mode = wal")) || !q.next())
+        return failed(q.lastError());
+    const QString mode = q.value(0).toString();
+    q.finish();
+    // A file that cannot be written stays in its old journal mode.
+    if (mode != QLatin1String("wal") && mode != QLatin1String("memory")) {
+        *reason = language_.text("无法写入", "cannot be written");
+        return Outcome::Failed;
+    }
+    if (!q.exec(QStringLiteral("pragma synchronous = normal")))
+        return failed(q.lastError());
+
+    if (!q.exec(QStringLiteral("begin immediate")))
+        return failed(q.lastError());
+    const auto undo = [&] {
+        const QSqlError error = q.lastError();
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+        return failed(error);
+    };
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table'")) ||
+        !q.next())
+        return undo();
+    const bool empty = q.value(0).toInt() == 0;
+    q.finish();
+    if (empty) {
+        for (const char *statement : schema) {
+            if (!q.exec(QLatin1String(statement)))
+                return undo();
+        }
+        q.prepare(QStringLiteral("insert into schema_version (version) values (?)"));
+        q.addBindValue(SchemaVersion);
+        if (!q.exec())
+            return undo();
+    } else if (!q.exec(QStringLiteral("update schema_version set version = version"))) {
+        // The file may be readable and still refuse writes: a write that changes nothing
+        // tells.
+        return undo();
+    }
+    if (!q.exec(QStringLiteral("commit")))
+        return undo();
+    return Outcome::Done;
 }
 
 void Store::closeConnection()
 {
     for (auto &s : statements_)
         s.reset();
-    inTransaction_ = false;
     open_ = false;
+    writable_ = false;
     if (QSqlDatabase::contains(connection_)) {
         QSqlDatabase::database(connection_, false).close();
         QSqlDatabase::removeDatabase(connection_);
@@ -321,78 +426,204 @@ void Store::tellRestarted(const QString &reason, const QString &asideAs)
 
 void Store::tell(const QString &text)
 {
-    // Once a run: a failing disk must not bury the operator in messages.
+    // Once a run: a failing disk must not bury the operator in messages. The store is reached
+    // from the receive path, which must not wait for the operator.
     if (told_)
         return;
     told_ = true;
-    notifier_.error(text);
+    notifier_.noticeError(text);
 }
 
-QSqlQuery &Store::write(Statement statement)
+Write &Store::write(Statement statement, qint64 id)
 {
-    if (disabled_) {
-        static QSqlQuery nowhere;
-        return nowhere;
-    }
-    open();
-    if (!inTransaction_) {
-        inTransaction_ = QSqlDatabase::database(connection_, false).transaction();
-        if (inTransaction_ && !commitQueued_) {
-            commitQueued_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    commitQueued_ = false;
-                    commit();
-                },
-                Qt::QueuedConnection);
-        }
-    }
-    auto &slot = statements_[size_t(statement)];
-    if (!slot) {
-        slot.emplace(QSqlDatabase::database(connection_, false));
-        slot->prepare(QLatin1String(statementText[size_t(statement)]));
-    }
-    return *slot;
-}
-
-bool Store::run(QSqlQuery &query)
-{
+    staged_ = Write{};
+    staged_.statement_ = statement;
     if (disabled_)
-        return false;
-    if (query.exec())
-        return true;
-    const QSqlError error = query.lastError();
-    if (heldByAnother(error)) {
-        // Not the file's fault: this turn's records are lost, the file stays.
-        QSqlDatabase::database(connection_, false).rollback();
-        inTransaction_ = false;
-        tell(language_
-                 .text("会议记录文件 %1 被其他程序占用，部分记录未能保存（%2）。",
-                       "The meeting records file %1 is held by another program; some records "
-                       "were not kept (%2).")
-                 .arg(QDir::toNativeSeparators(file_), error.text()));
-        return false;
+        return staged_;
+    open();
+    const int table = statementText[size_t(statement)].table;
+    if (table >= 0) {
+        qint64 &next = nextId_[size_t(table)];
+        if (id == 0)
+            id = next++;
+        else
+            next = std::max(next, id + 1);
+        staged_.id_ = id;
     }
-    fault(error.text());
-    return false;
+    return staged_;
+}
+
+bool Store::waitingToBeWritten(const Write &write) const
+{
+    const auto same = [&](const Write &w) {
+        return w.statement_ == write.statement_ && w.id_ == write.id_;
+    };
+    return std::any_of(turn_.begin(), turn_.end(), same) ||
+           std::any_of(waiting_.begin(), waiting_.end(), [&](const std::vector<Write> &turn) {
+               return std::any_of(turn.begin(), turn.end(), same);
+           });
+}
+
+bool Store::run(Write &write)
+{
+    if (disabled_ || write.statement_ == Statement::Count)
+        return false;
+    if (layingDownAgain_) {
+        if (write.id_ != 0 && waitingToBeWritten(write))
+            return false;
+        laidDownAgain_.push_back(write);
+        return true;
+    }
+    turn_.push_back(write);
+    if (!endOfTurnQueued_) {
+        endOfTurnQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                endOfTurnQueued_ = false;
+                endTurn();
+                // While the file is held, the retry timer alone knocks.
+                if (!held_)
+                    flush();
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
 }
 
 void Store::commit()
 {
-    if (!open_ || !inTransaction_)
+    if (!open_)
         return;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    inTransaction_ = false;
-    if (db.commit()) {
-        ++commits_;
-        fresh_ = false;
+    flush();
+}
+
+void Store::endTurn()
+{
+    if (turn_.empty())
         return;
+    waiting_.push_back(std::move(turn_));
+    turn_.clear();
+}
+
+void Store::flush()
+{
+    endTurn();
+    while (open_ && !disabled_ && !waiting_.empty()) {
+        QString reason;
+        switch (writeWaiting(&reason)) {
+        case Outcome::Done:
+            endHold();
+            return;
+        case Outcome::Held:
+            hold(reason);
+            return;
+        case Outcome::Failed:
+            // The waiting turns go to the new file or to memory, after what the recorder
+            // lays down again.
+            fault(reason);
+            break;
+        }
     }
-    const QSqlError error = db.lastError();
-    db.rollback();
-    if (!heldByAnother(error))
-        fault(error.text());
+    if (disabled_)
+        waiting_.clear();
+    endHold();
+}
+
+QSqlQuery *Store::prepared(Statement statement, QSqlError *error)
+{
+    auto &slot = statements_[size_t(statement)];
+    if (!slot) {
+        slot.emplace(QSqlDatabase::database(connection_, false));
+        if (!slot->prepare(QLatin1String(statementText[size_t(statement)].sql))) {
+            *error = slot->lastError();
+            slot.reset();
+            return nullptr;
+        }
+    }
+    return &*slot;
+}
+
+// Every waiting turn in one transaction, in the order they were made: all of them or none.
+Store::Outcome Store::writeWaiting(QString *reason)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!writable_) {
+        const Outcome schema = writeSchema(db, reason);
+        if (schema != Outcome::Done)
+            return schema;
+        writable_ = true;
+    }
+    QSqlQuery control(db);
+    const auto failed = [&](const QSqlError &error, bool rollBack) {
+        if (rollBack)
+            control.exec(QStringLiteral("rollback"));
+        *reason = error.text();
+        return heldByAnother(error) ? Outcome::Held : Outcome::Failed;
+    };
+    if (!control.exec(QStringLiteral("begin immediate")))
+        return failed(control.lastError(), false);
+    for (const std::vector<Write> &turn : waiting_) {
+        for (const Write &w : turn) {
+            QSqlError error;
+            QSqlQuery *q = prepared(w.statement_, &error);
+            if (!q)
+                return failed(error, true);
+            const StatementText &text = statementText[size_t(w.statement_)];
+            const int count = placeholders(text.sql);
+            int at = 0;
+            if (text.table >= 0)
+                q->bindValue(at++, w.id_);
+            for (int i = 0; at < count; ++i, ++at)
+                q->bindValue(at, i < w.values_.size() ? w.values_[i] : QVariant());
+            if (!q->exec())
+                return failed(q->lastError(), true);
+        }
+    }
+    if (!control.exec(QStringLiteral("commit")))
+        return failed(control.lastError(), true);
+    waiting_.clear();
+    ++commits_;
+    fresh_ = false;
+    return Outcome::Done;
+}
+
+void Store::hold(const QString &reason)
+{
+    heldReason_ = reason;
+    if (held_)
+        return;
+    held_ = true;
+    heldRetries_ = 0;
+    toldHeld_ = false;
+    if (!retry_)
+        retry_ = time_.makeTimer(RetryInterval, false, [this] { retry(); });
+    retry_->start();
+}
+
+void Store::endHold()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    retry_->stop();
+}
+
+void Store::retry()
+{
+    ++heldRetries_;
+    flush();
+    if (!held_ || toldHeld_ || heldRetries_ * RetryInterval < HeldNoticeAfter)
+        return;
+    // Once a wait: it may come again, hours later, and then it is news again.
+    toldHeld_ = true;
+    notifier_.noticeError(
+        language_
+            .text("会议记录文件 %1 被其他程序占用（%2）。记录暂存在内存中，"
+                  "文件空出后即写入。",
+                  "The meeting records file %1 is held by another program (%2). The records "
+                  "are kept in memory and written to it as soon as it is free.")
+            .arg(QDir::toNativeSeparators(file_), heldReason_));
 }
 
 void Store::fault(const QString &reason)
@@ -403,6 +634,8 @@ void Store::fault(const QString &reason)
         // Memory itself failed: there is nowhere left to keep records this run.
         disabled_ = true;
         closeConnection();
+        turn_.clear();
+        waiting_.clear();
         tellRestarted(reason, QString());
         return;
     }
@@ -415,7 +648,7 @@ void Store::fault(const QString &reason)
     // another try: the disk itself is failing.
     if (!fresh_) {
         asideAs = moveAside();
-        started = !asideAs.isEmpty() && openFile(file_, &again);
+        started = !asideAs.isEmpty() && openFile(file_, &again) == Outcome::Done;
     }
     if (!started) {
         inMemory_ = true;
@@ -423,8 +656,17 @@ void Store::fault(const QString &reason)
     }
     fresh_ = started;
     handlingFault_ = false;
-    tellRestarted(reason, started ? asideAs : QString());
+    // The rows later writes refer to are laid down first, so every event from here on
+    // (those still waiting included) belongs to a meeting the new file lists, before the
+    // operator is told.
+    layingDownAgain_ = true;
     emit restarted();
+    layingDownAgain_ = false;
+    if (!laidDownAgain_.empty()) {
+        waiting_.push_front(std::move(laidDownAgain_));
+        laidDownAgain_.clear();
+    }
+    tellRestarted(reason, started ? asideAs : QString());
 }
 
 }  // namespace tavenra::records

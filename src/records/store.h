@@ -6,11 +6,16 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 #include <array>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavenra::records {
 
@@ -28,22 +33,47 @@ enum class Statement {
     Count
 };
 
+// One write, kept as its statement and values until it reaches the file. A row that an
+// insert lays down gets its id when the write is made, so later writes can refer to it
+// whether it has been committed yet or not.
+class Write {
+public:
+    void bindValue(int index, const QVariant &value);
+    // The id of the row the insert lays down; 0 for a statement that lays down none with an
+    // id of its own.
+    qint64 lastInsertId() const { return id_; }
+
+private:
+    friend class Store;
+    Statement statement_ = Statement::Count;
+    qint64 id_ = 0;
+    QVariantList values_;
+};
+
 // records.db in the program folder: the meetings and what happened in them. Separate from
 // mt.mdb, written only by the console.
 //
-// Writes are batched: the first write of a turn of the event loop opens a transaction and
-// its commit runs when the loop next turns, so a burst of status reports costs one commit
-// and a crash loses at most the current turn (WAL, synchronous NORMAL).
+// Writes are batched: the writes of a turn of the event loop are kept and committed
+// together, in one transaction, when the loop next turns, so a burst of status reports costs
+// one commit and a crash loses at most the current turn (WAL, synchronous NORMAL).
 //
-// A file that is damaged or cannot be written never stops the console: the operator is told
-// once, the file (with its -wal and -shm) is moved aside under a dated name and a new one is
-// started; when the folder itself cannot be written, the records are kept in memory until
-// the console closes. No other file is touched.
+// A file another program holds (busy or locked) is waited for: the turns are kept in order,
+// the commit is tried again every RetryInterval ms, and when the file is free they are
+// committed whole, under the ids already handed out. The operator is told once when the wait
+// has lasted HeldNoticeAfter ms. A file SQLite calls damaged, or that cannot be written,
+// never stops the console: the operator is told once, the file (with its -wal and -shm) is
+// moved aside under a dated name and a new one is started; when the folder itself cannot be
+// written, the records are kept in memory until the console closes. Either way the turns not
+// yet committed go to what took the file's place. No other file is touched.
+//
+// A records file the console makes is the owner's alone (0600), and so are its journals.
 class Store : public QObject {
     Q_OBJECT
 public:
     static constexpr int SchemaVersion = 1;
     static constexpr const char *FileName = "records.db";
+    static constexpr int RetryInterval = 500;
+    static constexpr int HeldNoticeAfter = 5000;
 
     // file: the database file; ":memory:" keeps everything in memory (the fuzz target).
     Store(const QString &file, const LanguageState &language, Notifier &notifier, TimeSource &time,
@@ -61,29 +91,47 @@ public:
     QString fileInUse() const;
     bool inMemory() const { return inMemory_; }
 
-    // The connection, opened if needed; readers share it with the writer.
+    // The connection, opened if needed, with every write so far committed unless another
+    // program holds the file; readers share it with the writer.
     QSqlDatabase database();
 
-    // A write: the turn's transaction is opened first. Returns the statement, prepared, for
-    // its values to be bound; run() executes it.
-    QSqlQuery &write(Statement statement);
-    // Executes a statement from write(). False when it failed: the fault has been handled
-    // and the turn's writes are lost.
-    bool run(QSqlQuery &query);
-    // Commits the turn's transaction now (the queued commit then finds nothing to do).
+    // A write of this turn: its statement, for its values to be bound; run() keeps it. id:
+    // the id an insert's row gets, 0 for a new one (one already handed out lays a row down
+    // again after a fault).
+    Write &write(Statement statement, qint64 id = 0);
+    // Keeps a write from write() for the turn's commit. False when it is not kept: nothing
+    // more can be recorded in this run, or (while the store lays rows down again after a
+    // fault) the same row is still waiting to be written anyway.
+    bool run(Write &write);
+    // Commits every write so far now (the queued commit then finds nothing to do).
     void commit();
-    bool inTransaction() const { return inTransaction_; }
+    // Writes made and not committed yet.
+    bool writesWaiting() const { return !turn_.empty() || !waiting_.empty(); }
+    // Another program holds the file: the writes wait for it.
+    bool held() const { return held_; }
     // Commits so far, for the batching test.
     int commits() const { return commits_; }
 
 signals:
     // A fault put a new, empty file (or memory) in place of the old one: whoever writes
-    // must lay down again what later writes refer to (the running meeting, say).
+    // must lay down again, under the same ids, what later writes refer to (the running
+    // meeting, say). What it writes meanwhile is committed before the writes still waiting.
     void restarted();
 
 private:
-    bool openFile(const QString &file, QString *reason);
-    bool prepareSchema(QSqlDatabase &db, QString *reason);
+    enum class Outcome { Done, Held, Failed };
+
+    Outcome openFile(const QString &file, QString *reason);
+    Outcome readSchema(QSqlDatabase &db, QString *reason);
+    Outcome writeSchema(QSqlDatabase &db, QString *reason);
+    Outcome writeWaiting(QString *reason);
+    QSqlQuery *prepared(Statement statement, QSqlError *error);
+    bool waitingToBeWritten(const Write &write) const;
+    void endTurn();
+    void flush();
+    void hold(const QString &reason);
+    void endHold();
+    void retry();
     void closeConnection();
     void fault(const QString &reason);
     QString moveAside();
@@ -97,14 +145,31 @@ private:
     QString connection_;
     bool open_ = false;
     bool inMemory_ = false;
-    bool inTransaction_ = false;
-    bool commitQueued_ = false;
+    bool writable_ = false;  // the schema step's writes are done: the file takes writes
+    bool endOfTurnQueued_ = false;
     bool handlingFault_ = false;
     bool told_ = false;
     bool fresh_ = false;     // started after a fault, not committed to yet
     bool disabled_ = false;  // even memory failed: nothing more is recorded
     int commits_ = 0;
     std::array<std::optional<QSqlQuery>, size_t(Statement::Count)> statements_;
+    // The next id of each table whose rows the writes lay down under ids of their own
+    // (meetings, events, votes).
+    std::array<qint64, 3> nextId_{1, 1, 1};
+
+    Write staged_;
+    std::vector<Write> turn_;
+    // Turns ended and not committed yet, oldest first.
+    std::deque<std::vector<Write>> waiting_;
+    // Laying rows down again after a fault: these go before the turns waiting.
+    bool layingDownAgain_ = false;
+    std::vector<Write> laidDownAgain_;
+
+    bool held_ = false;
+    int heldRetries_ = 0;
+    bool toldHeld_ = false;
+    QString heldReason_;
+    std::unique_ptr<Timer> retry_;
 };
 
 }  // namespace tavenra::records

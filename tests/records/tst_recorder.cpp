@@ -320,7 +320,7 @@ private slots:
         const QString committed = test::recordRows(m.file(), countQuery[0]).value(0);
         for (int i = 0; i < 1000; ++i)
             m.rig.receive(QByteArray::fromHex("FDEF") + char(i % 4 + 3) + char((i / 4 + 1) % 2));
-        QVERIFY(m.rig->records().inTransaction());
+        QVERIFY(m.rig->records().writesWaiting());
         QCOMPARE(test::recordRows(m.file(), countQuery[0]).value(0), committed);
         QCoreApplication::processEvents();
         QCOMPARE(m.rig->records().commits(), before + 1);

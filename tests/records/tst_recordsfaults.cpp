@@ -149,8 +149,8 @@ private slots:
         QCOMPARE(reader.events(meetings[0].id, records::KindGroup::Speeches).size(), size_t(2));
     }
 
-    // The disk fills up during the meeting: the turn's records are lost, the file goes aside,
-    // and the meeting and its running vote go on in a new file.
+    // The disk fills up during the meeting: the file goes aside, and the meeting and its
+    // running vote go on in a new file, the turn that failed with them.
     void faultDuringTheMeetingStartsANewFile()
     {
         test::CoreRig rig;
@@ -187,18 +187,73 @@ private slots:
         QCOMPARE(test::recordRows(file, QStringLiteral("select title, count2, none, ended is not "
                                                        "null from votes")),
                  QStringList{QStringLiteral("预算|1|1|1")});
-        // The new file begins with the meeting and the vote it took over; the burst's reports
-        // after the fault are in it too, those before it are lost.
+        // The new file holds the meeting and the vote it took over, and the whole burst.
         QCOMPARE(test::recordRows(file, QStringLiteral("select kind, unit from events where unit "
                                                        "is not 3 order by id")),
                  (QStringList{QStringLiteral("1|-"), QStringLiteral("9|-"), QStringLiteral("10|-"),
                               QStringLiteral("5|5")}));
-        const int kept =
-            test::recordRows(file, QStringLiteral("select count(*) from events where unit = 3"))
-                .value(0)
-                .toInt();
-        QVERIFY2(kept > 0 && kept < 3000, qPrintable(QString::number(kept)));
+        QCOMPARE(
+            test::recordRows(file, QStringLiteral("select count(*) from events where unit = 3")),
+            QStringList{QStringLiteral("3000")});
         QVERIFY(others.unchanged());
+    }
+
+    // While the operator reads of the fault, blocks go on being handled: what they record
+    // belongs to the meeting the new file lists (the meeting keeps its id), and the message
+    // does not hold up the receive path.
+    void faultIsToldWithoutWaitingAndTheMeetingGoesOn()
+    {
+        test::CoreRig rig;
+        const QString file = rig.file(QStringLiteral("records.db"));
+        {
+            test::RecordingNotifier quiet;
+            records::Store earlier(file, rig->language(), quiet, rig.time);
+            records::Recorder recorder(earlier, rig.time);
+            recorder.beginMeeting(QStringLiteral("yesterday"), false, {}, true);
+            recorder.endMeeting();
+        }
+        rig.units({3, 5});
+        rig->beginMeeting();
+        QCoreApplication::processEvents();
+        const qint64 meeting = rig->recorder().meeting();
+        {
+            QSqlQuery q(rig->records().database());
+            QVERIFY(q.exec(QStringLiteral("pragma page_count")) && q.next());
+            const int pages = q.value(0).toInt();
+            q.finish();
+            QVERIFY(q.exec(QStringLiteral("pragma max_page_count = %1").arg(pages)));
+        }
+        rig.notifier.whileShowing = [&] {
+            rig.notifier.whileShowing = nullptr;
+            rig.receiveHex("FDEF0501");
+        };
+        for (int i = 0; i < 3000; ++i)
+            rig.receive(QByteArray::fromHex("FDEF03") + char((i + 1) % 2));
+        QCoreApplication::processEvents();
+        rig->micPanel().NewButtonClick(5);
+        rig->records().commit();
+
+        QCOMPARE(rig.notifier.notices.size(), 1);
+        QCOMPARE(rig.notifier.errors, rig.notifier.notices);
+        QVERIFY2(rig.notifier.notices[0].contains(asideName), qPrintable(rig.notifier.notices[0]));
+        QCOMPARE(rig->recorder().meeting(), meeting);
+        QCOMPARE(test::recordRows(file, QStringLiteral("select id, title from meetings")),
+                 QStringList{QStringLiteral("%1|xxxx").arg(meeting)});
+        QCOMPARE(test::recordRows(file, QStringLiteral("select count(*) from events where meeting"
+                                                       " not in (select id from meetings)")),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(test::recordRows(file, QStringLiteral("select kind, unit from events where unit"
+                                                       " = 5 order by id")),
+                 (QStringList{QStringLiteral("5|5"), QStringLiteral("6|5")}));
+        QCOMPARE(
+            test::recordRows(file, QStringLiteral("select count(*) from events where unit = 3")),
+            QStringList{QStringLiteral("3000")});
+        // The records window lists the meeting of every event it can show.
+        const records::Reader reader(rig->records().database(), false);
+        const std::vector<records::Meeting> meetings = reader.meetings();
+        QCOMPARE(meetings.size(), size_t(1));
+        QCOMPARE(meetings[0].id, meeting);
+        QCOMPARE(meetings[0].events, qint64(3000 + 2 + 1));
     }
 };
 

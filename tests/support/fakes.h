@@ -14,18 +14,31 @@ namespace tavenra::test {
 // also listed on their own.
 class RecordingNotifier : public Notifier {
 public:
-    void information(const QString &text) override { infos << text; }
-    void error(const QString &text) override { errors << text; }
+    void information(const QString &text) override
+    {
+        infos << text;
+        showing();
+    }
+    void error(const QString &text) override
+    {
+        errors << text;
+        showing();
+    }
     void notice(const QString &text) override
     {
         infos << text;
         notices << text;
+        showing();
     }
     void noticeError(const QString &text) override
     {
         errors << text;
         notices << text;
+        showing();
     }
+    // Runs while a message is being shown, before the code that raised it goes on: what the
+    // event loop handles while a box is on the screen.
+    std::function<void()> whileShowing;
     void clear()
     {
         infos.clear();
@@ -35,6 +48,13 @@ public:
     QStringList infos;
     QStringList errors;
     QStringList notices;
+
+private:
+    void showing()
+    {
+        if (whileShowing)
+            whileShowing();
+    }
 };
 
 // Records every write; received bytes are fed by the test.
