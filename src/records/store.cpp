@@ -1,5 +1,7 @@
 #include "records/store.h"
 
+#include "records/upgrade.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,9 +45,18 @@ const char *const statementText[] = {
     " values (?, ?, ?, ?, ?, ?)",
     // InsertRoster
     "insert into roster (event, unit, name, identity) values (?, ?, ?, ?)",
+    // VoteRulesSet
+    "update votes set rule_decide = ?, rule_quorum = ?, rule_quorum_units = ?,"
+    " rule_quorum_percent = ?, rule_majority = ?, rule_base = ?, rule_signed_in_only = ?,"
+    " outcome = 0, not_counted = 0, not_counted_why = ? where id = ?",
+    // VoteDecided
+    "update votes set outcome = ?, decision = ?, not_counted = ?, not_counted_why = ?"
+    " where id = ?",
 };
 static_assert(sizeof statementText / sizeof *statementText == size_t(Statement::Count));
 
+// The tables of the first version; upgradeTables adds what later ones keep, so a new file and
+// an upgraded one are alike.
 const char *const schema[] = {
     "create table schema_version (version integer not null)",
     // Times are milliseconds since the epoch (UTC), durations milliseconds.
@@ -233,6 +244,10 @@ bool Store::prepareSchema(QSqlDatabase &db, QString *reason)
                 return false;
             }
         }
+        if (!upgradeTables(db, 1, reason)) {
+            db.rollback();
+            return false;
+        }
         q.prepare(QStringLiteral("insert into schema_version (version) values (?)"));
         q.addBindValue(SchemaVersion);
         if (!q.exec() || !db.commit()) {
@@ -251,7 +266,10 @@ bool Store::prepareSchema(QSqlDatabase &db, QString *reason)
     }
     const int version = q.value(0).toInt();
     q.finish();
-    if (version != SchemaVersion) {
+    if (version >= 1 && version < SchemaVersion) {
+        if (!upgradeRecordsFile(db, version, reason))
+            return false;
+    } else if (version != SchemaVersion) {
         *reason = language_
                       .text("版本 %1 的记录文件，本软件只认识版本 %2",
                             "records of version %1; this console knows version %2")

@@ -25,6 +25,8 @@ enum class Statement {
     VoteSaved,
     UpsertAnswer,
     InsertRoster,
+    VoteRulesSet,
+    VoteDecided,
     Count
 };
 
@@ -42,7 +44,8 @@ enum class Statement {
 class Store : public QObject {
     Q_OBJECT
 public:
-    static constexpr int SchemaVersion = 1;
+    // 2: a vote's rules and decision (records/upgrade.h).
+    static constexpr int SchemaVersion = 2;
     static constexpr const char *FileName = "records.db";
 
     // file: the database file; ":memory:" keeps everything in memory (the fuzz target).

@@ -28,6 +28,15 @@ public:
     QString resultText(const QString (&options)[3], const qint32 (&counts)[4]) const;
     QString notText() const;
     QString speechModeText(int mode, int speakers) const;
+    // A vote's rules in a line; "—" when they were not recorded.
+    QString rulesText(const VoteDecision &decision) const;
+    // "通过" / "Adopted", and so on; "" for Outcome::None.
+    QString outcomeText(Outcome outcome) const;
+    // The decision line as the room saw it; else why there is none ("—" when not recorded).
+    QString decisionText(const VoteDecision &decision) const;
+    // The answers left out of the tallies and why: "3 个回答（未签到）" / "3 answers (not
+    // signed in)", "无" / "none"; "—" when not recorded.
+    QString notCountedText(const VoteDecision &decision) const;
     // What an event says beyond its kind, its unit and its participant.
     QString details(const Event &event) const;
 
