@@ -2,6 +2,7 @@
 
 #include "base/counted.h"
 #include "settings/datetime.h"
+#include "settings/sysini.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -9,6 +10,13 @@
 #include <limits>
 
 namespace tavenra::records {
+
+QString Texts::meetingTitle(const Meeting &m) const
+{
+    if (!m.title.isEmpty() && m.title != QLatin1String(settings::SysIni::DefaultTitle))
+        return m.title;
+    return text("会议 ", "Meeting of ") + dateTime(m.began).left(16);
+}
 
 QString Texts::kindName(Kind kind) const
 {
@@ -208,11 +216,20 @@ QString Texts::notCountedText(const VoteDecision &d) const
                : QStringLiteral("%1 个回答（%2）").arg(n).arg(why);
 }
 
+QString Texts::noAnswerText(const VoteDecision &d) const
+{
+    if (d.notCounted.value_or(0) > 0)
+        return text("没有计入的回答（未计入的见上）。",
+                    "No answer was counted (see \"Not counted\" above).");
+    return text("没有单元作答。", "No unit answered.");
+}
+
 QString Texts::details(const Event &e) const
 {
     switch (e.kind) {
     case Kind::MeetingBegan:
-        return e.detail;
+        // The title recorded, named as the meetings list names it.
+        return meetingTitle(Meeting{e.meeting, e.detail, english_, e.at, {}, 0});
     case Kind::PasswordChange:
         return e.value1.value_or(0) == 1
                    ? text("已修改", "changed")

@@ -18,6 +18,10 @@ public:
         return QString::fromUtf8(english_ ? english : chinese);
     }
 
+    // The meeting's title, or where none was ever set (Sys.ini's placeholder) its start:
+    // "会议 2026-03-05 09:00" / "Meeting of 2026-03-05 09:00".
+    QString meetingTitle(const Meeting &meeting) const;
+
     QString kindName(Kind kind) const;
     QString groupName(KindGroup group) const;
     // "3号" / "Unit 3".
@@ -37,6 +41,8 @@ public:
     // The answers left out of the tallies and why: "3 个回答（未签到）" / "3 answers (not
     // signed in)", "无" / "none"; "—" when not recorded.
     QString notCountedText(const VoteDecision &decision) const;
+    // Under a named ballot with no answer kept: none came, or the rules left out all that did.
+    QString noAnswerText(const VoteDecision &decision) const;
     // What an event says beyond its kind, its unit and its participant.
     QString details(const Event &event) const;
 
