@@ -5,6 +5,8 @@
 #include "records/reader.h"
 #include "records/recorder.h"
 #include "reports/export.h"
+#include "support/files.h"
+#include "support/recordsdb.h"
 #include "support/registry.h"
 #include "support/samplemeeting.h"
 #include "voting/voterules.h"
@@ -15,6 +17,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -552,6 +556,33 @@ private slots:
         const reports::ExportTarget target = reports::exportTarget(typed, Format(chosen));
         QCOMPARE(target.file, file);
         QCOMPARE(int(target.format), format);
+    }
+
+    // An export that fails half-way (the records cannot be read) leaves the earlier file of
+    // that name as it was, and nothing beside it.
+    void failedExportLeavesTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        const QString records = dir.filePath(QStringLiteral("records.db"));
+        QVERIFY(test::writeFirstVersionRecords(records));
+        const QString file = dir.filePath(QStringLiteral("votes.pdf"));
+        test::writeFile(file, "an earlier file");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("failing-export"));
+            db.setDatabaseName(records);
+            QVERIFY(db.open());
+            // The meeting is there; its votes cannot be read.
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("drop table vote_answers")));
+            const records::Reader reader(db, true);
+            QVERIFY_THROWS_EXCEPTION(
+                Error, reports::exportReport(reader, 1, Report::Votes, Format::Pdf, file, true));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("failing-export"));
+        QCOMPARE(test::readFile(file), QByteArray("an earlier file"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("records.db"), QStringLiteral("votes.pdf")}));
     }
 
     void cancelledExportWritesNothing()
