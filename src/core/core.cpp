@@ -8,6 +8,39 @@
 
 namespace tavenra::core {
 
+namespace {
+
+// The rules as the records keep them, numbered as in [Rules].
+records::RecordedRules recorded(const voting::VoteRules &rules)
+{
+    records::RecordedRules r;
+    r.decide = rules.decide;
+    r.quorum = int(rules.quorum);
+    r.quorumUnits = rules.quorumUnits;
+    r.quorumPercent = rules.quorumPercent;
+    r.majority = int(rules.majority);
+    r.base = int(rules.base);
+    r.signedInOnly = rules.signedInOnly;
+    return r;
+}
+
+records::Outcome recorded(voting::Outcome outcome)
+{
+    switch (outcome) {
+    case voting::Outcome::None:
+        break;
+    case voting::Outcome::Adopted:
+        return records::Outcome::Adopted;
+    case voting::Outcome::Rejected:
+        return records::Outcome::Rejected;
+    case voting::Outcome::NoQuorum:
+        return records::Outcome::NoQuorum;
+    }
+    return records::Outcome::None;
+}
+
+}  // namespace
+
 Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTransport &udp,
            Notifier &notifier, TimeSource &time, QObject *parent)
     : QObject(parent), options_(std::move(options)), notifier_(notifier), time_(time),
@@ -63,7 +96,19 @@ void Core::wireRecorder()
             [this](const QString &title, const QString &o1, const QString &o2, const QString &o3,
                    int seconds) {
                 recorder_.voteStarted(title, o1, o2, o3, seconds,
-                                      vote_.rulesInForce().ballot == voting::Ballot::Named);
+                                      vote_.rulesInForce().ballot == voting::Ballot::Named,
+                                      recorded(vote_.rulesInForce()));
+            });
+    // The line the room sees under the result, with the answers the rules left out. A start
+    // empties the line before the new vote is recorded: that is no decision of the last one.
+    connect(&vote_, &voting::VoteProcedure::decisionLine, this,
+            [this](const QString &line, voting::Outcome outcome) {
+                if (outcome == voting::Outcome::None)
+                    return;
+                recorder_.voteDecided(recorded(outcome), line, vote_.figures().notCounted,
+                                      vote_.rulesInForce().signedInOnly
+                                          ? records::LeftOut::NotSignedIn
+                                          : records::LeftOut::None);
             });
     connect(&vote_, &voting::VoteProcedure::answered, this,
             [this](quint8 unit, quint8 key) { recorder_.voteAnswer(unit, key, vote_.tally()); });

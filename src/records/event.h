@@ -43,6 +43,32 @@ struct Participant {
     QString identity;
 };
 
+// The rules a vote was decided by, as they stood at its start. The numbers are those of the
+// [Rules] keys of Sys.ini.
+struct RecordedRules {
+    bool decide = false;  // false: the vote has its tallies and nothing more
+    int quorum = 0;       // 0 none, 1 at least quorumUnits units, 2 quorumPercent % of the panel
+    int quorumUnits = 1;
+    int quorumPercent = 50;
+    int majority = 0;  // 0 simple, 1 absolute, 2 two thirds, 3 three quarters
+    int base = 0;      // 0 votes cast, 1 units present, 2 units on the panel
+    bool signedInOnly = false;
+};
+
+// What the rules made of a vote. The numbers are stored: never renumber.
+enum class Outcome : int { None = 0, Adopted = 1, Rejected = 2, NoQuorum = 3 };
+// Why answers were left out of a vote's tallies. Stored as well.
+enum class LeftOut : int { None = 0, NotSignedIn = 1 };
+
+// A vote's rules and what came of them. Files written before these were kept have none.
+struct VoteDecision {
+    std::optional<RecordedRules> rules;  // none: recorded before the rules were kept
+    Outcome outcome = Outcome::None;
+    QString line;                   // the line under the result as the room saw it; "": none
+    std::optional<int> notCounted;  // answers left out of the tallies; none: not recorded
+    LeftOut why = LeftOut::None;
+};
+
 // Times are milliseconds since the epoch (UTC); durations milliseconds.
 struct Meeting {
     qint64 id = 0;
@@ -70,6 +96,7 @@ struct Event {
     QString voteTitle;
     qint32 counts[4] = {0, 0, 0, 0};  // options 1..3 and Not
     QString options[3];
+    VoteDecision decision;
 };
 
 struct Vote {
@@ -85,6 +112,7 @@ struct Vote {
     std::optional<qint64> announced;
     std::optional<qint64> saved;
     QString picture;
+    VoteDecision decision;
 };
 
 // One unit's answer in a named vote: key 1..3, anything else a unit that answered without

@@ -31,7 +31,46 @@ std::optional<qint64> optionalInt(const QVariant &v)
 
 const char *const voteColumns =
     "select id, meeting, title, option1, option2, option3, seconds, started, ended, count1,"
-    " count2, count3, none, named, announced, saved, picture from votes";
+    " count2, count3, none, named, announced, saved, picture, %1 from votes";
+
+// The columns of a vote's rules and decision (prefix: the table's alias); a file of the first
+// version has none of them, and reads as if nothing was recorded.
+QString decisionColumns(bool kept, const QString &prefix = QString())
+{
+    static const char *const names[] = {
+        "rule_decide",   "rule_quorum", "rule_quorum_units",   "rule_quorum_percent",
+        "rule_majority", "rule_base",   "rule_signed_in_only", "outcome",
+        "decision",      "not_counted", "not_counted_why"};
+    QStringList columns;
+    for (const char *name : names)
+        columns << (kept ? prefix + QLatin1String(name) : QStringLiteral("null"));
+    return columns.join(QStringLiteral(", "));
+}
+
+VoteDecision decisionFrom(const QSqlQuery &q, int first)
+{
+    VoteDecision d;
+    if (!q.value(first).isNull()) {
+        RecordedRules r;
+        r.decide = q.value(first).toInt() != 0;
+        r.quorum = q.value(first + 1).toInt();
+        r.quorumUnits = q.value(first + 2).toInt();
+        r.quorumPercent = q.value(first + 3).toInt();
+        r.majority = q.value(first + 4).toInt();
+        r.base = q.value(first + 5).toInt();
+        r.signedInOnly = q.value(first + 6).toInt() != 0;
+        d.rules = r;
+    }
+    const int outcome = q.value(first + 7).toInt();
+    if (outcome >= int(Outcome::None) && outcome <= int(Outcome::NoQuorum))
+        d.outcome = Outcome(outcome);
+    d.line = q.value(first + 8).toString();
+    if (!q.value(first + 9).isNull())
+        d.notCounted = q.value(first + 9).toInt();
+    if (q.value(first + 10).toInt() == int(LeftOut::NotSignedIn))
+        d.why = LeftOut::NotSignedIn;
+    return d;
+}
 
 Vote voteFrom(const QSqlQuery &q)
 {
@@ -50,12 +89,24 @@ Vote voteFrom(const QSqlQuery &q)
     v.announced = optionalInt(q.value(14));
     v.saved = optionalInt(q.value(15));
     v.picture = q.value(16).toString();
+    v.decision = decisionFrom(q, 17);
     return v;
 }
 
 int readOnlyCounter = 0;
 
 }  // namespace
+
+bool Reader::keepsDecisions() const
+{
+    if (!keepsDecisions_) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("select version from schema_version")) || !q.next())
+            fail(q);
+        keepsDecisions_ = q.value(0).toInt() >= 2;
+    }
+    return *keepsDecisions_;
+}
 
 void Reader::fail(const QSqlQuery &query) const
 {
@@ -129,14 +180,14 @@ std::vector<Event> Reader::events(qint64 meeting, KindGroup group) const
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("select e.id, e.at, e.kind, e.unit, e.name, e.identity, e.duration,"
                              " e.value1, e.value2, e.detail, e.ref, v.title, v.option1, v.option2,"
-                             " v.option3, v.count1, v.count2, v.count3, v.none"
+                             " v.option3, v.count1, v.count2, v.count3, v.none, %6"
                              " from events e left join votes v on v.id = e.ref and e.kind in"
                              " (%1, %2, %3, %4) where %5 order by e.at, e.id")
                   .arg(int(Kind::VoteStarted))
                   .arg(int(Kind::VoteEnded))
                   .arg(int(Kind::VoteAnnounced))
                   .arg(int(Kind::VoteSaved))
-                  .arg(where));
+                  .arg(where, decisionColumns(keepsDecisions(), QStringLiteral("v."))));
     q.addBindValue(meeting);
     if (!q.exec())
         fail(q);
@@ -163,6 +214,8 @@ std::vector<Event> Reader::events(qint64 meeting, KindGroup group) const
             e.options[i] = q.value(12 + i).toString();
         for (int i = 0; i < 4; ++i)
             e.counts[i] = q.value(15 + i).toInt();
+        if (e.ref && inGroup(e.kind, KindGroup::Votes))
+            e.decision = decisionFrom(q, 19);
         all.push_back(std::move(e));
     }
     return all;
@@ -171,7 +224,7 @@ std::vector<Event> Reader::events(qint64 meeting, KindGroup group) const
 std::vector<Vote> Reader::votes(qint64 meeting) const
 {
     QSqlQuery q(db_);
-    q.prepare(QLatin1String(voteColumns) +
+    q.prepare(QString::fromLatin1(voteColumns).arg(decisionColumns(keepsDecisions())) +
               QStringLiteral(" where meeting = ? order by started, id"));
     q.addBindValue(meeting);
     if (!q.exec())
@@ -185,7 +238,8 @@ std::vector<Vote> Reader::votes(qint64 meeting) const
 std::optional<Vote> Reader::vote(qint64 id) const
 {
     QSqlQuery q(db_);
-    q.prepare(QLatin1String(voteColumns) + QStringLiteral(" where id = ?"));
+    q.prepare(QString::fromLatin1(voteColumns).arg(decisionColumns(keepsDecisions())) +
+              QStringLiteral(" where id = ?"));
     q.addBindValue(id);
     if (!q.exec())
         fail(q);
@@ -340,7 +394,7 @@ ReadOnlyRecords::ReadOnlyRecords(const QString &file, bool english)
                 reason = q.lastError().isValid()
                              ? q.lastError().text()
                              : tr2(english, "不是会议记录文件", "not a meeting records file");
-            else if (q.value(0).toInt() != Store::SchemaVersion)
+            else if (q.value(0).toInt() < 1 || q.value(0).toInt() > Store::SchemaVersion)
                 reason = tr2(english, "版本 %1 的记录文件", "records of version %1")
                              .arg(q.value(0).toInt());
         }

@@ -18,6 +18,9 @@ class Reader {
 public:
     Reader(QSqlDatabase db, bool english) : db_(std::move(db)), english_(english) {}
 
+    // The records file read ("" or ":memory:" when the records are kept in memory).
+    QString file() const { return db_.databaseName(); }
+
     // Oldest first.
     std::vector<Meeting> meetings() const;
     std::optional<Meeting> meeting(qint64 id) const;
@@ -36,12 +39,17 @@ public:
 
 private:
     [[noreturn]] void fail(const QSqlQuery &query) const;
+    // Whether the file keeps votes' rules and decisions (written by a console that knew them,
+    // or upgraded since): a file of the first version is read as it is.
+    bool keepsDecisions() const;
 
     QSqlDatabase db_;
     bool english_;
+    mutable std::optional<bool> keepsDecisions_;
 };
 
-// A records file opened read-only for the command line: nothing in it or beside it changes.
+// A records file opened read-only for the command line: nothing in it or beside it changes (a
+// file of an earlier version is read as it is, not upgraded).
 // Throws tavenra::Error when it is missing or not a records file.
 class ReadOnlyRecords {
 public:

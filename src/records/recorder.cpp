@@ -79,8 +79,35 @@ bool Recorder::insertVote(qint64 id)
     q.bindValue(7, vote_.named ? 1 : 0);
     if (!store_.run(q))
         return false;
-    vote_.id = q.lastInsertId();
+    const qint64 voteId = q.lastInsertId();
+    const RecordedRules &r = vote_.rules;
+    Write &rules = store_.write(Statement::VoteRulesSet);
+    rules.bindValue(0, r.decide ? 1 : 0);
+    rules.bindValue(1, r.quorum);
+    rules.bindValue(2, r.quorumUnits);
+    rules.bindValue(3, r.quorumPercent);
+    rules.bindValue(4, r.majority);
+    rules.bindValue(5, r.base);
+    rules.bindValue(6, r.signedInOnly ? 1 : 0);
+    rules.bindValue(7, int(r.signedInOnly ? LeftOut::NotSignedIn : LeftOut::None));
+    rules.bindValue(8, voteId);
+    if (!store_.run(rules))
+        return false;
+    vote_.id = voteId;
+    if (vote_.decision.outcome != Outcome::None || vote_.decision.notCounted.value_or(0) != 0)
+        writeDecision();
     return true;
+}
+
+void Recorder::writeDecision()
+{
+    Write &q = store_.write(Statement::VoteDecided);
+    q.bindValue(0, int(vote_.decision.outcome));
+    q.bindValue(1, text(vote_.decision.line));
+    q.bindValue(2, vote_.decision.notCounted.value_or(0));
+    q.bindValue(3, int(vote_.decision.why));
+    q.bindValue(4, vote_.id);
+    store_.run(q);
 }
 
 void Recorder::layDownAgain()
@@ -232,7 +259,8 @@ void Recorder::unitCheck(const std::vector<quint8> &units)
 }
 
 void Recorder::voteStarted(const QString &title, const QString &option1, const QString &option2,
-                           const QString &option3, int seconds, bool named)
+                           const QString &option3, int seconds, bool named,
+                           const RecordedRules &rules)
 {
     if (!running_)
         return;
@@ -244,6 +272,7 @@ void Recorder::voteStarted(const QString &title, const QString &option1, const Q
     vote_.seconds = seconds;
     vote_.started = now();
     vote_.named = named;
+    vote_.rules = rules;
     insertVote();
     if (vote_.id != 0)
         event(Kind::VoteStarted, {{}, {}, {}, seconds, {}, {}, vote_.id}, vote_.started);
@@ -329,6 +358,17 @@ void Recorder::voteSaved(const QString &file)
         store_.run(q);
     }
     event(Kind::VoteSaved, {{}, {}, {}, {}, {}, file, ref}, at);
+}
+
+void Recorder::voteDecided(Outcome outcome, const QString &line, int notCounted, LeftOut why)
+{
+    if (!running_ || vote_.id == 0)
+        return;
+    vote_.decision.outcome = outcome;
+    vote_.decision.line = line;
+    vote_.decision.notCounted = notCounted;
+    vote_.decision.why = why;
+    writeDecision();
 }
 
 void Recorder::signInOpened()

@@ -54,9 +54,10 @@ public:
     void speechModeSet(int mode, int speakers);
     void unitCheck(const std::vector<quint8> &units);
 
-    // named false: a secret ballot, tallies only.
+    // named false: a secret ballot, tallies only. rules: those the vote is decided by.
     void voteStarted(const QString &title, const QString &option1, const QString &option2,
-                     const QString &option3, int seconds, bool named);
+                     const QString &option3, int seconds, bool named,
+                     const RecordedRules &rules = {});
     // A unit's key; tally holds the counts after it.
     void voteAnswer(quint8 unit, quint8 key, const TallyState &tally);
     // The last unit has been read.
@@ -64,6 +65,9 @@ public:
     // The counts sent to the units.
     void voteAnnounced(const TallyState &tally);
     void voteSaved(const QString &file);
+    // What the rules made of the vote, as the room saw it: the outcome and its line, and the
+    // answers left out of the tallies with the reason. Told again whenever it changes.
+    void voteDecided(Outcome outcome, const QString &line, int notCounted, LeftOut why);
 
     void signInOpened();
     // The units the sign-in reads.
@@ -97,6 +101,7 @@ private:
     // when it is not written.
     bool insertMeeting(qint64 id = 0);
     bool insertVote(qint64 id = 0);
+    void writeDecision();
     void layDownAgain();
 
     Store &store_;
@@ -119,6 +124,8 @@ private:
         qint64 started = 0;
         bool named = true;
         bool ended = false;
+        RecordedRules rules;
+        VoteDecision decision;  // none yet: outcome None, nothing left out
     } vote_;
     qint64 signInSession_ = 0;  // the SignInRead the sign-ins answer
 };

@@ -1,5 +1,7 @@
 #include "records/store.h"
 
+#include "records/upgrade.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,11 +63,22 @@ const StatementText statementText[] = {
      -1},
     // InsertRoster
     {"insert into roster (event, unit, name, identity) values (?, ?, ?, ?)", -1},
+    // VoteRulesSet
+    {"update votes set rule_decide = ?, rule_quorum = ?, rule_quorum_units = ?,"
+     " rule_quorum_percent = ?, rule_majority = ?, rule_base = ?, rule_signed_in_only = ?,"
+     " outcome = 0, not_counted = 0, not_counted_why = ? where id = ?",
+     -1},
+    // VoteDecided
+    {"update votes set outcome = ?, decision = ?, not_counted = ?, not_counted_why = ?"
+     " where id = ?",
+     -1},
 };
 static_assert(sizeof statementText / sizeof *statementText == size_t(Statement::Count));
 
 int placeholders(const char *sql) { return int(std::count(sql, sql + qstrlen(sql), '?')); }
 
+// The tables of the first version; upgradeTables adds what later ones keep, so a new file and
+// an upgraded one are alike.
 const char *const schema[] = {
     "create table schema_version (version integer not null)",
     // Times are milliseconds since the epoch (UTC), durations milliseconds.
@@ -297,7 +310,8 @@ Store::Outcome Store::readSchema(QSqlDatabase &db, QString *reason)
     }
     const int version = q.value(0).toInt();
     q.finish();
-    if (version != SchemaVersion) {
+    // An earlier version is brought up to this one by writeSchema.
+    if (version < 1 || version > SchemaVersion) {
         *reason = language_
                       .text("版本 %1 的记录文件，本软件只认识版本 %2",
                             "records of version %1; this console knows version %2")
@@ -346,6 +360,10 @@ Store::Outcome Store::writeSchema(QSqlDatabase &db, QString *reason)
         QSqlQuery(db).exec(QStringLiteral("rollback"));
         return failed(error);
     };
+    const auto undoUpgrade = [&](const QSqlError &error) {
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+        return failed(error);
+    };
     if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table'")) ||
         !q.next())
         return undo();
@@ -356,14 +374,32 @@ Store::Outcome Store::writeSchema(QSqlDatabase &db, QString *reason)
             if (!q.exec(QLatin1String(statement)))
                 return undo();
         }
+        if (const QSqlError error = upgradeTables(db, 1); error.isValid())
+            return undoUpgrade(error);
         q.prepare(QStringLiteral("insert into schema_version (version) values (?)"));
         q.addBindValue(SchemaVersion);
         if (!q.exec())
             return undo();
-    } else if (!q.exec(QStringLiteral("update schema_version set version = version"))) {
-        // The file may be readable and still refuse writes: a write that changes nothing
-        // tells.
-        return undo();
+    } else {
+        // Read again inside the transaction: the version decides the upgrade it makes.
+        if (!q.exec(QStringLiteral("select version from schema_version")) || !q.next())
+            return undo();
+        const int version = q.value(0).toInt();
+        q.finish();
+        if (version < SchemaVersion) {
+            // An earlier console's file: brought up to this version in this transaction,
+            // every row kept.
+            if (const QSqlError error = upgradeTables(db, version); error.isValid())
+                return undoUpgrade(error);
+            q.prepare(QStringLiteral("update schema_version set version = ?"));
+            q.addBindValue(SchemaVersion);
+            if (!q.exec())
+                return undo();
+        } else if (!q.exec(QStringLiteral("update schema_version set version = version"))) {
+            // The file may be readable and still refuse writes: a write that changes nothing
+            // tells.
+            return undo();
+        }
     }
     if (!q.exec(QStringLiteral("commit")))
         return undo();

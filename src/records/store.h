@@ -30,6 +30,8 @@ enum class Statement {
     VoteSaved,
     UpsertAnswer,
     InsertRoster,
+    VoteRulesSet,
+    VoteDecided,
     Count
 };
 
@@ -70,7 +72,8 @@ private:
 class Store : public QObject {
     Q_OBJECT
 public:
-    static constexpr int SchemaVersion = 1;
+    // 2: a vote's rules and decision (records/upgrade.h).
+    static constexpr int SchemaVersion = 2;
     static constexpr const char *FileName = "records.db";
     static constexpr int RetryInterval = 500;
     static constexpr int HeldNoticeAfter = 5000;

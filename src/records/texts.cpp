@@ -2,6 +2,7 @@
 
 #include "base/counted.h"
 #include "settings/datetime.h"
+#include "settings/sysini.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -9,6 +10,13 @@
 #include <limits>
 
 namespace tavenra::records {
+
+QString Texts::meetingTitle(const Meeting &m) const
+{
+    if (!m.title.isEmpty() && m.title != QLatin1String(settings::SysIni::DefaultTitle))
+        return m.title;
+    return text("会议 ", "Meeting of ") + dateTime(m.began).left(16);
+}
 
 QString Texts::kindName(Kind kind) const
 {
@@ -113,11 +121,115 @@ QString Texts::speechModeText(int mode, int speakers) const
     }
 }
 
+QString Texts::rulesText(const VoteDecision &d) const
+{
+    if (!d.rules)
+        return QStringLiteral("—");
+    const RecordedRules &r = *d.rules;
+    if (!r.decide)
+        return text("不按规则判定（只计票）", "not decided by rules (tallies only)");
+    QStringList parts;
+    switch (r.quorum) {
+    case 1:
+        parts << (english_ ? QStringLiteral("quorum ") + counted(r.quorumUnits, "unit", "units")
+                           : QStringLiteral("法定人数 %1 个单元").arg(r.quorumUnits));
+        break;
+    case 2:
+        parts << (english_ ? QStringLiteral("quorum %1 % of the units on the panel")
+                           : QStringLiteral("法定人数为全部单元的 %1%"))
+                     .arg(r.quorumPercent);
+        break;
+    default:
+        parts << text("无法定人数", "no quorum");
+        break;
+    }
+    QString base;
+    switch (r.base) {
+    case 1:
+        base = text("出席单元", "units present");
+        break;
+    case 2:
+        base = text("全部单元", "units on the panel");
+        break;
+    default:
+        base = text("投票数", "votes cast");
+        break;
+    }
+    // A simple majority compares the first two options: it has no base.
+    switch (r.majority) {
+    case 1:
+        parts << (english_ ? QStringLiteral("absolute majority of ") + base
+                           : QStringLiteral("过半数（以%1计）").arg(base));
+        break;
+    case 2:
+        parts << (english_ ? QStringLiteral("two-thirds majority of ") + base
+                           : QStringLiteral("三分之二多数（以%1计）").arg(base));
+        break;
+    case 3:
+        parts << (english_ ? QStringLiteral("three-quarters majority of ") + base
+                           : QStringLiteral("四分之三多数（以%1计）").arg(base));
+        break;
+    default:
+        parts << text("简单多数", "simple majority");
+        break;
+    }
+    if (r.signedInOnly)
+        parts << text("只计已签到单元", "only units signed in count");
+    return parts.join(english_ ? QStringLiteral("; ") : QStringLiteral("；"));
+}
+
+QString Texts::outcomeText(Outcome outcome) const
+{
+    switch (outcome) {
+    case Outcome::None:
+        break;
+    case Outcome::Adopted:
+        return text("通过", "Adopted");
+    case Outcome::Rejected:
+        return text("未通过", "Rejected");
+    case Outcome::NoQuorum:
+        return text("未达法定人数", "No quorum");
+    }
+    return QString();
+}
+
+QString Texts::decisionText(const VoteDecision &d) const
+{
+    if (!d.line.isEmpty())
+        return d.line;
+    if (d.rules && d.rules->decide)
+        return text("未判定（表决未完成）", "not decided (the vote did not finish)");
+    return QStringLiteral("—");
+}
+
+QString Texts::notCountedText(const VoteDecision &d) const
+{
+    if (!d.notCounted)
+        return QStringLiteral("—");
+    const int n = *d.notCounted;
+    if (n == 0)
+        return text("无", "none");
+    const QString why = d.why == LeftOut::NotSignedIn ? text("未签到", "not signed in")
+                                                      : text("原因未记录", "reason not recorded");
+    return english_
+               ? counted(n, "answer", "answers") + QStringLiteral(" (") + why + QLatin1Char(')')
+               : QStringLiteral("%1 个回答（%2）").arg(n).arg(why);
+}
+
+QString Texts::noAnswerText(const VoteDecision &d) const
+{
+    if (d.notCounted.value_or(0) > 0)
+        return text("没有计入的回答（未计入的见上）。",
+                    "No answer was counted (see \"Not counted\" above).");
+    return text("没有单元作答。", "No unit answered.");
+}
+
 QString Texts::details(const Event &e) const
 {
     switch (e.kind) {
     case Kind::MeetingBegan:
-        return e.detail;
+        // The title recorded, named as the meetings list names it.
+        return meetingTitle(Meeting{e.meeting, e.detail, english_, e.at, {}, 0});
     case Kind::PasswordChange:
         return e.value1.value_or(0) == 1
                    ? text("已修改", "changed")
@@ -139,19 +251,27 @@ QString Texts::details(const Event &e) const
     case Kind::VoteStarted: {
         const QString options = e.options[0] + QStringLiteral(" / ") + e.options[1] +
                                 QStringLiteral(" / ") + e.options[2];
-        return english_ ? QStringLiteral("\"%1\", %2 s (%3)")
-                              .arg(e.voteTitle)
-                              .arg(e.value1.value_or(0))
-                              .arg(options)
-                        : QStringLiteral("《%1》，%2秒（%3）")
-                              .arg(e.voteTitle)
-                              .arg(e.value1.value_or(0))
-                              .arg(options);
+        QString started = english_ ? QStringLiteral("\"%1\", %2 s (%3)")
+                                         .arg(e.voteTitle)
+                                         .arg(e.value1.value_or(0))
+                                         .arg(options)
+                                   : QStringLiteral("《%1》，%2秒（%3）")
+                                         .arg(e.voteTitle)
+                                         .arg(e.value1.value_or(0))
+                                         .arg(options);
+        // Rules are named where they decide the vote; a vote without them reads as before.
+        if (e.decision.rules && e.decision.rules->decide)
+            started += text("；规则：", "; rules: ") + rulesText(e.decision);
+        return started;
     }
-    case Kind::VoteEnded:
-        return (english_ ? QStringLiteral("\"%1\": ") : QStringLiteral("《%1》："))
-                   .arg(e.voteTitle) +
-               resultText(e.options, e.counts);
+    case Kind::VoteEnded: {
+        QString ended =
+            (english_ ? QStringLiteral("\"%1\": ") : QStringLiteral("《%1》：")).arg(e.voteTitle) +
+            resultText(e.options, e.counts);
+        if (!e.decision.line.isEmpty())
+            ended += text("；", "; ") + e.decision.line;
+        return ended;
+    }
     case Kind::VoteAnnounced: {
         // The counts as they went out, under the options of the vote they belonged to.
         const QStringList sent = e.detail.split(QLatin1Char(','));

@@ -18,6 +18,10 @@ public:
         return QString::fromUtf8(english_ ? english : chinese);
     }
 
+    // The meeting's title, or where none was ever set (Sys.ini's placeholder) its start:
+    // "会议 2026-03-05 09:00" / "Meeting of 2026-03-05 09:00".
+    QString meetingTitle(const Meeting &meeting) const;
+
     QString kindName(Kind kind) const;
     QString groupName(KindGroup group) const;
     // "3号" / "Unit 3".
@@ -28,6 +32,17 @@ public:
     QString resultText(const QString (&options)[3], const qint32 (&counts)[4]) const;
     QString notText() const;
     QString speechModeText(int mode, int speakers) const;
+    // A vote's rules in a line; "—" when they were not recorded.
+    QString rulesText(const VoteDecision &decision) const;
+    // "通过" / "Adopted", and so on; "" for Outcome::None.
+    QString outcomeText(Outcome outcome) const;
+    // The decision line as the room saw it; else why there is none ("—" when not recorded).
+    QString decisionText(const VoteDecision &decision) const;
+    // The answers left out of the tallies and why: "3 个回答（未签到）" / "3 answers (not
+    // signed in)", "无" / "none"; "—" when not recorded.
+    QString notCountedText(const VoteDecision &decision) const;
+    // Under a named ballot with no answer kept: none came, or the rules left out all that did.
+    QString noAnswerText(const VoteDecision &decision) const;
     // What an event says beyond its kind, its unit and its participant.
     QString details(const Event &event) const;
 

@@ -2,18 +2,17 @@
 
 #include "base/counted.h"
 #include "base/error.h"
-#include "base/votecolours.h"
 #include "records/texts.h"
 #include "reports/csv.h"
+#include "reports/keptfiles.h"
 #include "reports/pdf.h"
+#include "reports/votechart.h"
 
 #include <QDir>
-#include <QFontMetricsF>
-#include <QPainter>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cmath>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -59,7 +58,7 @@ QString endedText(const records::Meeting &m, const Texts &t)
 std::vector<std::pair<QString, QString>> meetingFields(const records::Meeting &m, const Texts &t)
 {
     std::vector<std::pair<QString, QString>> fields = {
-        {t.text("会议", "Meeting"), m.title},
+        {t.text("会议", "Meeting"), t.meetingTitle(m)},
         {t.text("开始", "Began"), Texts::dateTime(m.began)},
         {t.text("结束", "Ended"), endedText(m, t)},
     };
@@ -68,9 +67,15 @@ std::vector<std::pair<QString, QString>> meetingFields(const records::Meeting &m
     return fields;
 }
 
+// The document's own title, as a PDF reader shows it.
+QString pdfTitle(const QString &name, const records::Meeting &m, const Texts &t)
+{
+    return name + QStringLiteral(" — ") + t.meetingTitle(m);
+}
+
 QString footerOf(Report report, const records::Meeting &m, const Texts &t)
 {
-    return reportName(report, t.english()) + QStringLiteral(" — ") + m.title +
+    return reportName(report, t.english()) + QStringLiteral(" — ") + t.meetingTitle(m) +
            QStringLiteral(" — ") + Texts::dateTime(m.began).left(10);
 }
 
@@ -164,8 +169,8 @@ bool minutes(const records::Reader &reader, const records::Meeting &m, Format fo
         signIns += e.kind == records::Kind::SignInRead ? 1 : 0;
     }
     const QString name = reportName(Report::Minutes, t.english());
-    return buildPdf(out, footerOf(Report::Minutes, m, t), name + QStringLiteral(" — ") + m.title,
-                    t.english(), [&](PdfDocument &doc, int pass) {
+    return buildPdf(out, footerOf(Report::Minutes, m, t), pdfTitle(name, m, t), t.english(),
+                    [&](PdfDocument &doc, int pass) {
                         doc.title(name);
                         auto fields = meetingFields(m, t);
                         fields.push_back(
@@ -202,57 +207,10 @@ bool minutes(const records::Reader &reader, const records::Meeting &m, Format fo
 
 QString yesNo(bool yes, const Texts &t) { return yes ? t.text("是", "yes") : t.text("否", "no"); }
 
-void drawVoteChart(QPainter &p, const QRectF &r, const records::Vote &v, const Texts &t)
+QString whyNotCounted(const records::VoteDecision &d, const Texts &t)
 {
-    const QString labels[4] = {v.options[0], v.options[1], v.options[2], t.notText()};
-    qint64 total = 0;
-    for (const qint32 c : v.counts)
-        total += qMax(0, c);
-    const double d = r.height() * 0.92;
-    const QRectF pie(r.left() + r.width() * 0.05, r.top() + (r.height() - d) / 2, d, d);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 4));
-    if (total == 0) {
-        p.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 3));
-        p.setBrush(QColor(0xf2, 0xf2, 0xf2));
-        p.drawEllipse(pie);
-    } else {
-        int start = 90 * 16;  // the first option from twelve o'clock, clockwise
-        for (int i = 0; i < 4; ++i) {
-            const int span = int(std::lround(-360.0 * 16 * qMax(0, v.counts[i]) / double(total)));
-            if (span == 0)
-                continue;
-            p.setBrush(QColor(QRgb(VoteColours[i])));
-            p.drawPie(pie, start, span);
-            start += span;
-        }
-    }
-    // The legend: colour, option, votes and share.
-    const QFont font = PdfDocument::face(9.5);
-    const QFont bold = PdfDocument::face(9.5, true);
-    const QFontMetricsF fm(font, p.device());
-    const double x = pie.right() + r.width() * 0.08;
-    const double line = fm.height() * 1.9;
-    double y = r.center().y() - line * 2.5 + fm.ascent();
-    p.setFont(bold);
-    p.setPen(QColor(0x1a, 0x1a, 0x1a));
-    p.drawText(QPointF(x, y), t.text("表决结果统计", "Voting statistics"));
-    y += line;
-    const double box = fm.height() * 0.8;
-    p.setFont(font);
-    for (int i = 0; i < 4; ++i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(QRgb(VoteColours[i])));
-        p.drawRect(QRectF(x, y - box, box, box));
-        p.setPen(QColor(0x1a, 0x1a, 0x1a));
-        p.drawText(QPointF(x + box * 1.6, y), labels[i]);
-        const QString figures =
-            t.english()
-                ? QStringLiteral("%1 (%2)").arg(v.counts[i]).arg(share(v.counts[i], total))
-                : QStringLiteral("%1 票（%2）").arg(v.counts[i]).arg(share(v.counts[i], total));
-        p.drawText(QPointF(x + r.width() * 0.32, y), figures);
-        y += line;
-    }
+    return d.why == records::LeftOut::NotSignedIn ? t.text("未签到", "not signed in")
+                                                  : t.text("原因未记录", "reason not recorded");
 }
 
 bool votes(const records::Reader &reader, const records::Meeting &m, Format format, QIODevice &out,
@@ -268,21 +226,50 @@ bool votes(const records::Reader &reader, const records::Meeting &m, Format form
 
     if (format == Format::Csv) {
         Csv csv;
-        csv.row({t.text("表决", "Vote"), t.text("标题", "Title"), t.text("开始", "Started"),
-                 t.text("结束", "Ended"), t.text("表决时间（秒）", "Voting time (s)"),
-                 t.text("选项1", "Option 1"), t.text("选项2", "Option 2"),
-                 t.text("选项3", "Option 3"), t.text("票数1", "Votes 1"),
-                 t.text("票数2", "Votes 2"), t.text("票数3", "Votes 3"), t.notText(),
-                 t.text("记名", "Named"), t.text("下发结果", "Announced"),
-                 t.text("保存", "Saved")});
+        csv.row({t.text("表决", "Vote"),
+                 t.text("标题", "Title"),
+                 t.text("开始", "Started"),
+                 t.text("结束", "Ended"),
+                 t.text("表决时间（秒）", "Voting time (s)"),
+                 t.text("选项1", "Option 1"),
+                 t.text("选项2", "Option 2"),
+                 t.text("选项3", "Option 3"),
+                 t.text("票数1", "Votes 1"),
+                 t.text("票数2", "Votes 2"),
+                 t.text("票数3", "Votes 3"),
+                 t.notText(),
+                 t.text("记名", "Named"),
+                 t.text("下发结果", "Announced"),
+                 t.text("保存", "Saved"),
+                 t.text("表决规则", "Rules"),
+                 t.text("结果", "Outcome"),
+                 t.text("决定", "Decision"),
+                 t.text("未计入", "Not counted"),
+                 t.text("未计入原因", "Why not counted")});
         for (size_t i = 0; i < all.size(); ++i) {
             const records::Vote &v = all[i];
-            csv.row({number(qint64(i) + 1), v.title, Texts::dateTime(v.started),
-                     v.ended ? Texts::dateTime(*v.ended) : QString(), number(v.seconds),
-                     v.options[0], v.options[1], v.options[2], number(v.counts[0]),
-                     number(v.counts[1]), number(v.counts[2]), number(v.counts[3]),
-                     yesNo(v.named, t), v.announced ? Texts::dateTime(*v.announced) : QString(),
-                     v.saved ? Texts::dateTime(*v.saved) : QString()});
+            const records::VoteDecision &d = v.decision;
+            // What a file of an earlier console did not record stays empty.
+            csv.row({number(qint64(i) + 1),
+                     v.title,
+                     Texts::dateTime(v.started),
+                     v.ended ? Texts::dateTime(*v.ended) : QString(),
+                     number(v.seconds),
+                     v.options[0],
+                     v.options[1],
+                     v.options[2],
+                     number(v.counts[0]),
+                     number(v.counts[1]),
+                     number(v.counts[2]),
+                     number(v.counts[3]),
+                     yesNo(v.named, t),
+                     v.announced ? Texts::dateTime(*v.announced) : QString(),
+                     v.saved ? Texts::dateTime(*v.saved) : QString(),
+                     d.rules ? t.rulesText(d) : QString(),
+                     t.outcomeText(d.outcome),
+                     d.line,
+                     d.notCounted ? number(*d.notCounted) : QString(),
+                     d.notCounted.value_or(0) > 0 ? whyNotCounted(d, t) : QString()});
         }
         csv.blankLine();
         csv.row({t.text("表决", "Vote"), t.text("话筒", "Unit"), t.text("姓名", "Name"),
@@ -301,7 +288,7 @@ bool votes(const records::Reader &reader, const records::Meeting &m, Format form
 
     const QString name = reportName(Report::Votes, t.english());
     return buildPdf(
-        out, footerOf(Report::Votes, m, t), name + QStringLiteral(" — ") + m.title, t.english(),
+        out, footerOf(Report::Votes, m, t), pdfTitle(name, m, t), t.english(),
         [&](PdfDocument &doc, int pass) {
             doc.title(name);
             doc.fields(meetingFields(m, t));
@@ -332,6 +319,12 @@ bool votes(const records::Reader &reader, const records::Meeting &m, Format form
                      v.saved ? Texts::dateTime(*v.saved) + QStringLiteral("  ") +
                                    QDir::toNativeSeparators(v.picture)
                              : t.text("未保存", "no")},
+                    {t.text("表决规则", "Rules"), t.rulesText(v.decision)},
+                    {t.text("结果", "Outcome"), v.decision.outcome == records::Outcome::None
+                                                    ? QStringLiteral("—")
+                                                    : t.outcomeText(v.decision.outcome)},
+                    {t.text("决定", "Decision"), t.decisionText(v.decision)},
+                    {t.text("未计入", "Not counted"), t.notCountedText(v.decision)},
                 });
                 qint64 total = 0;
                 for (const qint32 c : v.counts)
@@ -347,7 +340,17 @@ bool votes(const records::Reader &reader, const records::Meeting &m, Format form
                            {t.text("票数", "Votes"), 1, true},
                            {t.text("比例", "Share"), 1, true}},
                           results);
-                doc.figure(62, [&](QPainter &p, const QRectF &r) { drawVoteChart(p, r, v, t); });
+                const QString labels[4] = {v.options[0], v.options[1], v.options[2], t.notText()};
+                QString figures[4];
+                for (int k = 0; k < 4; ++k)
+                    figures[k] =
+                        (t.english() ? QStringLiteral("%1 (%2)") : QStringLiteral("%1 票（%2）"))
+                            .arg(v.counts[k])
+                            .arg(share(v.counts[k], total));
+                doc.figure(62, [&](QPainter &p, const QRectF &r) {
+                    drawVoteChart(p, r, t.text("表决结果统计", "Voting statistics"), labels,
+                                  v.counts, figures);
+                });
                 if (!steps.at(pass * qint64(all.size()) + qint64(i) + 1))
                     return false;
                 doc.heading(t.text("各单元表决", "Answers by unit"));
@@ -357,7 +360,7 @@ bool votes(const records::Reader &reader, const records::Meeting &m, Format form
                     continue;
                 }
                 if (answers[i].empty()) {
-                    doc.paragraph(t.text("没有单元作答。", "No unit answered."));
+                    doc.paragraph(t.noAnswerText(v.decision));
                     continue;
                 }
                 std::vector<QStringList> rows;
@@ -421,8 +424,8 @@ bool attendance(const records::Reader &reader, const records::Meeting &m, Format
 
     const QString name = reportName(Report::Attendance, t.english());
     return buildPdf(
-        out, footerOf(Report::Attendance, m, t), name + QStringLiteral(" — ") + m.title,
-        t.english(), [&](PdfDocument &doc, int pass) {
+        out, footerOf(Report::Attendance, m, t), pdfTitle(name, m, t), t.english(),
+        [&](PdfDocument &doc, int pass) {
             doc.title(name);
             doc.fields(meetingFields(m, t));
             if (sessions.empty()) {
@@ -509,29 +512,29 @@ bool speaking(const records::Reader &reader, const records::Meeting &m, Format f
     }
 
     const QString name = reportName(Report::Speaking, t.english());
-    return buildPdf(
-        out, footerOf(Report::Speaking, m, t), name + QStringLiteral(" — ") + m.title, t.english(),
-        [&](PdfDocument &doc, int pass) {
-            doc.title(name);
-            doc.fields(meetingFields(m, t));
-            if (speakers.empty()) {
-                doc.paragraph(t.text("本次会议没有发言记录。", "Nobody spoke in this meeting."));
-                return steps.at(pass + 1);
-            }
-            std::vector<QStringList> rows;
-            for (const records::Speaker &s : speakers)
-                rows.push_back({number(s.unit), s.name.isEmpty() ? t.unitText(s.unit) : s.name,
-                                s.identity, number(s.speeches), Texts::duration(s.total)});
-            rows.push_back({QString(), t.text("合计", "Total"), QString(), number(totalSpeeches),
-                            Texts::duration(totalTime)});
-            doc.table({{t.text("话筒", "Unit"), 0.8, true},
-                       {t.text("姓名", "Name"), 2.4},
-                       {t.text("身份", "Identity"), 1.6},
-                       {t.text("发言次数", "Speeches"), 1.1, true},
-                       {t.text("总时长", "Total time"), 1.3, true}},
-                      rows);
-            return steps.at(pass + 1);
-        });
+    return buildPdf(out, footerOf(Report::Speaking, m, t), pdfTitle(name, m, t), t.english(),
+                    [&](PdfDocument &doc, int pass) {
+                        doc.title(name);
+                        doc.fields(meetingFields(m, t));
+                        if (speakers.empty()) {
+                            doc.paragraph(
+                                t.text("本次会议没有发言记录。", "Nobody spoke in this meeting."));
+                            return steps.at(pass + 1);
+                        }
+                        std::vector<QStringList> rows;
+                        for (const records::Speaker &s : speakers)
+                            rows.push_back({number(s.unit), s.name, s.identity, number(s.speeches),
+                                            Texts::duration(s.total)});
+                        rows.push_back({QString(), t.text("合计", "Total"), QString(),
+                                        number(totalSpeeches), Texts::duration(totalTime)});
+                        doc.table({{t.text("话筒", "Unit"), 0.8, true},
+                                   {t.text("姓名", "Name"), 2.4},
+                                   {t.text("身份", "Identity"), 1.6},
+                                   {t.text("发言次数", "Speeches"), 1.1, true},
+                                   {t.text("总时长", "Total time"), 1.3, true}},
+                                  rows);
+                        return steps.at(pass + 1);
+                    });
 }
 
 }  // namespace
@@ -585,19 +588,44 @@ std::optional<Format> formatNamed(const QString &word)
     return std::nullopt;
 }
 
+ExportTarget exportTarget(const QString &typed, Format chosen)
+{
+    const QString suffix = QFileInfo(typed).suffix().toLower();
+    if (const std::optional<Format> named = formatNamed(suffix))
+        return {typed, *named};
+    QString file = typed;
+    if (file.endsWith(QLatin1Char('.')))
+        file.chop(1);
+    return {file + (chosen == Format::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".csv")),
+            chosen};
+}
+
 bool exportReport(const records::Reader &reader, qint64 meeting, Report report, Format format,
                   const QString &file, bool english, const Progress &progress)
 {
+    return exportReport(reader, meeting, report, format, file, english,
+                        ExportOptions{progress, {}, std::nullopt});
+}
+
+bool exportReport(const records::Reader &reader, qint64 meeting, Report report, Format format,
+                  const QString &file, bool english, const ExportOptions &options)
+{
     const Texts t(english);
+    const Texts says(options.messagesInEnglish.value_or(english));
+    const Progress &progress = options.progress;
     const std::optional<records::Meeting> m = reader.meeting(meeting);
     if (!m)
-        throw Error((english ? QStringLiteral("There is no meeting %1 in the records.")
-                             : QStringLiteral("会议记录中没有编号为 %1 的会议。"))
+        throw Error((says.english() ? QStringLiteral("There is no meeting %1 in the records.")
+                                    : QStringLiteral("会议记录中没有编号为 %1 的会议。"))
                         .arg(meeting));
+    const QString refused =
+        refusal(file, keptFiles(reader.file(), options.programFolders), says.english());
+    if (!refused.isEmpty())
+        throw Error(refused);
     const QString shown = QDir::toNativeSeparators(file);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        throw Error(t.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
+        throw Error(says.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
                         .arg(shown, out.errorString()));
     bool done = false;
     switch (report) {
@@ -619,7 +647,7 @@ bool exportReport(const records::Reader &reader, qint64 meeting, Report report, 
         return false;
     }
     if (!out.commit())
-        throw Error(t.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
+        throw Error(says.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
                         .arg(shown, out.errorString()));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "records/reader.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -25,10 +26,32 @@ QString suggestedFileName(const records::Meeting &meeting, Report report, Format
 std::optional<Report> reportNamed(const QString &word);
 std::optional<Format> formatNamed(const QString &word);
 
+// Where a file name typed for an export leads, so that its suffix and its format agree: a name
+// ending in .pdf or .csv (in any case) is written in that format; any other name keeps the
+// format chosen and gets its suffix ("minutes" → "minutes.pdf", "minutes.txt" →
+// "minutes.txt.pdf").
+struct ExportTarget {
+    QString file;
+    Format format;
+};
+ExportTarget exportTarget(const QString &typed, Format chosen);
+
+// What an export may be told beyond its report.
+struct ExportOptions {
+    Progress progress;                      // none: nothing to tell, no cancelling
+    QStringList programFolders;             // folders whose files of the console's own are kept too
+    std::optional<bool> messagesInEnglish;  // none: the report's language
+};
+
 // Writes one report of a meeting to file, in the language given: the file appears whole or
-// not at all (an earlier file of that name stays until the new one is complete). Returns
-// false when progress cancelled it (nothing written). Throws tavenra::Error when the meeting
-// does not exist, the records cannot be read or the file cannot be written.
+// not at all (it is written beside its place and renamed over it once complete, so an earlier
+// file of that name stays as it was when the export fails or is cancelled). Returns false
+// when progress cancelled it. Throws tavenra::Error when the meeting does not exist, the
+// records cannot be read, the file cannot be written, or the file is one the console keeps
+// (keptFiles: the reader's records file and the files beside it and in the program folders),
+// which is never touched.
+bool exportReport(const records::Reader &reader, qint64 meeting, Report report, Format format,
+                  const QString &file, bool english, const ExportOptions &options);
 bool exportReport(const records::Reader &reader, qint64 meeting, Report report, Format format,
                   const QString &file, bool english, const Progress &progress = {});
 

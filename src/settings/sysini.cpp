@@ -44,7 +44,7 @@ void SysIni::setLanguage(int value)
 
 QString SysIni::title() const
 {
-    return file_.readString(System, QStringLiteral("Titl"), QStringLiteral("xxxx"));
+    return file_.readString(System, QStringLiteral("Titl"), QLatin1String(DefaultTitle));
 }
 
 QString SysIni::password() const

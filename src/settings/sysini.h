@@ -13,6 +13,8 @@ public:
     static constexpr const char *FileName = "Sys.ini";
     static constexpr const char *DefaultIP = "192.168.1.100";
     static constexpr const char *DefaultPort = "9090";
+    // The meeting title of a file where none was ever set.
+    static constexpr const char *DefaultTitle = "xxxx";
 
     // language picks the [Vote] defaults.
     SysIni(const QString &appDir, const LanguageState &language);

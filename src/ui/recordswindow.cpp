@@ -5,6 +5,7 @@
 #include "records/reader.h"
 #include "records/store.h"
 #include "records/texts.h"
+#include "reports/keptfiles.h"
 #include "ui/captions.h"
 #include "ui/folders.h"
 
@@ -13,10 +14,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -166,7 +169,7 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
 {
     setObjectName(QStringLiteral("RecordsWindow"));
     setModal(false);
-    resize(1060, 680);
+    resize(1160, 680);
     const records::Texts t(english());
 
     // Left: the meetings, newest first.
@@ -178,17 +181,16 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
     bold.setBold(true);
     meetingsLabel->setFont(bold);
     meetingList = named<QTableWidget>(left, "meetingList");
-    meetingList->setColumnCount(4);
+    meetingList->setColumnCount(5);
     meetingList->setHorizontalHeaderLabels({t.text("编号", "No."), t.text("会议", "Meeting"),
-                                            t.text("开始", "Began"), t.text("事件", "Events")});
+                                            t.text("开始", "Began"), t.text("结束", "Ended"),
+                                            t.text("事件", "Events")});
     lookLikeAList(meetingList);
-    // The title takes what the number, the time and the count leave.
+    // The title takes what the number, the times and the count leave.
     QHeaderView *meetingColumns = meetingList->horizontalHeader();
     meetingColumns->setStretchLastSection(false);
-    meetingColumns->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    meetingColumns->setSectionResizeMode(QHeaderView::ResizeToContents);
     meetingColumns->setSectionResizeMode(1, QHeaderView::Stretch);
-    meetingColumns->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    meetingColumns->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     meetingList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     meetingList->setTextElideMode(Qt::ElideMiddle);
     leftColumn->addWidget(meetingsLabel);
@@ -249,7 +251,7 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
     columns->addWidget(right);
     columns->setStretchFactor(0, 2);
     columns->setStretchFactor(1, 5);
-    columns->setSizes({320, 720});
+    columns->setSizes({440, 720});
 
     // Bottom: the exports of the chosen meeting.
     exportBox = named<QGroupBox>(this, "exportBox");
@@ -325,12 +327,27 @@ void RecordsWindow::refresh()
     const QSignalBlocker quiet(meetingList);
     meetingList->setRowCount(int(meetings_.size()));
     int row = 0;
+    const records::Texts t(english());
     for (const records::Meeting &m : meetings_) {
+        const QString title = t.meetingTitle(m);
+        const QString began = records::Texts::dateTime(m.began);
         meetingList->setItem(row, 0, cell(QString::number(m.id), true));
-        meetingList->setItem(row, 1, cell(m.title));
-        meetingList->item(row, 1)->setToolTip(m.title);
-        meetingList->setItem(row, 2, cell(records::Texts::dateTime(m.began)));
-        meetingList->setItem(row, 3, cell(QString::number(m.events), true));
+        meetingList->setItem(row, 1, cell(title));
+        meetingList->item(row, 1)->setToolTip(title);
+        // To the minute, so the title keeps its room; the tips give the seconds. An end on
+        // the day the meeting began needs only its time.
+        meetingList->setItem(row, 2, cell(began.left(16)));
+        meetingList->item(row, 2)->setToolTip(began);
+        QString ended = QStringLiteral("—");
+        QString endedTip = t.text("未结束（进行中或软件未正常关闭）",
+                                  "not ended (running, or the console did not close)");
+        if (m.ended) {
+            endedTip = records::Texts::dateTime(*m.ended);
+            ended = endedTip.left(10) == began.left(10) ? endedTip.mid(11, 5) : endedTip.left(16);
+        }
+        meetingList->setItem(row, 3, cell(ended));
+        meetingList->item(row, 3)->setToolTip(endedTip);
+        meetingList->setItem(row, 4, cell(QString::number(m.events), true));
         if (chosen && m.id == *chosen)
             meetingList->setCurrentCell(row, 1);
         ++row;
@@ -408,11 +425,15 @@ void RecordsWindow::openVote(int eventRow)
                           .arg(vote->title, records::Texts::dateTime(vote->started))
                           .arg(vote->seconds) +
                       t.resultText(vote->options, vote->counts);
+    summary += QLatin1Char('\n') + t.text("表决规则：", "Rules: ") + t.rulesText(vote->decision);
+    summary += QLatin1Char('\n') + t.text("决定：", "Decision: ") + t.decisionText(vote->decision);
+    summary +=
+        QLatin1Char('\n') + t.text("未计入：", "Not counted: ") + t.notCountedText(vote->decision);
     if (!vote->named)
         summary += QLatin1Char('\n') + t.text("无记名表决：只保存了统计结果。",
                                               "Secret ballot: only the tallies were kept.");
     else if (answers.empty())
-        summary += QLatin1Char('\n') + t.text("没有单元作答。", "No unit answered.");
+        summary += QLatin1Char('\n') + t.noAnswerText(vote->decision);
     voteSummary->setText(summary);
     voteAnswers->setRowCount(int(answers.size()));
     int row = 0;
@@ -441,11 +462,38 @@ void RecordsWindow::exportClicked(reports::Report report)
         QDir(documentsFolder()).filePath(reports::suggestedFileName(m, report, format, english()));
     const QString filter = format == reports::Format::Pdf ? QStringLiteral("PDF (*.pdf)")
                                                           : QStringLiteral("CSV (*.csv)");
-    const QString file = QFileDialog::getSaveFileName(this, reports::reportName(report, english()),
-                                                      suggested, filter);
-    if (file.isEmpty())
+    // The name may still change (its suffix): whether to replace a file is asked of the name
+    // written.
+    const QString typed =
+        QFileDialog::getSaveFileName(this, reports::reportName(report, english()), suggested,
+                                     filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    if (typed.isEmpty())
         return;
-    exportTo(report, format, file);
+    exportNamed(report, typed);
+}
+
+bool RecordsWindow::exportNamed(reports::Report report, const QString &typed)
+{
+    const records::Texts t(english());
+    const reports::ExportTarget target =
+        reports::exportTarget(typed, reports::Format(formatChoice->currentData().toInt()));
+    formatChoice->setCurrentIndex(formatChoice->findData(int(target.format)));
+    const QString refused =
+        reports::refusal(target.file, reports::keptFiles(store_.fileInUse()), english());
+    if (!refused.isEmpty()) {
+        notifier_.error(refused);
+        return false;
+    }
+    if (QFileInfo::exists(target.file)) {
+        const QString question =
+            t.text("%1 已存在。要替换它吗？", "%1 already exists. Do you want to replace it?")
+                .arg(QDir::toNativeSeparators(target.file));
+        if (QMessageBox::question(this, reports::reportName(report, english()), question,
+                                  QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::No) != QMessageBox::Yes)
+            return false;
+    }
+    return exportTo(report, target.format, target.file);
 }
 
 bool RecordsWindow::exportTo(reports::Report report, reports::Format format, const QString &file)

@@ -41,8 +41,12 @@ public:
     // Shows the answers of the vote an event belongs to (a vote event's row).
     void openVote(int eventRow);
 
-    // Asks where to, then exports the chosen meeting's report in the chosen format.
+    // Asks where to, then exports the chosen meeting's report (exportNamed).
     void exportClicked(reports::Report report);
+    // Exports to the file name typed: its suffix chooses the format (and the Format box
+    // follows), or the chosen format's suffix is added. A file of the console's own is
+    // refused; an existing file is replaced only when the operator says so. True when written.
+    bool exportNamed(reports::Report report, const QString &typed);
     // Exports to file with a progress dialog that can cancel. True when the file was written.
     bool exportTo(reports::Report report, reports::Format format, const QString &file);
 

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -59,6 +60,13 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
+// pdftotext puts blanks where the glyphs' spacing suggests them: text is compared without.
+QString withoutBlanks(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
 void keep(const QString &file, const QString &name)
 {
     const QString evidence = qEnvironmentVariable("TAVENRA_EVIDENCE_DIR");
@@ -91,7 +99,8 @@ private slots:
                                 QStringLiteral("--present"), QStringLiteral("3,5,7")};
         options.sysIni = QByteArray("[Language]\r\nsetlanguage=") + (english ? "1" : "0") +
                          "\r\n[Online]\r\nMicOL=0,3,5,7,9\r\n[Data]\r\nPass=chair-2026\r\n"
-                         "[Rules]\r\nBallot=1\r\n"
+                         "[Rules]\r\nBallot=1\r\nDecide=1\r\nQuorum=1\r\nQuorumUnits=3\r\n"
+                         "Majority=1\r\n"
                          "[System]\r\nTitl=" +
                          settings::toGb18030(title) + "\r\n";
         test::ConsoleRig rig(options);
@@ -153,6 +162,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.core().vote().collecting(), 4000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.core().vote().collecting(), 4000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.core().vote().tally().VoteCount1, 2, 2000);
+        // The decision the room sees under the result.
+        QTRY_VERIFY_WITH_TIMEOUT(!voting.DecisionLine->text().isEmpty(), 2000);
+        const QString decision = voting.DecisionLine->text();
         QTest::mouseClick(voting.Button7, Qt::LeftButton);
 
         // Sign-in: units 3, 5 and 7 sign in, unit 9 does not.
@@ -179,6 +191,8 @@ private slots:
         }
         // Unit 9 holds no key: it answers, and counts as not voting.
         QCOMPARE(window.voteAnswers->rowCount(), 4);
+        QVERIFY2(window.voteSummary->text().contains(decision),
+                 qPrintable(window.voteSummary->text()));
         QCOMPARE(window.voteAnswers->item(2, 1)->text(), names[2]);
         QCOMPARE(window.voteAnswers->item(3, 3)->text(), text(english, "不投票", "Not"));
         QTest::qWait(100);
@@ -213,6 +227,11 @@ private slots:
             QStringList{QStringLiteral("%1|%2|%3|%4|2|2|1|0|1|1")
                             .arg(text(english, "预算", "Budget"), text(english, "同意", "Yes"),
                                  text(english, "不同意", "No"), text(english, "弃权", "Abstain"))});
+        // The decision is kept as the room saw it.
+        QCOMPARE(test::recordRows(file, QStringLiteral("select rule_decide, rule_quorum_units, "
+                                                       "rule_majority, outcome, decision from "
+                                                       "votes")),
+                 QStringList{QStringLiteral("1|3|1|1|") + decision});
         QCOMPARE(test::recordRows(file, QStringLiteral("select unit, key, name from vote_answers "
                                                        "order by unit")),
                  (QStringList{QStringLiteral("3|1|") + names[0], QStringLiteral("5|2|") + names[1],
@@ -260,6 +279,8 @@ private slots:
             QVERIFY2(minutes.contains(expected),
                      qPrintable(expected + QStringLiteral(" in ") + minutes));
         const QString voteReport = pdfText(path(reports::Report::Votes, reports::Format::Pdf));
+        QVERIFY2(withoutBlanks(voteReport).contains(withoutBlanks(decision)),
+                 qPrintable(voteReport));
         QVERIFY2(voteReport.contains(names[1] + QLatin1Char(' ') + identities[1] +
                                      QLatin1Char(' ') + text(english, "不同意", "No")),
                  qPrintable(voteReport));

@@ -2,17 +2,23 @@
 #include "records/recorder.h"
 #include "records/texts.h"
 #include "support/consolerig.h"
+#include "support/files.h"
 #include "support/registry.h"
 #include "support/samplemeeting.h"
 #include "ui/conferencepage.h"
 #include "ui/recordswindow.h"
 #include "ui/tform13.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
@@ -22,13 +28,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace tavenra;
 
 namespace {
 
 struct Window {
-    explicit Window(bool english)
-        : meeting(english),
+    explicit Window(bool english, const QByteArray &rules = {})
+        : meeting(english, rules),
           window(meeting.rig->language(), meeting.rig->records(), meeting.rig.notifier)
     {
         window.show();
@@ -56,6 +64,53 @@ struct Window {
     }
     test::SampleMeeting meeting;
     ui::RecordsWindow window;
+};
+
+// Answers the export's file dialog as an operator does: puts in the name and presses Enter,
+// and says Yes to a question that follows (whether to replace a file).
+class DialogAnswers : public QObject {
+public:
+    explicit DialogAnswers(const QString &typed) : typed_(typed)
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
+        timer_.start(20);
+    }
+    bool typed() const { return done_; }
+    QStringList questions;
+
+private:
+    void answer()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            if (asked_.contains(box))
+                return;
+            asked_ << box;
+            questions << box->text();
+            later([box] { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); });
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog || done_)
+            return;
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        done_ = true;
+        // The whole name at once: typed key by key, the dialog's completion list would open
+        // over the field and take the Enter.
+        name->setText(typed_);
+        later([name] { QTest::keyClick(name, Qt::Key_Return); });
+    }
+    // What the press opens (another dialog) runs after this tick, so the timer ticks on in it.
+    void later(std::function<void()> press)
+    {
+        QMetaObject::invokeMethod(this, std::move(press), Qt::QueuedConnection);
+    }
+    QString typed_;
+    QTimer timer_;
+    bool done_ = false;
+    QList<QPointer<QMessageBox>> asked_;
 };
 
 }  // namespace
@@ -132,6 +187,164 @@ private slots:
         QVERIFY(QFileInfo(file).size() > 3);
         QCOMPARE(w.meeting.rig.notifier.infos.last(),
                  QStringLiteral("Exported: ") + QDir::toNativeSeparators(file));
+    }
+
+    // The end of each meeting, and a meeting whose title was never set named by its start.
+    void meetingListShowsTheEnd_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QString>("untitled");
+        QTest::newRow("Chinese") << false << QStringList{"编号", "会议", "开始", "结束", "事件"}
+                                 << QStringLiteral("会议 2026-03-05 09:05");
+        QTest::newRow("English") << true
+                                 << QStringList{"No.", "Meeting", "Began", "Ended", "Events"}
+                                 << QStringLiteral("Meeting of 2026-03-05 09:05");
+    }
+    void meetingListShowsTheEnd()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, header);
+        QFETCH(QString, untitled);
+        Window w(english);
+        records::Recorder &recorder = w.meeting.rig->recorder();
+        recorder.beginMeeting(QStringLiteral("xxxx"), english, {}, true);
+        w.meeting.rig.time.advance(90 * 60 * 1000);
+        recorder.endMeeting();
+        recorder.beginMeeting(QStringLiteral("xxxx"), english, {}, true);
+        w.window.refresh();
+        QTableWidget *list = w.window.meetingList;
+        QStringList titles;
+        for (int c = 0; c < list->columnCount(); ++c)
+            titles << list->horizontalHeaderItem(c)->text();
+        QCOMPARE(titles, header);
+        const auto row = [&](int r) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c)
+                cells << list->item(r, c)->text();
+            return cells;
+        };
+        // Newest first: the meeting still running, the untitled one, the sample.
+        QCOMPARE(
+            row(0).mid(0, 4),
+            (QStringList{"3", english ? "Meeting of 2026-03-05 10:35" : "会议 2026-03-05 10:35",
+                         "2026-03-05 10:35", "—"}));
+        QCOMPARE(row(1), (QStringList{"2", untitled, "2026-03-05 09:05", "10:35", "2"}));
+        QCOMPARE(row(2).mid(0, 4), (QStringList{"1", english ? "Plenary session" : "第一次全体会议",
+                                                "2026-03-05 09:00", "09:05"}));
+        QCOMPARE(list->item(1, 2)->toolTip(), QStringLiteral("2026-03-05 09:05:00"));
+        QCOMPARE(list->item(1, 3)->toolTip(), QStringLiteral("2026-03-05 10:35:00"));
+        // Its beginning in the events names it so too.
+        w.window.chooseMeeting(2);
+        QCOMPARE(w.window.eventList->model()->index(0, 5).data().toString(), untitled);
+        // Every column is seen whole in the window as it opens, the name of the untitled
+        // meeting too: as wide as its text and the margins a column sized to its contents
+        // gets.
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QString text = list->item(1, c)->text();
+            QVERIFY2(list->columnWidth(c) >= list->fontMetrics().horizontalAdvance(text) + 7,
+                     qPrintable(text));
+        }
+        QVERIFY(list->columnViewportPosition(4) + list->columnWidth(4) <=
+                list->viewport()->width());
+    }
+
+    // A vote's rules, its decision and what it left out, under its tallies.
+    void aVoteShowsItsRulesAndDecision_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("Chinese") << false
+                                 << QStringList{"表决规则：法定人数 3 个单元；过半数（以投票数计）",
+                                                "决定：通过：", "未计入：无"};
+        QTest::newRow("English") << true
+                                 << QStringList{"Rules: quorum 3 units; absolute majority of "
+                                                "votes cast",
+                                                "Decision: Adopted: ", "Not counted: none"};
+    }
+    void aVoteShowsItsRulesAndDecision()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, lines);
+        Window w(english, "Decide=1\r\nQuorum=1\r\nQuorumUnits=3\r\nMajority=1\r\n");
+        ui::RecordsWindow &r = w.window;
+        QTest::mouseClick(
+            r.eventList->viewport(), Qt::LeftButton, {},
+            r.eventList
+                ->visualRect(r.eventList->model()->index(w.rowOf(records::Kind::VoteEnded), 1))
+                .center());
+        const QStringList summary = r.voteSummary->text().split(QLatin1Char('\n'));
+        QVERIFY2(summary.size() >= 4, qPrintable(r.voteSummary->text()));
+        QCOMPARE(summary[1], lines[0]);
+        QVERIFY2(summary[2].startsWith(lines[1]), qPrintable(summary[2]));
+        QCOMPARE(summary[3], lines[2]);
+        QCOMPARE(r.voteAnswers->rowCount(), 3);
+    }
+
+    // The name typed in the export's dialog decides the file's type.
+    void theTypedNameDecidesTheType_data()
+    {
+        QTest::addColumn<int>("chosen");  // the Format box's row: 0 PDF, 1 CSV
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<int>("shown");  // the Format box's row afterwards
+        QTest::newRow(".csv typed, PDF chosen") << 0 << "minutes.csv"
+                                                << "minutes.csv" << 1;
+        QTest::newRow(".pdf typed, CSV chosen") << 1 << "minutes.pdf"
+                                                << "minutes.pdf" << 0;
+        QTest::newRow("no suffix, PDF chosen") << 0 << "minutes"
+                                               << "minutes.pdf" << 0;
+        QTest::newRow("another suffix, CSV chosen") << 1 << "minutes.txt"
+                                                    << "minutes.txt.csv" << 1;
+    }
+    void theTypedNameDecidesTheType()
+    {
+        QFETCH(int, chosen);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(int, shown);
+        Window w(true);
+        QTemporaryDir out;
+        w.window.formatChoice->setCurrentIndex(chosen);
+        DialogAnswers answers(out.filePath(typed));
+        QTest::mouseClick(w.window.exportMinutes, Qt::LeftButton);
+        QTRY_VERIFY(answers.typed());
+        QTRY_COMPARE(w.meeting.rig.notifier.infos.size(), 1);
+        QCOMPARE(w.meeting.rig.notifier.infos.last(),
+                 QStringLiteral("Exported: ") + QDir::toNativeSeparators(out.filePath(written)));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
+        const QByteArray bytes = test::readFile(out.filePath(written));
+        QVERIFY(
+            bytes.startsWith(written.endsWith(QLatin1String(".pdf")) ? "%PDF-" : "\xEF\xBB\xBF"));
+        QCOMPARE(w.window.formatChoice->currentIndex(), shown);
+        QVERIFY(answers.questions.isEmpty());
+    }
+
+    // The records file, reached in the dialog through a link named like an export and
+    // confirmed: refused, untouched, and the console goes on writing to it.
+    void theRecordsFileIsNeverAnExport()
+    {
+        Window w(false);
+        const QString file = w.meeting.recordsFile();
+        w.meeting.rig->records().commit();
+        const QByteArray before = test::readFile(file);
+        QTemporaryDir out;
+        const QString link = out.filePath(QStringLiteral("minutes.csv"));
+        QVERIFY(QFile::link(file, link));
+        w.window.formatChoice->setCurrentIndex(1);
+        DialogAnswers answers(link);
+        QTest::mouseClick(w.window.exportMinutes, Qt::LeftButton);
+        QTRY_VERIFY(answers.typed());
+        QTRY_COMPARE(w.meeting.rig.notifier.errors.size(), 1);
+        QVERIFY2(w.meeting.rig.notifier.errors.last().startsWith(QStringLiteral("未导出：")),
+                 qPrintable(w.meeting.rig.notifier.errors.last()));
+        QVERIFY(w.meeting.rig.notifier.infos.isEmpty());
+        QCOMPARE(test::readFile(file), before);
+        QVERIFY(QFileInfo(link).isSymLink());
+        w.meeting.rig->recorder().beginMeeting(QStringLiteral("after"), false, {}, true);
+        w.meeting.rig->records().commit();
+        w.window.refresh();
+        QCOMPARE(w.window.meetingList->rowCount(), 2);
     }
 
     // A long meeting: the export shows its progress, and cancelling it leaves no file.

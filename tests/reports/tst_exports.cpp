@@ -1,16 +1,24 @@
 // The four exports of a recorded meeting, as a secretary would hand them out: CSV read back
 // field by field, PDF read back through pdftotext, its fonts through pdffonts.
 #include "base/error.h"
+#include "base/votecolours.h"
 #include "records/reader.h"
+#include "records/recorder.h"
 #include "reports/export.h"
+#include "support/files.h"
+#include "support/recordsdb.h"
 #include "support/registry.h"
 #include "support/samplemeeting.h"
+#include "voting/voterules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,10 +72,14 @@ QList<QStringList> readCsv(const QString &path)
     return rows;
 }
 
-QString pdfText(const QString &path)
+// layout: as the page sets the words out; else in the order they were drawn, so a table cell
+// or a field that wraps reads as one text.
+QString pdfText(const QString &path, bool layout = true)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.start(
+        QStringLiteral("pdftotext"),
+        {layout ? QStringLiteral("-layout") : QStringLiteral("-raw"), path, QStringLiteral("-")});
     if (!p.waitForFinished(30000))
         return QStringLiteral("pdftotext did not finish");
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -87,15 +99,40 @@ QString withoutBlanks(QString text)
     return text;
 }
 
+// A word pdftotext found on a page, and where.
+struct Word {
+    QString text;
+    QRectF box;
+};
+QList<Word> pdfWords(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+        "([^<]*)</word>"));
+    QList<Word> words;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        words.push_back(
+            {w.captured(5), QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                   QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))});
+    }
+    return words;
+}
+
 struct Exported {
-    explicit Exported(bool english) : meeting(english) {}
-    QString write(Report report, Format format)
+    explicit Exported(bool english, const QByteArray &rules = {}) : meeting(english, rules) {}
+    QString write(Report report, Format format, qint64 id = 1)
     {
         const QString file = out.filePath(reports::suggestedFileName(
-            records::Meeting{1, {}, false, test::VirtualTime::wallClockAtZero(), {}, 0}, report,
+            records::Meeting{id, {}, false, test::VirtualTime::wallClockAtZero(), {}, 0}, report,
             format, meeting.english));
         const records::Reader reader(meeting.rig->records().database(), meeting.english);
-        if (!reports::exportReport(reader, 1, report, format, file, meeting.english))
+        if (!reports::exportReport(reader, id, report, format, file, meeting.english))
             return QString();
         return file;
     }
@@ -145,10 +182,30 @@ private slots:
         Exported e(true);
         const QList<QStringList> rows = readCsv(e.write(Report::Votes, Format::Csv));
         const QList<QStringList> expected = {
-            {"Vote", "Title", "Started", "Ended", "Voting time (s)", "Option 1", "Option 2",
-             "Option 3", "Votes 1", "Votes 2", "Votes 3", "Not", "Named", "Announced", "Saved"},
-            {"1", "Budget", "2026-03-05 09:02:30", "2026-03-05 09:02:32", "2", "Yes", "No",
-             "Abstain", "2", "1", "0", "1", "yes", "2026-03-05 09:02:33", ""},
+            {"Vote",     "Title",    "Started",  "Ended",       "Voting time (s)",
+             "Option 1", "Option 2", "Option 3", "Votes 1",     "Votes 2",
+             "Votes 3",  "Not",      "Named",    "Announced",   "Saved",
+             "Rules",    "Outcome",  "Decision", "Not counted", "Why not counted"},
+            {"1",
+             "Budget",
+             "2026-03-05 09:02:30",
+             "2026-03-05 09:02:32",
+             "2",
+             "Yes",
+             "No",
+             "Abstain",
+             "2",
+             "1",
+             "0",
+             "1",
+             "yes",
+             "2026-03-05 09:02:33",
+             "",
+             "not decided by rules (tallies only)",
+             "",
+             "",
+             "0",
+             ""},
             {},
             {"Vote", "Unit", "Name", "Identity", "Key", "Answer", "Time"},
             {"1", "3", "Zhang San", "Delegate", "1", "Yes", "2026-03-05 09:02:32"},
@@ -240,6 +297,292 @@ private slots:
         QCOMPARE(face.value(0), QStringLiteral("WenQuanYiMicroHei"));
         QCOMPARE(face.value(face.size() - 5), QStringLiteral("yes"));  // embedded
         QCOMPARE(face.value(face.size() - 3), QStringLiteral("yes"));  // to Unicode
+    }
+
+    // The rules a vote ran under and the decision the room saw are in every export of it.
+    void decisionInEveryExport_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("report");
+        QTest::addColumn<int>("format");
+        for (const bool english : {false, true}) {
+            const char *language = english ? "English" : "Chinese";
+            QTest::addRow("vote report, CSV, %s", language)
+                << english << int(Report::Votes) << int(Format::Csv);
+            QTest::addRow("vote report, PDF, %s", language)
+                << english << int(Report::Votes) << int(Format::Pdf);
+            QTest::addRow("minutes, CSV, %s", language)
+                << english << int(Report::Minutes) << int(Format::Csv);
+            QTest::addRow("minutes, PDF, %s", language)
+                << english << int(Report::Minutes) << int(Format::Pdf);
+        }
+    }
+    void decisionInEveryExport()
+    {
+        QFETCH(bool, english);
+        QFETCH(int, report);
+        QFETCH(int, format);
+        Exported e(english, "Decide=1\r\nQuorum=1\r\nQuorumUnits=3\r\nMajority=1\r\n");
+        // The line as the voting page showed it.
+        const voting::VoteProcedure &vote = e.meeting.rig->vote();
+        const QString line = voting::decisionText(
+            vote.decision(), vote.rulesInForce(), vote.figures(), vote.tally().VoteLabel1,
+            vote.tally().VoteLabel2, e.meeting.rig->language());
+        QVERIFY(line.startsWith(english ? QStringLiteral("Adopted: ") : QStringLiteral("通过：")));
+        const QString rules = english ? QStringLiteral("quorum 3 units; absolute majority of "
+                                                       "votes cast")
+                                      : QStringLiteral("法定人数 3 个单元；过半数（以投票数计）");
+        const QString file = e.write(Report(report), Format(format));
+
+        if (Format(format) == Format::Csv) {
+            const QList<QStringList> rows = readCsv(file);
+            if (Report(report) == Report::Votes) {
+                QCOMPARE(rows.at(1).mid(15),
+                         (QStringList{rules, english ? "Adopted" : "通过", line, "0", ""}));
+            } else {
+                const auto detailOf = [&](const char *kind) {
+                    for (const QStringList &row : rows) {
+                        if (row.value(1) == QString::fromUtf8(kind))
+                            return row.value(5);
+                    }
+                    return QString();
+                };
+                QVERIFY2(detailOf(english ? "Vote started" : "表决开始")
+                             .endsWith((english ? QStringLiteral("; rules: ")
+                                                : QStringLiteral("；规则：")) +
+                                       rules),
+                         qPrintable(detailOf(english ? "Vote started" : "表决开始")));
+                QVERIFY2(
+                    detailOf(english ? "Vote ended" : "表决结束")
+                        .endsWith((english ? QStringLiteral("; ") : QStringLiteral("；")) + line),
+                    qPrintable(detailOf(english ? "Vote ended" : "表决结束")));
+            }
+            return;
+        }
+        const QString text = withoutBlanks(pdfText(file, false));
+        QVERIFY2(text.contains(withoutBlanks(line)), qPrintable(text.left(3000)));
+        QVERIFY2(text.contains(withoutBlanks(rules)), qPrintable(text.left(3000)));
+        if (Report(report) == Report::Votes) {
+            QVERIFY2(text.contains(withoutBlanks(english ? QStringLiteral("Outcome Adopted")
+                                                         : QStringLiteral("结果 通过"))),
+                     qPrintable(text.left(3000)));
+            QVERIFY2(text.contains(withoutBlanks(english ? QStringLiteral("Not counted none")
+                                                         : QStringLiteral("未计入 无"))),
+                     qPrintable(text.left(3000)));
+        }
+    }
+
+    // Answers the rules left out are counted in the records, with the reason.
+    void answersNotCountedAndWhy()
+    {
+        // Only signed-in units count, and the sign-in comes after the vote: every answer is
+        // left out.
+        Exported e(false, "Decide=1\r\nSignedInOnly=1\r\n");
+        const QList<QStringList> rows = readCsv(e.write(Report::Votes, Format::Csv));
+        QCOMPARE(rows.at(1).mid(8, 4), (QStringList{"0", "0", "0", "4"}));
+        QCOMPARE(rows.at(1).value(16), QStringLiteral("未通过"));
+        QCOMPARE(rows.at(1).mid(18), (QStringList{"3", "未签到"}));
+        const QString text = withoutBlanks(pdfText(e.write(Report::Votes, Format::Pdf), false));
+        QVERIFY2(text.contains(withoutBlanks(QStringLiteral("未计入 3 个回答（未签到）"))),
+                 qPrintable(text.left(3000)));
+        QVERIFY2(text.contains(withoutBlanks(QStringLiteral("只计已签到单元"))),
+                 qPrintable(text.left(3000)));
+        // A named ballot whose every answer was left out does not read as one nobody answered.
+        QVERIFY2(text.contains(withoutBlanks(QStringLiteral("没有计入的回答"))),
+                 qPrintable(text.left(3000)));
+    }
+
+    // A speaker without a name reads the same in the PDF as in the CSV: the unit, no name.
+    void speakingTimeReadsTheSameInBothFormats_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Chinese") << false;
+        QTest::newRow("English") << true;
+    }
+    void speakingTimeReadsTheSameInBothFormats()
+    {
+        QFETCH(bool, english);
+        Exported e(english);
+        records::Recorder &recorder = e.meeting.rig->recorder();
+        recorder.beginMeeting(QStringLiteral("second"), english, {}, true);
+        recorder.micReport(9, true);
+        e.meeting.rig.time.advance(10000);
+        recorder.micReport(9, false);
+        recorder.endMeeting();
+        QCOMPARE(readCsv(e.write(Report::Speaking, Format::Csv, 2)).value(1),
+                 (QStringList{"9", "", "", "1", "10", "0:10"}));
+        const QString text = pdfText(e.write(Report::Speaking, Format::Pdf, 2));
+        QVERIFY2(!text.contains(english ? QStringLiteral("Unit 9") : QStringLiteral("9号")),
+                 qPrintable(text));
+        QVERIFY2(withoutBlanks(text).contains(QStringLiteral("910:10")), qPrintable(text));
+    }
+
+    // An option's text as long as a motion: the legend wraps it and no word of the chart
+    // touches another or leaves the page's text width.
+    void legendNeverOverlaps_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("Chinese")
+            << false
+            << QStringLiteral("同意关于调整二〇二六年度区域交通基础设施建设专项预算并提交常务委员会"
+                              "审议的议案");
+        QTest::newRow("English")
+            << true
+            << QStringLiteral("Approve the amended budget of the regional transport authority "
+                              "for the coming year");
+        QTest::newRow("one word") << true << QStringLiteral("Yes").repeated(30);
+    }
+    void legendNeverOverlaps()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, option);
+        Exported e(english);
+        records::Recorder &recorder = e.meeting.rig->recorder();
+        recorder.beginMeeting(QStringLiteral("second"), english, {}, true);
+        recorder.voteStarted(QStringLiteral("Motion"), option, option, option, 30, false);
+        TallyState tally;
+        tally.VoteCount1 = 1234;
+        tally.VoteCount2 = 567;
+        tally.VoteCount3 = 89;
+        tally.VoteNone = 10;
+        recorder.voteEnded(tally);
+        recorder.endMeeting();
+        const QList<Word> words = pdfWords(e.write(Report::Votes, Format::Pdf, 2));
+        QVERIFY(words.size() > 20);
+        // A4 is 595 points wide, the text 18 mm (51 points) in from either edge.
+        for (const Word &w : words)
+            QVERIFY2(w.box.left() >= 50 && w.box.right() <= 545,
+                     qPrintable(QStringLiteral("%1 at %2..%3")
+                                    .arg(w.text)
+                                    .arg(w.box.left())
+                                    .arg(w.box.right())));
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                const QRectF both = words[i].box.intersected(words[j].box);
+                QVERIFY2(both.width() < 0.5 || both.height() < 0.5,
+                         qPrintable(words[i].text + QStringLiteral(" over ") + words[j].text));
+            }
+        }
+        QVERIFY(words.size() > 0);
+    }
+
+    // One option with every vote is the whole disc, in its colour: no edge runs from the
+    // centre to twelve o'clock where the empty slices would be.
+    void aWholePieHasNoEdge_data()
+    {
+        QTest::addColumn<int>("option");  // 0..2 the options, 3 not voted
+        QTest::newRow("the first option") << 0;
+        QTest::newRow("the third option") << 2;
+        QTest::newRow("nobody voted") << 3;
+    }
+    void aWholePieHasNoEdge()
+    {
+        QFETCH(int, option);
+        Exported e(false);
+        records::Recorder &recorder = e.meeting.rig->recorder();
+        recorder.beginMeeting(QStringLiteral("second"), false, {}, true);
+        recorder.voteStarted(QStringLiteral("Motion"), QStringLiteral("同意"),
+                             QStringLiteral("不同意"), QStringLiteral("弃权"), 30, false);
+        TallyState tally;
+        (option == 0 ? tally.VoteCount1 : option == 2 ? tally.VoteCount3 : tally.VoteNone) = 7;
+        recorder.voteEnded(tally);
+        recorder.endMeeting();
+        const QString pdf = e.write(Report::Votes, Format::Pdf, 2);
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("150"),
+                      QStringLiteral("-singlefile"), pdf, e.out.filePath(QStringLiteral("page"))});
+        QVERIFY(render.waitForFinished(30000) && render.exitCode() == 0);
+        const QImage page(e.out.filePath(QStringLiteral("page.png")));
+        QVERIFY(!page.isNull());
+
+        // The disc: the slice's colour in the left part of the page (the legend's boxes lie
+        // further right).
+        const QColor colour = QColor(QRgb(VoteColours[option]));
+        const auto near = [&](QRgb pixel) {
+            const QColor c(pixel);
+            return qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) +
+                       qAbs(c.blue() - colour.blue()) <
+                   30;
+        };
+        QRect disc;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width() * 43 / 100; ++x) {
+                if (near(page.pixel(x, y)))
+                    disc |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY2(disc.width() > 200 && qAbs(disc.width() - disc.height()) <= 2,
+                 qPrintable(QStringLiteral("%1x%2").arg(disc.width()).arg(disc.height())));
+        const int x = disc.center().x();
+        const int radius = disc.width() / 2;
+        for (int y = disc.center().y() - radius * 9 / 10; y < disc.center().y(); ++y) {
+            for (int dx = -2; dx <= 2; ++dx)
+                QVERIFY2(near(page.pixel(x + dx, y)),
+                         qPrintable(QStringLiteral("%1 at %2,%3")
+                                        .arg(QColor(page.pixel(x + dx, y)).name())
+                                        .arg(x + dx)
+                                        .arg(y)));
+        }
+    }
+
+    // The suffix of a typed name and the format agree.
+    void exportTarget_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format");
+        QTest::newRow(".csv with PDF chosen")
+            << "minutes.csv" << int(Format::Pdf) << "minutes.csv" << int(Format::Csv);
+        QTest::newRow(".PDF with CSV chosen")
+            << "/a/MINUTES.PDF" << int(Format::Csv) << "/a/MINUTES.PDF" << int(Format::Pdf);
+        QTest::newRow("no suffix")
+            << "minutes" << int(Format::Pdf) << "minutes.pdf" << int(Format::Pdf);
+        QTest::newRow("another suffix")
+            << "minutes.txt" << int(Format::Csv) << "minutes.txt.csv" << int(Format::Csv);
+        QTest::newRow("a final dot")
+            << "minutes." << int(Format::Csv) << "minutes.csv" << int(Format::Csv);
+        QTest::newRow("a dot in the folder")
+            << "/r.csv/minutes" << int(Format::Pdf) << "/r.csv/minutes.pdf" << int(Format::Pdf);
+    }
+    void exportTarget()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, chosen);
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        const reports::ExportTarget target = reports::exportTarget(typed, Format(chosen));
+        QCOMPARE(target.file, file);
+        QCOMPARE(int(target.format), format);
+    }
+
+    // An export that fails half-way (the records cannot be read) leaves the earlier file of
+    // that name as it was, and nothing beside it.
+    void failedExportLeavesTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        const QString records = dir.filePath(QStringLiteral("records.db"));
+        QVERIFY(test::writeFirstVersionRecords(records));
+        const QString file = dir.filePath(QStringLiteral("votes.pdf"));
+        test::writeFile(file, "an earlier file");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("failing-export"));
+            db.setDatabaseName(records);
+            QVERIFY(db.open());
+            // The meeting is there; its votes cannot be read.
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("drop table vote_answers")));
+            const records::Reader reader(db, true);
+            QVERIFY_THROWS_EXCEPTION(
+                Error, reports::exportReport(reader, 1, Report::Votes, Format::Pdf, file, true));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("failing-export"));
+        QCOMPARE(test::readFile(file), QByteArray("an earlier file"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("records.db"), QStringLiteral("votes.pdf")}));
     }
 
     void cancelledExportWritesNothing()

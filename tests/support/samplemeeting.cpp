@@ -9,12 +9,12 @@ namespace tavenra::test {
 
 namespace {
 
-CoreRig::Options optionsFor(bool english)
+CoreRig::Options optionsFor(bool english, const QByteArray &rules)
 {
     CoreRig::Options o;
     o.english = english;
     // A named ballot: the sample's vote keeps each unit's answer.
-    o.sysIni = "[Rules]\r\nBallot=1\r\n[System]\r\nTitl=" +
+    o.sysIni = "[Rules]\r\nBallot=1\r\n" + rules + "[System]\r\nTitl=" +
                settings::toGb18030(english ? QStringLiteral("Plenary session")
                                            : QStringLiteral("第一次全体会议")) +
                "\r\n";
@@ -46,7 +46,8 @@ QString SampleMeeting::identity(int unit) const
     return english ? QStringLiteral("Delegate") : QStringLiteral("代表");
 }
 
-SampleMeeting::SampleMeeting(bool english_) : english(english_), rig(optionsFor(english_))
+SampleMeeting::SampleMeeting(bool english_, const QByteArray &rules)
+    : english(english_), rig(optionsFor(english_, rules))
 {
     QString names;
     for (const int unit : {3, 5, 7}) {
