@@ -103,8 +103,9 @@ private slots:
             QCOMPARE(line->property("outcome").toString(), outcome);
         }
         QCOMPARE(band->height(), ui::TForm16::UpperBand + ui::TForm16::DecisionHeight);
-        // Under the result line, in both views.
-        QCOMPARE(w.form16->DecisionLine->parentWidget(), band);
+        // Under the result line, in both views; in the projection held as the result line is.
+        QCOMPARE(w.form16->DecisionLine->parentWidget()->parentWidget(), band);
+        QVERIFY(w.form16->DecisionLine->parentWidget()->isVisibleTo(band));
         // Label2 sits in the holder that keeps its line's height.
         QWidget *resultLine = w.page->Label2->parentWidget();
         QCOMPARE(w.page->DecisionLine->parentWidget(), resultLine->parentWidget());
@@ -113,10 +114,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.page.get()));
         QVERIFY(w.page->DecisionLine->y() > resultLine->y());
 
-        // The next start takes the line away again.
+        // The next start takes the line away again, and the room it took.
         w.page->Button1Click();
         for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine})
             QVERIFY(line->isHidden());
+        QVERIFY(!w.form16->DecisionLine->parentWidget()->isVisibleTo(band));
         QCOMPARE(band->height(), ui::TForm16::UpperBand);
     }
 };
