@@ -60,8 +60,8 @@ private slots:
     {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Chinese") << false << QStringLiteral("发言计时");
-        QTest::newRow("English") << true << QStringLiteral("Speaking time");
+        QTest::newRow("Chinese") << false << QStringLiteral("发言时间…");
+        QTest::newRow("English") << true << QStringLiteral("Speaking time…");
     }
     void settingsButton()
     {
