@@ -379,7 +379,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(int(rig->speakingTime().speakers().size()), 256);
 
-        // The ticks that reach 90 s (the warning) and 120 s (the limit) restyle every button.
+        // The ticks that reach the warning (96 s) and the limit (120 s) restyle every button.
         std::vector<double> ms;
         double turning = 0;
         QElapsedTimer clock;
@@ -389,7 +389,7 @@ private slots:
             QCoreApplication::processEvents();
             ms.push_back(clock.nsecsElapsed() / 1e6);
             const int seconds = rig->speakingTime().seconds(255);
-            if (seconds == 90 || seconds == 120)
+            if (seconds == 120 - SpeakingTime::warningSecondsOf(120) || seconds == 120)
                 turning = qMax(turning, ms.back());
         }
         QCOMPARE(rig->speakingTime().level(255), SpeakingTime::Level::Over);

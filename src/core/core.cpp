@@ -46,7 +46,7 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     : QObject(parent), options_(std::move(options)), notifier_(notifier), time_(time),
       serial_(serial), appDir_(options_.appDir), sysIni_(appDir_, language_.state()),
       dispatcher_(*this), link_(language_.state(), serial, udp, dispatcher_, notifier),
-      panel_(link_), speakingTime_(panel_, time, notifier),
+      panel_(link_), speakingTime_(language_.state(), panel_, time, notifier),
       speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
       db_(language_.state(), appDir_, panel_.state()),
       unitCheck_(language_.state(), link_, panel_, db_, time, notifier),
