@@ -6,12 +6,39 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <memory>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tavenra::link {
+
+namespace {
+
+// Runs drain on a copy of the handle, on a thread of its own, and waits for it at most
+// timeoutMs. A drain that does not end keeps its thread and its copy of the handle until it
+// does; the system's last close of the device (which may itself wait for the bytes) then
+// happens there too, not on the window thread.
+bool drainWithin(const QtSerialTransport::Drain &drain, int handle, int timeoutMs)
+{
+    const int copy = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return false;
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> done = ended->get_future();
+    std::thread([drain, copy, ended] {
+        drain(copy);
+        ::close(copy);
+        ended->set_value();
+    }).detach();
+    return done.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+}
+
+}  // namespace
 
 QtSerialTransport::QtSerialTransport(QObject *parent, Drain drain)
     : SerialTransport(parent),
@@ -84,9 +111,17 @@ void QtSerialTransport::close()
     // quit sequence, a probe) must leave at 2400 baud first. flush() only hands them to the
     // driver.
     port_.flush();
-    if (port_.handle() >= 0)
-        drain_(int(port_.handle()));
+    const int handle = int(port_.handle());
+    bool discarded = false;
+    if (handle >= 0 && !drainWithin(drain_, handle, DrainTimeoutMs)) {
+        // What the device did not take is dropped: this also ends a drain still waiting for
+        // it, where the driver allows.
+        ::tcflush(handle, TCOFLUSH);
+        discarded = true;
+    }
     port_.close();
+    if (discarded)
+        emit outputDiscarded(device_);
 }
 
 bool QtSerialTransport::isOpen() const { return port_.isOpen(); }

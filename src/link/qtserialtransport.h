@@ -23,8 +23,12 @@ public:
 
     // Waits until every byte written to the port's handle has left the wire.
     using Drain = std::function<void(int handle)>;
+    // The longest a close waits for the drain. The last thing written before a close is the
+    // quit sequence's last frame, 7 bytes, about 30 ms at 2400 baud: a device that has not
+    // taken it in a second is wedged, and waiting longer would hold the console for ever.
+    static constexpr int DrainTimeoutMs = 1000;
 
-    // drain defaults to tcdrain().
+    // drain defaults to tcdrain(); it runs on a thread of its own, on a copy of the handle.
     explicit QtSerialTransport(QObject *parent = nullptr, Drain drain = {});
     ~QtSerialTransport() override;
 

@@ -27,6 +27,9 @@ signals:
     void blockReceived(const QByteArray &block);
     // The device went away under an open port (a pulled adapter).
     void portLost(const QString &device);
+    // The port was closed before the device took the last bytes written (it did not take
+    // them within the time given): they were discarded.
+    void outputDiscarded(const QString &device);
 };
 
 // The network side: one socket bound to every local IPv4 address.

@@ -15,13 +15,16 @@
 #include "support/virtualtime.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QUdpSocket>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <memory>
 #include <thread>
 
 using namespace tavenra;
@@ -207,20 +210,58 @@ private slots:
     {
         test::Pty pty;
         RealTime time;
-        QList<int> drained;
-        link::QtSerialTransport serial(nullptr, [&](int handle) {
-            // Still the open port's handle: the drain comes before the close.
-            QVERIFY(::fcntl(handle, F_GETFD) != -1);
-            drained << handle;
+        QList<bool> portOpen;  // at each drain: the port still open
+        const link::QtSerialTransport *port = nullptr;
+        link::QtSerialTransport serial(nullptr, [&portOpen, &port](int handle) {
+            // A handle of the open port: the drain comes before the close.
+            portOpen << (::fcntl(handle, F_GETFD) != -1 && port->isOpen());
         });
+        port = &serial;
+        QSignalSpy discarded(&serial, &link::SerialTransport::outputDiscarded);
         serial.open(pty.slavePath());
         serial.write(link::envelope(QByteArray::fromHex("180701")));
-        QVERIFY(drained.isEmpty());
+        QVERIFY(portOpen.isEmpty());
         serial.close();
-        QCOMPARE(drained.size(), 1);
+        QCOMPARE(portOpen, QList<bool>{true});
         QCOMPARE(pty.read(7, 1000), link::envelope(QByteArray::fromHex("180701")));
         serial.close();  // already closed: nothing to drain
-        QCOMPARE(drained.size(), 1);
+        QCOMPARE(portOpen.size(), 1);
+        QCOMPARE(discarded.size(), 0);
+    }
+
+    // A wedged device never takes its bytes, and the drain would wait for ever: the close
+    // waits its second, then closes anyway and says that the bytes were discarded.
+    void closeGivesUpOnAWedgedDevice()
+    {
+        test::Pty pty;
+        struct Wedge {
+            QSemaphore release;
+            std::atomic<bool> ended{false};
+        };
+        const auto wedge = std::make_shared<Wedge>();
+        link::QtSerialTransport serial(nullptr, [wedge](int) {
+            wedge->release.tryAcquire(1, 20000);
+            wedge->ended = true;
+        });
+        QSignalSpy discarded(&serial, &link::SerialTransport::outputDiscarded);
+        serial.open(pty.slavePath());
+        serial.write(link::envelope(QByteArray::fromHex("180701")));
+        QElapsedTimer clock;
+        clock.start();
+        serial.close();
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(!wedge->ended, "the close waited for the drain to end");
+        QVERIFY(!serial.isOpen());
+        QVERIFY2(waited >= link::QtSerialTransport::DrainTimeoutMs,
+                 qPrintable(QString::number(waited)));
+        QCOMPARE(discarded.size(), 1);
+        QCOMPARE(discarded.at(0).at(0).toString(), pty.slavePath());
+        wedge->release.release();
+        QTRY_VERIFY_WITH_TIMEOUT(wedge->ended, 5000);
+        // The port opens again and works.
+        serial.open(pty.slavePath());
+        serial.write(bytes("B1FF1000C2"));
+        QVERIFY(pty.read(5, 2000).endsWith(bytes("B1FF1000C2")));
     }
 
     void openingAMissingDeviceFails()
