@@ -8,6 +8,7 @@
 #include "link/portsearch.h"
 #include "link/qtserialtransport.h"
 #include "link/qtudptransport.h"
+#include "link/serialreader.h"
 #include "support/fakes.h"
 #include "support/pty.h"
 #include "support/registry.h"
@@ -15,6 +16,7 @@
 #include "support/virtualtime.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +27,9 @@
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
+#include <sys/ioctl.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace tavenra;
 
@@ -262,6 +266,64 @@ private slots:
         serial.open(pty.slavePath());
         serial.write(bytes("B1FF1000C2"));
         QVERIFY(pty.read(5, 2000).endsWith(bytes("B1FF1000C2")));
+    }
+
+    // While the window thread is behind, the reader keeps at most its limit of bytes waiting
+    // for it (the transport's is 8 KiB) and leaves the rest with the driver; once the window
+    // thread takes what waits, it reads on, and nothing is lost.
+    void readerLeavesTheRestWithTheDriver()
+    {
+        int ends[2];
+        QVERIFY(::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0);
+        const int limit = int(link::QtSerialTransport::ReadBufferBytes);
+        QCOMPARE(limit, 8192);
+        QByteArray sent;
+        for (int i = 0; i < 48 * 1024; ++i)
+            sent += char(i * 7 % 251);
+        QCOMPARE(::write(ends[1], sent.constData(), size_t(sent.size())), ssize_t(sent.size()));
+        const auto waitingInPipe = [&] {
+            int n = -1;
+            ::ioctl(ends[0], FIONREAD, &n);
+            return n;
+        };
+        QList<QByteArray> blocks;
+        QMutex lock;
+        {
+            link::SerialReader reader(::fcntl(ends[0], F_DUPFD_CLOEXEC, 0), limit);
+            // Counted on the reader's thread, as it hands them on; the window thread takes none.
+            connect(
+                &reader, &link::SerialReader::block, &reader,
+                [&](const QByteArray &b) {
+                    const QMutexLocker locked(&lock);
+                    blocks << b;
+                },
+                Qt::DirectConnection);
+            reader.start();
+            QTRY_VERIFY_WITH_TIMEOUT(waitingInPipe() <= sent.size() - limit, 5000);
+            QThread::msleep(300);  // time to read on, were it to
+            // It read up to its limit, and no further than one read past it.
+            const int read = int(sent.size()) - waitingInPipe();
+            QVERIFY2(read >= limit && read <= limit + 4096, qPrintable(QString::number(read)));
+
+            // The window thread takes what waits: the reader goes on to the end.
+            qint64 taken = 0;
+            QElapsedTimer clock;
+            clock.start();
+            while (taken < sent.size() && clock.elapsed() < 10000) {
+                qint64 now = 0;
+                {
+                    const QMutexLocker locked(&lock);
+                    for (const QByteArray &b : blocks)
+                        now += b.size();
+                }
+                reader.taken(now - taken);
+                taken = now;
+                QThread::msleep(20);
+            }
+        }
+        ::close(ends[0]);
+        ::close(ends[1]);
+        QCOMPARE(blocks.join(), sent);
     }
 
     void openingAMissingDeviceFails()
