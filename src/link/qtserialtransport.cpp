@@ -41,7 +41,7 @@ bool drainWithin(const QtSerialTransport::Drain &drain, int handle, int timeoutM
 }  // namespace
 
 QtSerialTransport::QtSerialTransport(QObject *parent, Drain drain)
-    : SerialTransport(parent),
+    : SerialTransport(parent), blocks_([this](const QByteArray &b) { handOn(b); }),
       drain_(drain ? std::move(drain) : Drain([](int handle) { ::tcdrain(handle); }))
 {
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialTransport::onError);
@@ -86,11 +86,9 @@ void QtSerialTransport::open(const QString &device)
     reader_ = std::make_unique<SerialReader>(readHandle, ReadBufferBytes);
     const quint64 session = ++session_;
     SerialReader *reader = reader_.get();
-    connect(reader, &SerialReader::block, this, [this, session, reader](const QByteArray &b) {
-        if (session != session_)
-            return;
-        reader->taken(b.size());
-        emit blockReceived(b);
+    connect(reader, &SerialReader::block, this, [this, session](const QByteArray &b) {
+        if (session == session_)
+            blocks_.push(b);
     });
     connect(reader, &SerialReader::lost, this, [this, session] {
         if (session == session_)
@@ -104,6 +102,7 @@ void QtSerialTransport::close()
     // A partial block is gone with the reader; blocks it handed on but not yet delivered
     // belong to the old session and are dropped.
     ++session_;
+    blocks_.clear();
     reader_.reset();
     if (!port_.isOpen())
         return;
@@ -122,6 +121,13 @@ void QtSerialTransport::close()
     port_.close();
     if (discarded)
         emit outputDiscarded(device_);
+}
+
+void QtSerialTransport::handOn(const QByteArray &block)
+{
+    if (reader_)
+        reader_->taken(block.size());
+    emit blockReceived(block);
 }
 
 bool QtSerialTransport::isOpen() const { return port_.isOpen(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/blockqueue.h"
 #include "link/transport.h"
 
 #include <QSerialPort>
@@ -40,12 +41,15 @@ public:
     void write(const QByteArray &bytes) override;
 
 private:
+    void handOn(const QByteArray &block);
     void onError(QSerialPort::SerialPortError error);
     void onLost();
 
     QSerialPort port_;
     QString device_;
     std::unique_ptr<SerialReader> reader_;
+    // The reader's blocks, handed on at most BlocksPerTurn in a turn of the loop.
+    BlockQueue blocks_;
     // Counts the openings: a block read before the port was closed is not handed on after.
     quint64 session_ = 0;
     Drain drain_;

@@ -7,6 +7,12 @@
 
 namespace tavenra::link {
 
+// The most received blocks (serial blocks, datagrams) handed on in one turn of the event
+// loop; the rest wait for the next turn. A central unit that floods the link would otherwise
+// hold the window thread for as long as blocks keep coming, while timers, paced walks and
+// repaints wait, and the records commit once for all of them.
+constexpr int BlocksPerTurn = 32;
+
 // The serial side of the link: a port opened by device name with the fixed settings,
 // ordered writes, and received bytes handed on as blocks.
 class SerialTransport : public QObject {
