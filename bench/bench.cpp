@@ -2,6 +2,7 @@
 // steps of the console with 256 units, start-up, memory, and the accuracy of the protocol's
 // pacing on the real clock. Run by hand; the table at the end marks a figure that misses.
 #include "app/console.h"
+#include "base/error.h"
 #include "flood.h"
 #include "goals.h"
 #include "link/qtudptransport.h"
@@ -353,6 +354,48 @@ private slots:
         }
         report(QStringLiteral("import of a 256-row list (read, check, one transaction), median"),
                median(ms), QStringLiteral("ms"), 100);
+    }
+
+    // What is no list: a file over the limit is refused after reading just past it; a file at
+    // the limit of nothing but faulty rows is read and checked for the preview.
+    void listFilesAtTheLimit()
+    {
+        QTemporaryDir dir;
+        const LanguageState language;
+        const QString large = dir.filePath(QStringLiteral("large.csv"));
+        const QString full = dir.filePath(QStringLiteral("full.csv"));
+        {
+            QFile out(large);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(2 * participants::MaxListBytes, '\n'));
+            QFile list(full);
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            QByteArray csv("话筒地址,姓名\n");
+            while (csv.size() + 6 <= participants::MaxListBytes)
+                csv += "300,\n";
+            list.write(csv);
+        }
+        std::vector<double> refused;
+        std::vector<double> checked;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                participants::readParticipantListFile(large, language);
+                QFAIL("a file over the limit was taken");
+            } catch (const Error &) {
+            }
+            refused.push_back(clock.nsecsElapsed() / 1e6);
+            clock.restart();
+            const participants::ParticipantList list =
+                participants::readParticipantListFile(full, language);
+            checked.push_back(clock.nsecsElapsed() / 1e6);
+            QVERIFY(!list.importable());
+        }
+        report(QStringLiteral("a 2 MiB file refused as a list, median"), median(refused),
+               QStringLiteral("ms"), 100);
+        report(QStringLiteral("a 1 MiB list of faulty rows read and checked, median"),
+               median(checked), QStringLiteral("ms"), 1000);
     }
 
     // 256 open microphones on the conference page on screen: one tick of the speaking time,

@@ -91,26 +91,8 @@ void ParticipantPage::DBGrid1RowChanged(const QModelIndex &current, const QModel
 void ParticipantPage::importFile(const QString &path)
 {
     guarded(notifier_, [&] {
-        QFile file(path);
-        const QString shown = QDir::toNativeSeparators(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Error(language_.text("无法读取文件 %1：%2", "Cannot read the file %1: %2")
-                            .arg(shown, file.errorString()));
-        if (file.size() > participants::MaxListBytes)
-            throw Error(language_
-                            .text("文件 %1 太大，不像是人员名单。",
-                                  "The file %1 is too large for a participant list.")
-                            .arg(shown));
-        const QByteArray bytes = file.readAll();
-        if (participants::isAccessFile(bytes.left(64)))
-            throw Error(language_
-                            .text("%1 是 Access 数据库，不是 CSV 文件。请先用 mdb-export "
-                                  "把其中的表导出为 CSV。",
-                                  "%1 is an Access database, not a CSV file. Export its "
-                                  "tables to CSV with mdb-export first.")
-                            .arg(shown));
         const participants::ParticipantList list =
-            participants::readParticipantList(bytes, language_);
+            participants::readParticipantListFile(path, language_);
         if (import_)
             import_->preview(list, path);
     });

@@ -156,11 +156,16 @@ void TfrmListImport::preview(const participants::ParticipantList &list, const QS
                 ? language_.text("第 %1 行：%2", "Line %1: %2").arg(QString::number(e.line), e.text)
                 : e.text);
     }
+    if (const int more = list.errorCount - int(list.errors.size()); more > 0)
+        ErrorList->addItem(language_.english()
+                               ? (more == 1 ? QStringLiteral("… and 1 more error.")
+                                            : QStringLiteral("… and %1 more errors.").arg(more))
+                               : QStringLiteral("……另有 %1 个错误。").arg(more));
     ErrorsLabel->setVisible(!list.errors.empty());
     ErrorList->setVisible(!list.errors.empty());
 
-    const qint64 rows = qint64(list.rows.size());
-    const qint64 errors = qint64(list.errors.size());
+    const qint64 rows = list.rowCount;
+    const qint64 errors = list.errorCount;
     QString summary;
     if (language_.english()) {
         summary = errors == 0
@@ -173,6 +178,11 @@ void TfrmListImport::preview(const participants::ParticipantList &list, const QS
                       ? QStringLiteral("共 %1 人。其余地址的行保持不变。").arg(rows)
                       : QStringLiteral("共 %1 行，%2 个错误：不能导入。").arg(rows).arg(errors);
     }
+    // The grid holds the rows a list can have; a file of more is refused anyway.
+    if (rows > qint64(list.rows.size()))
+        summary += language_.english()
+                       ? QStringLiteral(" The first %1 rows are shown.").arg(list.rows.size())
+                       : QStringLiteral("只列出前 %1 行。").arg(list.rows.size());
     SummaryLabel->setText(summary);
     ImportButton->setEnabled(list.importable());
     show();

@@ -3,11 +3,16 @@
 #include "participants/participantlist.h"
 #include "settings/gb18030.h"
 #include "support/corerig.h"
+#include "support/files.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tavenra;
 using participants::ParticipantList;
@@ -182,6 +187,100 @@ private slots:
         // Values are trimmed as they are read.
         QCOMPARE(rowsOf(list), (QStringList{"0|=SUM(A1)|Chairman|Org, Inc.||padded",
                                             "255|张三|代表|\"Quoted\"|-lead|line\nbreak"}));
+    }
+
+    // A file of more rows than a list holds: the first 256 are kept for the preview, the
+    // rest checked and counted; errors past the first 500 are counted.
+    void longFilesAreCheckedNotKept()
+    {
+        QByteArray csv("MICaddress,Name\n");
+        for (int n = 0; n < 300; ++n)
+            csv += QByteArray::number(n) + ",P" + QByteArray::number(n) + "\n";
+        ParticipantList list = read(csv, true);
+        QCOMPARE(list.rows.size(), size_t(participants::MaxListRows));
+        QCOMPARE(list.rowCount, 300);
+        QCOMPARE(list.rows.back().address, 255);
+        QCOMPARE(list.errorCount, 300 - 256 + 1);
+        QCOMPARE(errorsOf(list).at(0),
+                 QStringLiteral("258 The address \"256\" is outside 0..255."));
+        QCOMPARE(errorsOf(list).at(1), QStringLiteral("258 A list holds at most 256 rows (one per "
+                                                      "address); the rows from this line on are "
+                                                      "too many."));
+        QVERIFY(!list.importable());
+
+        csv = "话筒地址,姓名\n";
+        for (int n = 0; n < 2000; ++n)
+            csv += "300,\n";
+        list = read(csv);
+        QCOMPARE(list.rowCount, 2000);
+        QCOMPARE(list.rows.size(), size_t(participants::MaxListRows));
+        QCOMPARE(list.errors.size(), size_t(participants::MaxListErrors));
+        QCOMPARE(list.errorCount, 2 * 2000 + 1);
+        QCOMPARE(list.errors.back().line, 251);
+    }
+
+    // Only a regular file is read, and no more of it than a list can be; what is refused
+    // says why, naming the file.
+    void listFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("says");  // empty: read
+        QTest::newRow("a list") << "list" << true << QString();
+        QTest::newRow("exactly the limit") << "limit" << true << QString();
+        QTest::newRow("one byte over the limit")
+            << "over" << true
+            << QStringLiteral("is larger than 1 MiB, the most a participant list");
+        QTest::newRow("a huge file, Chinese") << "huge" << false << QStringLiteral("大于 1 MiB");
+        QTest::newRow("a device that never ends")
+            << "/dev/zero" << true << QStringLiteral("is not a regular file");
+        QTest::newRow("a pipe nobody writes to, Chinese")
+            << "fifo" << false << QStringLiteral("不是普通文件");
+        QTest::newRow("a folder") << "folder" << true << QStringLiteral("is not a regular file");
+        QTest::newRow("missing") << "missing" << true << QStringLiteral("Cannot read the file");
+        QTest::newRow("an Access database")
+            << "access" << true << QStringLiteral("is an Access database, not a CSV file");
+    }
+    void listFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, english);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("list.csv"));
+        const QByteArray header("MICaddress,Name\n");
+        if (kind == QLatin1String("list")) {
+            test::writeFile(path, header + "1,Ann\n");
+        } else if (kind == QLatin1String("limit") || kind == QLatin1String("over")) {
+            QByteArray bytes = header + "1,Ann\n";
+            bytes += QByteArray(participants::MaxListBytes - bytes.size(), ' ');
+            test::writeFile(path, kind == QLatin1String("over") ? bytes + ' ' : bytes);
+        } else if (kind == QLatin1String("huge")) {
+            test::writeFile(path, header);
+            QVERIFY(QFile::resize(path, qint64(4) * 1024 * 1024 * 1024));  // sparse
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("list.csv")));
+        } else if (kind == QLatin1String("access")) {
+            test::writeFile(path,
+                            QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00", 23));
+        } else if (kind != QLatin1String("missing")) {
+            path = kind;
+        }
+        const LanguageState language = languageOf(english);
+        if (says.isEmpty()) {
+            const ParticipantList list = participants::readParticipantListFile(path, language);
+            QCOMPARE(rowsOf(list), QStringList{QStringLiteral("1|Ann||||")});
+            return;
+        }
+        try {
+            participants::readParticipantListFile(path, language);
+            QFAIL("the file was taken");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().contains(says) && e.message().contains(path),
+                     qPrintable(e.message()));
+        }
     }
 
     void accessHeader()

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -18,6 +19,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace tavenra;
 
@@ -222,27 +225,66 @@ private slots:
                                                   .toUtf8());
     }
 
+    // What cannot be a list is refused before any preview, with the reason and the file.
     void filesThatAreNoList_data()
     {
-        QTest::addColumn<QByteArray>("bytes");  // empty: no such file
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("says");
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("无法读取文件");
+        QTest::newRow("missing") << "missing" << QStringLiteral("无法读取文件");
         QTest::newRow("an Access database")
-            << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24)
-            << QStringLiteral("是 Access 数据库，不是 CSV 文件");
+            << "access" << QStringLiteral("是 Access 数据库，不是 CSV 文件");
+        QTest::newRow("over 1 MiB") << "large" << QStringLiteral("大于 1 MiB，不能作为名单导入");
+        QTest::newRow("a pipe") << "fifo" << QStringLiteral("不是普通文件");
+        QTest::newRow("a device") << "/dev/zero" << QStringLiteral("不是普通文件");
     }
     void filesThatAreNoList()
     {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
         QFETCH(QString, says);
         ListRig r;
-        const QString path =
-            bytes.isEmpty() ? r.rig.file(QStringLiteral("none.csv")) : r.file("mt.csv", bytes);
+        QString path = r.rig.file(QStringLiteral("list.csv"));
+        if (kind == QLatin1String("access")) {
+            r.file("list.csv",
+                   QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24));
+        } else if (kind == QLatin1String("large")) {
+            QByteArray list("话筒地址,姓名\n1,甲\n");
+            r.file("list.csv",
+                   list + QByteArray(participants::MaxListBytes + 1 - list.size(), '\n'));
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind != QLatin1String("missing")) {
+            path = kind;
+        }
+        QElapsedTimer clock;
+        clock.start();
         r.page->importFile(path);
+        qInfo("refused in %lld ms", clock.elapsed());
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QVERIFY2(r.rig.notifier.errors.at(0).contains(says), qPrintable(r.rig.notifier.errors[0]));
         QVERIFY(r.rig.notifier.errors.at(0).contains(path));
         QVERIFY(!r.preview->isVisible());
+    }
+
+    // A file of many rows: the preview lists the rows a list can hold and the errors by line,
+    // and says how many there are in all.
+    void previewOfALongFile()
+    {
+        ListRig r(true);
+        QByteArray csv("MICaddress,Name\n");
+        for (int n = 0; n < 20000; ++n)
+            csv += QByteArray::number(n % 300) + ",P\n";
+        r.page->importFile(r.file("long.csv", csv));
+        ui::TfrmListImport &p = *r.preview;
+        QVERIFY(p.isVisible());
+        QCOMPARE(p.RowsGrid->rowCount(), participants::MaxListRows);
+        QCOMPARE(p.RowsGrid->item(255, 0)->text(), QStringLiteral("257"));
+        QCOMPARE(p.ErrorList->count(), participants::MaxListErrors + 1);
+        QCOMPARE(r.errorLines().first(), QStringLiteral("Line 258: The address \"256\" is outside "
+                                                        "0..255."));
+        QCOMPARE(r.errorLines().last(), QStringLiteral("… and 19245 more errors."));
+        QCOMPARE(p.SummaryLabel->text(), QStringLiteral("20000 rows, 19745 errors: cannot import. "
+                                                        "The first 256 rows are shown."));
+        QVERIFY(!p.ImportButton->isEnabled());
     }
 };
 
