@@ -341,6 +341,12 @@ ParticipantList readParticipantListFile(const QString &path, const LanguageState
     return readParticipantList(bytes, language);
 }
 
+QString listName(const QString &table, const LanguageState &language)
+{
+    return table == QLatin1String("mt2") ? language.text("英文名单", "English list")
+                                         : language.text("中文名单", "Chinese list");
+}
+
 QByteArray participantCsv(const QStringList &header, const QList<QStringList> &rows)
 {
     const auto line = [](const QStringList &cells) {

@@ -71,6 +71,9 @@ ParticipantList readParticipantList(const QByteArray &bytes, const LanguageState
 // read is refused with tavenra::Error naming the file, in the operator's language.
 ParticipantList readParticipantListFile(const QString &path, const LanguageState &language);
 
+// What the operator calls mt1 or mt2: the Chinese or the English list.
+QString listName(const QString &table, const LanguageState &language);
+
 // A CSV file of these rows under this header: UTF-8 with BOM, CRLF, quoted where needed.
 // A cell that a spreadsheet would take for a formula is kept as text with a leading "'",
 // which readParticipantList takes off again.

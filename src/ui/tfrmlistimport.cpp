@@ -52,10 +52,9 @@ TfrmListImport::TfrmListImport(const LanguageState &language, participants::Part
     tableLabel->setObjectName(QStringLiteral("TableLabel"));
     TableList = new QComboBox(this);
     TableList->setObjectName(QStringLiteral("TableList"));
-    TableList->addItem(language_.text("mt1（中文名单）", "mt1 (Chinese list)"),
-                       QStringLiteral("mt1"));
-    TableList->addItem(language_.text("mt2（英文名单）", "mt2 (English list)"),
-                       QStringLiteral("mt2"));
+    for (const char *table : {"mt1", "mt2"})
+        TableList->addItem(participants::listName(QLatin1String(table), language_),
+                           QLatin1String(table));
     auto *tableRow = new QHBoxLayout;
     tableRow->addWidget(tableLabel);
     tableRow->addWidget(TableList);
@@ -199,11 +198,12 @@ void TfrmListImport::ImportButtonClick()
     const bool ok = guarded(notifier_, [&] { written = database_.importList(list_, table); });
     if (!ok)
         return;
+    const QString list = participants::listName(table, language_);
     notifier_.information(
         language_.english()
-            ? QStringLiteral("%1 imported into %2.")
-                  .arg(counted(written, "participant", "participants"), table)
-            : QStringLiteral("已把 %1 人导入 %2。").arg(QString::number(written), table));
+            ? QStringLiteral("%1 imported into the %2.")
+                  .arg(counted(written, "participant", "participants"), list)
+            : QStringLiteral("已把 %1 人导入%2。").arg(QString::number(written), list));
     accept();
 }
 

@@ -379,7 +379,7 @@ private slots:
                                   .arg(table, name, address, remarks)),
                  QString());
         const QString csv = from.file(QStringLiteral("list.csv"));
-        QCOMPARE(from->participantDb().exportList(table, csv), 86);
+        QCOMPARE(from->participantDb().exportList(table, csv).rows, 86);
         const QByteArray bytes = fileBytes(csv);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QVERIFY(bytes.contains("\r\n0,名 0,"));
@@ -392,6 +392,73 @@ private slots:
         QCOMPARE(to->participantDb().importList(list, table), 86);
         const QString all = QStringLiteral("select * from %1 order by %2;").arg(table, address);
         QCOMPARE(test::sqlite(to.dir.path(), all), test::sqlite(from.dir.path(), all));
+    }
+
+    // An export holds the rows the page shows (the units online, named or not yet) and
+    // every participant besides; the template holds every address, a list to fill in.
+    void exportRows_data()
+    {
+        QTest::addColumn<bool>("asTemplate");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("unnamed");
+        QTest::newRow("listed") << false
+                                << QByteArray("话筒地址,姓名,身份,单位,职务,备注\r\n"
+                                              "3,,代表,,,\r\n"
+                                              "4,,,,,\r\n"
+                                              "7,张三,,外交部,,\r\n")
+                                << 3 << 2;
+        QTest::newRow("template") << true
+                                  << QByteArray("话筒地址,姓名,身份,单位,职务,备注\r\n"
+                                                "0,,,,,\r\n"
+                                                "1,,,,,\r\n"
+                                                "2,,,,,\r\n"
+                                                "3,,代表,,,\r\n"
+                                                "4,,,,,\r\n"
+                                                "5,,,,,\r\n"
+                                                "6,,,,,\r\n"
+                                                "7,张三,,外交部,,\r\n"
+                                                "8,,,,,\r\n"
+                                                "9,,,,,\r\n")
+                                  << 256 << 255;
+    }
+    void exportRows()
+    {
+        QFETCH(bool, asTemplate);
+        QFETCH(QByteArray, starts);
+        QFETCH(int, rows);
+        QFETCH(int, unnamed);
+        test::CoreRig rig;
+        rig->participantDb().open();
+        rig.units({3, 4, 9});
+        // Unit 9 is online but has lost its row; address 300 is no seat at all.
+        QCOMPARE(test::sqlite(rig.dir.path(),
+                              QStringLiteral("update mt1 set 姓名='张三', 单位='外交部' "
+                                             "where 话筒地址=7;"
+                                             "update mt1 set 身份='代表' where 话筒地址=3;"
+                                             "delete from mt1 where 话筒地址=9;"
+                                             "insert into mt1 (话筒地址) values (300);")),
+                 QString());
+        const QString path = rig.file(QStringLiteral("list.csv"));
+        const auto which = asTemplate ? participants::ParticipantDb::ExportRows::Template
+                                      : participants::ParticipantDb::ExportRows::Listed;
+        const participants::ParticipantDb::Exported written =
+            rig->participantDb().exportList(QStringLiteral("mt1"), path, which);
+        QCOMPARE(written.rows, rows);
+        QCOMPARE(written.unnamed, unnamed);
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY2(bytes.startsWith("\xEF\xBB\xBF" + starts), bytes.left(300).constData());
+        QCOMPARE(bytes.count("\r\n"), rows + 1);
+        if (asTemplate)
+            QVERIFY(bytes.endsWith("\r\n255,,,,,\r\n"));
+        else
+            QCOMPARE(bytes.size(), starts.size() + 3);
+        // What was written is a list: the names filled in, it imports.
+        QByteArray filled = bytes;
+        filled.replace(",,", ",某,");
+        const ParticipantList list = read(filled);
+        QCOMPARE(errorsOf(list), QStringList());
+        QCOMPARE(int(list.rows.size()), rows);
     }
 
     void exportFailureNamesTheFile()
@@ -412,21 +479,24 @@ private slots:
     {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("says");
-        QTest::newRow("Chinese") << false << QStringList{"是旧版控制台的 Access（Jet）数据库",
-                                                         "文件未作任何改动",
-                                                         "sudo apt-get install mdbtools",
-                                                         "mt-access.mdb\" mt1 > mt1.csv",
-                                                         "mt-access.mdb\" mt2 > mt2.csv",
-                                                         "./run",
-                                                         "把 mt1.csv 导入 mt1、mt2.csv 导入 mt2"};
-        QTest::newRow("English") << true
-                                 << QStringList{"is an Access (Jet) database of an earlier console",
-                                                "the file was left unchanged",
+        QTest::newRow("Chinese") << false
+                                 << QStringList{"是旧版控制台的 Access（Jet）数据库",
+                                                "文件未作任何改动",
                                                 "sudo apt-get install mdbtools",
                                                 "mt-access.mdb\" mt1 > mt1.csv",
                                                 "mt-access.mdb\" mt2 > mt2.csv",
                                                 "./run",
-                                                "import mt1.csv into mt1 and mt2.csv into mt2"};
+                                                "把 mt1.csv 导入中文名单、mt2.csv 导入英文名单"};
+        QTest::newRow("English")
+            << true
+            << QStringList{
+                   "is an Access (Jet) database of an earlier console",
+                   "the file was left unchanged",
+                   "sudo apt-get install mdbtools",
+                   "mt-access.mdb\" mt1 > mt1.csv",
+                   "mt-access.mdb\" mt2 > mt2.csv",
+                   "./run",
+                   "import mt1.csv into the Chinese list and mt2.csv into the English list"};
     }
     void accessFileExplainsTheWayOver()
     {
