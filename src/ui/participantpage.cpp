@@ -3,7 +3,7 @@
 #include "base/counted.h"
 #include "base/guard.h"
 #include "ui/folders.h"
-#include "ui/tfrmlistimport.h"
+#include "ui/listimportdialog.h"
 
 #include <QAction>
 #include <QDir>

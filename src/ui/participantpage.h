@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace tavenra::ui {
 
-class TfrmListImport;
+class ListImportDialog;
 
 // The participant-management page (TabSheet2): the grid of the online units' participants.
 // An edited row is written when the grid leaves it. The list button brings a participant
@@ -27,7 +27,7 @@ public:
     // The grid's column widths, counted from 0; the first column keeps the default.
     static constexpr int ColumnWidths[6] = {0, 100, 100, 100, 150, 400};
 
-    void setImportWindow(TfrmListImport *window) { import_ = window; }
+    void setImportWindow(ListImportDialog *window) { import_ = window; }
 
     using ExportRows = participants::ParticipantDb::ExportRows;
 
@@ -55,7 +55,7 @@ private:
     const LanguageState &language_;
     participants::ParticipantDb &database_;
     Notifier &notifier_;
-    TfrmListImport *import_ = nullptr;
+    ListImportDialog *import_ = nullptr;
 };
 
 }  // namespace tavenra::ui

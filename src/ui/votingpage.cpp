@@ -4,9 +4,9 @@
 #include "settings/sysini.h"
 #include "ui/captions.h"
 #include "ui/lineholder.h"
-#include "ui/tform16.h"
-#include "ui/tfrmqiandao.h"
-#include "ui/tfrmrules.h"
+#include "ui/projectionwindow.h"
+#include "ui/rulesdialog.h"
+#include "ui/signinwindow.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -334,12 +334,12 @@ void VotingPage::N29Click()
     });
 }
 
-void VotingPage::setProjection(TForm16 *projection)
+void VotingPage::setProjection(ProjectionWindow *projection)
 {
     projection_ = projection;
     Button20->setCheckable(true);
     Button20->setChecked(projection->ProjectionShown == 1);
-    connect(projection, &TForm16::shownChanged, Button20, &QPushButton::setChecked);
+    connect(projection, &ProjectionWindow::shownChanged, Button20, &QPushButton::setChecked);
 }
 
 void VotingPage::Button20Click()
@@ -357,7 +357,7 @@ void VotingPage::TrackBar1Change(int position)
 void VotingPage::RulesButtonClick()
 {
     if (rules_)
-        rules_->showPage(TfrmRules::VotePage);
+        rules_->showPage(RulesDialog::VotePage);
 }
 
 void VotingPage::Button24Click()

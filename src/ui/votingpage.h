@@ -22,9 +22,9 @@ class SysIni;
 
 namespace tavenra::ui {
 
-class TForm16;
-class TfrmQianDao;
-class TfrmRules;
+class ProjectionWindow;
+class SignInWindow;
+class RulesDialog;
 
 // The content of TabSheet4: the vote's texts and duration, its result lines and charts, and
 // the buttons that announce, save, project and open the sign-in.
@@ -51,9 +51,9 @@ public:
     void loadVoteTexts();
     // The windows the page's buttons open.
     // The project button stays pressed while the projection window is shown.
-    void setProjection(TForm16 *projection);
-    void setSignInWindow(TfrmQianDao *signIn) { signIn_ = signIn; }
-    void setRulesWindow(TfrmRules *rules) { rules_ = rules; }
+    void setProjection(ProjectionWindow *projection);
+    void setSignInWindow(SignInWindow *signIn) { signIn_ = signIn; }
+    void setRulesWindow(RulesDialog *rules) { rules_ = rules; }
 
     // The elements a vote is drawn into.
     const VoteView &view() const { return view_; }
@@ -110,9 +110,9 @@ private:
     voting::Results &results_;
     Notifier &notifier_;
     settings::SysIni *sysIni_ = nullptr;
-    TForm16 *projection_ = nullptr;
-    TfrmQianDao *signIn_ = nullptr;
-    TfrmRules *rules_ = nullptr;
+    ProjectionWindow *projection_ = nullptr;
+    SignInWindow *signIn_ = nullptr;
+    RulesDialog *rules_ = nullptr;
     VoteView view_;
 };
 

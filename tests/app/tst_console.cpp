@@ -9,8 +9,8 @@
 #include "support/readonly.h"
 #include "support/registry.h"
 #include "support/simprocess.h"
-#include "ui/tform13.h"
-#include "ui/tfrmmain.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
 
 #include <QElapsedTimer>
 #include <QFile>

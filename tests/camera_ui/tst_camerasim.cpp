@@ -2,8 +2,8 @@
 #include "support/consolerig.h"
 #include "support/registry.h"
 #include "ui/camerapage.h"
-#include "ui/tform13.h"
-#include "ui/tfrmmain.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -56,13 +56,13 @@ std::unique_ptr<test::ConsoleRig> consoleOnTheCameraPage()
     rig->start();
     if (rig->core().link().state().DeviceConnected != -1)
         return nullptr;
-    ui::TForm13 *login = rig->console->loginDialog();
+    ui::LoginDialog *login = rig->console->loginDialog();
     if (!QTest::qWaitFor([&] { return login->isVisible(); }, 3000))
         return nullptr;
     QTest::keyClicks(login->Edit1, QStringLiteral("1234"));
     QTest::keyClick(login->Edit1, Qt::Key_Return);
     // The password is checked off the window thread: the pages appear when it answers.
-    ui::TfrmMain *main = rig->console->mainWindow();
+    ui::MainWindow *main = rig->console->mainWindow();
     if (!QTest::qWaitFor([&] { return main->PageControl1->isVisible(); }, 10000))
         return nullptr;
     main->PageControl1->setCurrentIndex(2);

@@ -2,9 +2,9 @@
 #include "support/consolerig.h"
 #include "support/registry.h"
 #include "ui/conferencepage.h"
-#include "ui/tform13.h"
-#include "ui/tfrmmain.h"
-#include "ui/tfrnmodelset.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
+#include "ui/speechmodedialog.h"
 #include "ui/votingpage.h"
 
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "support/readonly.h"
 #include "support/registry.h"
 #include "support/virtualtime.h"
-#include "ui/tfrmrules.h"
-#include "ui/tfrmudpconect.h"
+#include "ui/networkdialog.h"
+#include "ui/rulesdialog.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -53,7 +53,7 @@ private slots:
         const QByteArray before = "[Costname]\r\nIP=10.0.0.7\r\nPORT=9100\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::TfrmUDPconect dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
+        ui::NetworkDialog dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
                                  bench.notifier);
         dialog.Edit1->setText(QStringLiteral("127.0.0.9"));
         dialog.Edit2->setText(QStringLiteral("9200"));
@@ -89,9 +89,9 @@ private slots:
         const QByteArray before = "[Language]\r\nsetlanguage=1\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::TfrmRules dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
-                             bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
-        dialog.showPage(ui::TfrmRules::VotePage);
+        ui::RulesDialog dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
+                               bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
+        dialog.showPage(ui::RulesDialog::VotePage);
         dialog.DecideBox->setChecked(true);
         dialog.LimitEdit->setValue(60);
         {
@@ -132,8 +132,8 @@ private slots:
         const QByteArray before = "[Language]\r\nsetlanguage=0\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::TfrmRules dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
-                             bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
+        ui::RulesDialog dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
+                               bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
 
         // Room for the file with the first key of the change, and not a byte more.
         const bool speech = change == QLatin1String("speech");
@@ -153,7 +153,7 @@ private slots:
                 guarded(bench.notifier,
                         [&] { bench.core.speakingTime().change(60, true, bench.core.sysIni()); });
             } else {
-                dialog.showPage(ui::TfrmRules::VotePage);
+                dialog.showPage(ui::RulesDialog::VotePage);
                 dialog.DecideBox->setChecked(true);
                 dialog.QuorumUnits->setChecked(true);
                 dialog.QuorumUnitsEdit->setValue(5);
@@ -199,7 +199,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         Bench bench(dir.path());
-        ui::TfrmUDPconect dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
+        ui::NetworkDialog dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
                                  bench.notifier);
         dialog.show();
         dialog.Edit1->setText(QStringLiteral("127.0.0.2"));

@@ -3,8 +3,8 @@
 #include "support/files.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
+#include "ui/listimportdialog.h"
 #include "ui/participantpage.h"
-#include "ui/tfrmlistimport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,8 +46,8 @@ struct ListRig {
         rig->participantDb().open();
         page = std::make_unique<ui::ParticipantPage>(rig->language(), rig->participantDb(),
                                                      rig.notifier);
-        preview = std::make_unique<ui::TfrmListImport>(rig->language(), rig->participantDb(),
-                                                       rig.notifier);
+        preview = std::make_unique<ui::ListImportDialog>(rig->language(), rig->participantDb(),
+                                                         rig.notifier);
         page->setImportWindow(preview.get());
     }
     static test::CoreRig::Options options(bool english)
@@ -75,7 +75,7 @@ struct ListRig {
 
     test::CoreRig rig;
     std::unique_ptr<ui::ParticipantPage> page;
-    std::unique_ptr<ui::TfrmListImport> preview;
+    std::unique_ptr<ui::ListImportDialog> preview;
 };
 
 }  // namespace
@@ -144,7 +144,7 @@ private slots:
                                                                   "1,王五,,A3\r\n"
                                                                   "4,,,A4\r\n")));
         r.page->importFile(path);
-        ui::TfrmListImport &p = *r.preview;
+        ui::ListImportDialog &p = *r.preview;
         QVERIFY(p.isVisible());
         QVERIFY(p.FileLabel->text().contains(QStringLiteral("编码：GBK")));
         QVERIFY(p.FileLabel->text().contains(QStringLiteral("不导入的列：座位")));
@@ -199,7 +199,7 @@ private slots:
                                             "2,Ann Lee,Ministry of Foreign Affairs,Minister\r\n"
                                             "3,Bob Stone,WHO,\r\n"));
         r.page->importFile(path);
-        ui::TfrmListImport &p = *r.preview;
+        ui::ListImportDialog &p = *r.preview;
         QCOMPARE(p.chosenTable(), QStringLiteral("mt2"));
         QVERIFY(p.FileLabel->text().contains(QStringLiteral("Encoding: UTF-8 (BOM)")));
         QVERIFY(!p.ErrorList->isVisibleTo(&p));
@@ -352,7 +352,7 @@ private slots:
         for (int n = 0; n < 20000; ++n)
             csv += QByteArray::number(n % 300) + ",P\n";
         r.page->importFile(r.file("long.csv", csv));
-        ui::TfrmListImport &p = *r.preview;
+        ui::ListImportDialog &p = *r.preview;
         QVERIFY(p.isVisible());
         QCOMPARE(p.RowsGrid->rowCount(), participants::MaxListRows);
         QCOMPARE(p.RowsGrid->item(255, 0)->text(), QStringLiteral("257"));

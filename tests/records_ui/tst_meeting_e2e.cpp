@@ -12,10 +12,10 @@
 #include "support/recordsdb.h"
 #include "support/registry.h"
 #include "ui/conferencepage.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
 #include "ui/recordswindow.h"
-#include "ui/tform13.h"
-#include "ui/tfrmmain.h"
-#include "ui/tfrmqiandao.h"
+#include "ui/signinwindow.h"
 #include "ui/votingpage.h"
 
 #include <QDir>
@@ -125,7 +125,7 @@ private slots:
         rig.start();
         QCOMPARE(rig.core().link().state().DeviceConnected, -1);
         app::Console &console = *rig.console;
-        ui::TForm13 &login = *console.loginDialog();
+        ui::LoginDialog &login = *console.loginDialog();
         QTRY_VERIFY_WITH_TIMEOUT(login.isVisible(), 3000);
         login.Edit1->setText(QStringLiteral("chair-2026"));
         QTest::mouseClick(login.Button1, Qt::LeftButton);
@@ -169,7 +169,7 @@ private slots:
 
         // Sign-in: units 3, 5 and 7 sign in, unit 9 does not.
         QTest::mouseClick(voting.Button24, Qt::LeftButton);
-        ui::TfrmQianDao &signIn = *console.signInDialog();
+        ui::SignInWindow &signIn = *console.signInWindow();
         QTest::mouseClick(signIn.Button1, Qt::LeftButton);
         QTest::qWait(300);
         QTest::mouseClick(signIn.Button2, Qt::LeftButton);

@@ -6,8 +6,8 @@
 #include "support/registry.h"
 #include "support/samplemeeting.h"
 #include "ui/conferencepage.h"
+#include "ui/logindialog.h"
 #include "ui/recordswindow.h"
-#include "ui/tform13.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 #include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/conferencepage.h"
-#include "ui/tfrmfenpeiaddr.h"
-#include "ui/tfrnmodelset.h"
+#include "ui/numberingdialog.h"
+#include "ui/speechmodedialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,7 +255,7 @@ private slots:
         QFETCH(bool, readFirst);
         QFETCH(QByteArray, payload);
         test::CoreRig rig;
-        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
+        ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         if (readFirst) {
             dialog.Button1->click();
             QCOMPARE(rig.take(), bytes("FE01180A0023FF"));
@@ -272,7 +272,7 @@ private slots:
     {
         test::CoreRig rig;
         QSignalSpy projection(&rig->speechMode(), &conference::SpeechMode::projectionPrompt);
-        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
+        ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.size(), QSize(407, 219));
         QVERIFY(dialog.RadioButton1->isChecked());
         QVERIFY(dialog.SpinEdit3->isHidden());
@@ -307,7 +307,7 @@ private slots:
         test::CoreRig::Options options;
         options.english = english;
         test::CoreRig rig(options);
-        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
+        ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QRect buttons[2];
@@ -424,7 +424,7 @@ private slots:
     void englishCaptions()
     {
         test::CoreRig rig(inLanguage(true));
-        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
+        ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Work Model Setup"));
         QCOMPARE(dialog.RadioButton2->text(), QStringLiteral("Fifo"));
         QCOMPARE(dialog.Button1->text(), QStringLiteral("Check"));
@@ -439,7 +439,7 @@ private slots:
     void commands()
     {
         test::CoreRig rig;
-        ui::TfrmFenPeiAddr dialog(rig->language(), rig->numbering(), rig.notifier);
+        ui::NumberingDialog dialog(rig->language(), rig->numbering(), rig.notifier);
         QCOMPARE(dialog.size(), QSize(257, 252));
         rig->numbering().autoNumber();
         QCOMPARE(rig.take(), bytes("B1FF0C0101C2"));

@@ -2,11 +2,11 @@
 #include "participants/password.h"
 #include "support/corerig.h"
 #include "support/registry.h"
-#include "ui/tform13.h"
-#include "ui/tform17.h"
-#include "ui/tfrmmain.h"
-#include "ui/tfrmshenfenset.h"
-#include "ui/tfrmudpconect.h"
+#include "ui/identitydialog.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
+#include "ui/networkdialog.h"
+#include "ui/passworddialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -47,11 +47,11 @@ QByteArray fileBytes(const QString &path)
 struct NetworkRig {
     explicit NetworkRig(bool english = false) : rig(inLanguage(english))
     {
-        dialog = std::make_unique<ui::TfrmUDPconect>(rig->language(), rig->sysIni(), rig->network(),
+        dialog = std::make_unique<ui::NetworkDialog>(rig->language(), rig->sysIni(), rig->network(),
                                                      rig.notifier);
     }
     test::CoreRig rig;
-    std::unique_ptr<ui::TfrmUDPconect> dialog;
+    std::unique_ptr<ui::NetworkDialog> dialog;
 };
 
 }  // namespace
@@ -141,7 +141,7 @@ private slots:
     void connectTwiceKeepsTheFirstPortAndSendsToTheNew()
     {
         NetworkRig r;
-        ui::TfrmUDPconect &dialog = *r.dialog;
+        ui::NetworkDialog &dialog = *r.dialog;
         dialog.show();
         dialog.Edit1->setText(QStringLiteral("127.0.0.2"));
         dialog.Edit2->setText(QStringLiteral("9090"));
@@ -213,7 +213,7 @@ private slots:
     void mainWindowInEnglish()
     {
         test::CoreRig rig(inLanguage(true));
-        ui::TfrmMain main(rig->language());
+        ui::MainWindow main(rig->language());
         main.SelectLanguage();
         main.englishPopupItems();
         QCOMPARE(main.windowTitle(), QStringLiteral("Tavenra"));
@@ -226,12 +226,12 @@ private slots:
     void languagePopupOffersBothLanguages()
     {
         test::CoreRig rig;
-        ui::TfrmMain main(rig->language());
+        ui::MainWindow main(rig->language());
         main.SelectLanguage();
         QCOMPARE(main.PageControl1->tabText(0), QStringLiteral("会议控制"));
         QCOMPARE(main.N35->text(), QStringLiteral("简体中文"));
         QCOMPARE(main.N36->text(), QStringLiteral("英语"));
-        QSignalSpy chosen(&main, &ui::TfrmMain::languageChosen);
+        QSignalSpy chosen(&main, &ui::MainWindow::languageChosen);
         main.N36->trigger();
         main.N35->trigger();
         QCOMPARE(chosen.size(), 2);
@@ -262,8 +262,8 @@ private slots:
     {
         const QString hashed = participants::hashPassword(QStringLiteral("pw"));
         test::CoreRig rig(inLanguage(true, "[Data]\r\nPass=" + hashed.toLatin1() + "\r\n"));
-        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
-        QSignalSpy in(&login, &ui::TForm13::loggedIn);
+        ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
+        QSignalSpy in(&login, &ui::LoginDialog::loggedIn);
         login.showLogin();
         QCOMPARE(login.windowTitle(), QStringLiteral("Input Password"));
         QCOMPARE(login.Edit1->echoMode(), QLineEdit::Password);
@@ -296,7 +296,7 @@ private slots:
         const QString slow =
             participants::hashPasswordPbkdf2(QStringLiteral("pw"), QByteArray(16, 'x'), 600000);
         test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=" + slow.toLatin1() + "\r\n"));
-        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
+        ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
         login.showLogin();
         QTest::keyClicks(login.Edit1, QStringLiteral("wrong"));
         QTest::keyClick(login.Edit1, Qt::Key_Return);
@@ -324,7 +324,7 @@ private slots:
     void loginWithoutAnyPasswordSaysHowToSetOne()
     {
         test::CoreRig rig;
-        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
+        ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
         login.showLogin();
         QVERIFY(login.Label2->isVisible());
         QVERIFY(login.Label2->text().contains(QStringLiteral("TAVENRA_INITIAL_PASSWORD")));
@@ -352,8 +352,8 @@ private slots:
         QFETCH(QStringList, phrases);
         const QByteArray damaged = "$pbkdf2-sha256$10000000$00$00";
         test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=" + damaged + "\r\n"));
-        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
-        QSignalSpy in(&login, &ui::TForm13::loggedIn);
+        ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
+        QSignalSpy in(&login, &ui::LoginDialog::loggedIn);
         login.showLogin();
         QVERIFY(login.Label2->isVisible());
         for (const QString &phrase : phrases + QStringList{rig->sysIni().path()})
@@ -396,7 +396,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, changed);
         test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=1234\r\n"));
-        ui::TForm17 dialog(rig->language(), rig->login(), rig.notifier);
+        ui::PasswordDialog dialog(rig->language(), rig->login(), rig.notifier);
         QCOMPARE(dialog.Edit1->echoMode(), QLineEdit::Password);
         QCOMPARE(dialog.Edit2->echoMode(), QLineEdit::Password);
         dialog.show();
@@ -433,7 +433,7 @@ private slots:
     void aSettingsFileThatCannotBeWrittenIsShown()
     {
         test::CoreRig rig(inLanguage(true, "[Data]\r\nPass=1234\r\n"));
-        ui::TForm17 dialog(rig->language(), rig->login(), rig.notifier);
+        ui::PasswordDialog dialog(rig->language(), rig->login(), rig.notifier);
         dialog.show();
         // A folder in the file's place: the write fails however privileged the test is.
         QVERIFY(QFile::remove(rig->sysIni().path()));
@@ -478,7 +478,7 @@ private slots:
         QFETCH(QString, entry);
         test::CoreRig rig(inLanguage(false, "[Data]\r\nPass=pw\r\n"));
         if (dialog == QLatin1String("login")) {
-            ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
+            ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
             login.showLogin();
             QTest::keyClicks(login.Edit1, entry);
             QTest::keyClick(login.Edit1, Qt::Key_Return);
@@ -488,7 +488,7 @@ private slots:
             QVERIFY(!login.Edit1->isUndoAvailable());
             return;
         }
-        ui::TForm17 change(rig->language(), rig->login(), rig.notifier);
+        ui::PasswordDialog change(rig->language(), rig->login(), rig.notifier);
         change.show();
         QTest::keyClicks(change.Edit1, entry);
         QTest::keyClicks(change.Edit2, QStringLiteral("new one"));
@@ -530,7 +530,7 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, texts);
         test::CoreRig rig(inLanguage(english));
-        ui::Tfrmshenfenset w(rig->language(), rig->link(), rig.notifier);
+        ui::IdentityDialog w(rig->language(), rig->link(), rig.notifier);
         QCOMPARE(w.windowTitle(), texts.at(0));
         QCOMPARE(w.Label1->text(), texts.at(1));
         QCOMPARE(w.Label2->text(), texts.at(2));
@@ -559,7 +559,7 @@ private slots:
         QFETCH(bool, delegate);
         QFETCH(QByteArray, sent);
         test::CoreRig rig;
-        ui::Tfrmshenfenset w(rig->language(), rig->link(), rig.notifier);
+        ui::IdentityDialog w(rig->language(), rig->link(), rig.notifier);
         w.showIdentity();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(!w.isModal());

@@ -76,17 +76,20 @@ struct ShownWindows : VotingWindows {
         rig->micPanel().restore(all);
         page->resize(1060, 640);  // as the main window holds it
         page->show();
-        form16->resize(1199, 725);
-        form16->show();
-        exposed = QTest::qWaitForWindowExposed(form16.get());
+        projection->resize(1199, 725);
+        projection->show();
+        exposed = QTest::qWaitForWindowExposed(projection.get());
     }
     ~ShownWindows()
     {
         page->hide();
-        form16->hide();
+        projection->hide();
     }
     bool exposed = false;
-    std::array<const ui::VoteView *, 2> views() const { return {&page->view(), &form16->view()}; }
+    std::array<const ui::VoteView *, 2> views() const
+    {
+        return {&page->view(), &projection->view()};
+    }
 };
 
 }  // namespace
@@ -376,14 +379,14 @@ private slots:
                         });
                     QVERIFY2(shown, qPrintable(marks.join(QLatin1Char('|'))));
                 }
-                if (v == &w.form16->view())
+                if (v == &w.projection->view())
                     QVERIFY(marks.contains(img + QStringLiteral(": 1")));
             }
         }
         QCOMPARE(w.page->Label5->text(), QStringLiteral("<b>T</b>"));
         QCOMPARE(w.page->Label5->textFormat(), Qt::PlainText);
-        QCOMPARE(w.form16->Label5->textFormat(), Qt::PlainText);
-        QCOMPARE(w.form16->Label2->textFormat(), Qt::PlainText);
+        QCOMPARE(w.projection->Label5->textFormat(), Qt::PlainText);
+        QCOMPARE(w.projection->Label2->textFormat(), Qt::PlainText);
     }
 };
 

@@ -60,12 +60,12 @@ private slots:
         w.rig.units({1, 2, 3, 4});
         runVote(w);
         QCOMPARE(w.page->Label2->text(), QStringLiteral("赞成:2  反对:1  弃权:1  不投票:0"));
-        for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine}) {
+        for (QLabel *line : {w.page->DecisionLine, w.projection->DecisionLine}) {
             QVERIFY(line->text().isEmpty());
             QVERIFY(line->isHidden());
         }
-        QCOMPARE(w.form16->findChild<QWidget *>(QStringLiteral("Panel1"))->height(),
-                 ui::TForm16::UpperBand);
+        QCOMPARE(w.projection->findChild<QWidget *>(QStringLiteral("Panel1"))->height(),
+                 ui::ProjectionWindow::UpperBand);
     }
 
     void bothViewsShowTheDecision_data()
@@ -103,16 +103,17 @@ private slots:
         } else {
             runVote(w);
         }
-        QWidget *band = w.form16->findChild<QWidget *>(QStringLiteral("Panel1"));
-        for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine}) {
+        QWidget *band = w.projection->findChild<QWidget *>(QStringLiteral("Panel1"));
+        for (QLabel *line : {w.page->DecisionLine, w.projection->DecisionLine}) {
             QCOMPARE(line->text(), text);
             QVERIFY(!line->isHidden());
             QCOMPARE(line->property("outcome").toString(), outcome);
         }
-        QCOMPARE(band->height(), ui::TForm16::UpperBand + ui::TForm16::DecisionHeight);
+        QCOMPARE(band->height(),
+                 ui::ProjectionWindow::UpperBand + ui::ProjectionWindow::DecisionHeight);
         // Under the result line, in both views; in the projection held as the result line is.
-        QCOMPARE(w.form16->DecisionLine->parentWidget()->parentWidget(), band);
-        QVERIFY(w.form16->DecisionLine->parentWidget()->isVisibleTo(band));
+        QCOMPARE(w.projection->DecisionLine->parentWidget()->parentWidget(), band);
+        QVERIFY(w.projection->DecisionLine->parentWidget()->isVisibleTo(band));
         // Label2 sits in the holder that keeps its line's height.
         QWidget *resultLine = w.page->Label2->parentWidget();
         QCOMPARE(w.page->DecisionLine->parentWidget(), resultLine->parentWidget());
@@ -123,10 +124,10 @@ private slots:
 
         // The next start takes the line away again, and the room it took.
         w.page->Button1Click();
-        for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine})
+        for (QLabel *line : {w.page->DecisionLine, w.projection->DecisionLine})
             QVERIFY(line->isHidden());
-        QVERIFY(!w.form16->DecisionLine->parentWidget()->isVisibleTo(band));
-        QCOMPARE(band->height(), ui::TForm16::UpperBand);
+        QVERIFY(!w.projection->DecisionLine->parentWidget()->isVisibleTo(band));
+        QCOMPARE(band->height(), ui::ProjectionWindow::UpperBand);
     }
 };
 
@@ -161,7 +162,7 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, texts);
         VotingWindows w(VotingWindows::inEnglish(english));
-        ui::TfrmRules &d = *w.rules;
+        ui::RulesDialog &d = *w.rules;
         QCOMPARE((QStringList{w.page->RulesButton->text(), d.windowTitle(), d.Pages->tabText(0),
                               d.Pages->tabText(1), d.DecideBox->text(), d.QuorumBox->title(),
                               d.MajorityBox->title(), d.SignedInOnlyBox->text(),
@@ -182,10 +183,10 @@ private slots:
         o.sysIni = "[Rules]\r\nDecide=1\r\nQuorum=2\r\nQuorumPercent=60\r\nMajority=2\r\n"
                    "Base=2\r\nBallot=1\r\nSpeechLimit=90\r\n";
         VotingWindows w(o);
-        ui::TfrmRules &d = *w.rules;
+        ui::RulesDialog &d = *w.rules;
         QTest::mouseClick(w.page->RulesButton, Qt::LeftButton);
         QVERIFY(d.isVisible());
-        QCOMPARE(d.Pages->currentIndex(), int(ui::TfrmRules::VotePage));
+        QCOMPARE(d.Pages->currentIndex(), int(ui::RulesDialog::VotePage));
         QVERIFY(d.DecideBox->isChecked());
         QVERIFY(d.QuorumPercent->isChecked());
         QCOMPARE(d.QuorumPercentEdit->value(), 60);
@@ -235,8 +236,8 @@ private slots:
         QFETCH(int, seconds);
         QFETCH(QString, shown);
         VotingWindows w(VotingWindows::inEnglish(english));
-        ui::TfrmRules &d = *w.rules;
-        d.showPage(ui::TfrmRules::SpeechPage);
+        ui::RulesDialog &d = *w.rules;
+        d.showPage(ui::RulesDialog::SpeechPage);
         QVERIFY(QTest::qWaitForWindowActive(&d));
         d.LimitEdit->setValue(30);
         QLineEdit *edit = d.LimitEdit->findChild<QLineEdit *>();
@@ -262,8 +263,8 @@ private slots:
     void limitRefusesWhatIsNoTime()
     {
         VotingWindows w;
-        ui::TfrmRules &d = *w.rules;
-        d.showPage(ui::TfrmRules::SpeechPage);
+        ui::RulesDialog &d = *w.rules;
+        d.showPage(ui::RulesDialog::SpeechPage);
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QLineEdit *edit = d.LimitEdit->findChild<QLineEdit *>();
         QTest::mouseClick(edit, Qt::LeftButton);
@@ -303,8 +304,8 @@ private slots:
         QFETCH(int, limit);
         QFETCH(QString, note);
         VotingWindows w(VotingWindows::inEnglish(english));
-        ui::TfrmRules &d = *w.rules;
-        d.showPage(ui::TfrmRules::SpeechPage);
+        ui::RulesDialog &d = *w.rules;
+        d.showPage(ui::RulesDialog::SpeechPage);
         d.LimitEdit->setValue(90);
         d.AutoCloseBox->setChecked(true);
         d.LimitEdit->setValue(limit);
@@ -322,8 +323,8 @@ private slots:
     {
         VotingWindows w(VotingWindows::inEnglish(true));
         w.rig.units({1, 2, 3});
-        ui::TfrmRules &d = *w.rules;
-        d.showPage(ui::TfrmRules::VotePage);
+        ui::RulesDialog &d = *w.rules;
+        d.showPage(ui::RulesDialog::VotePage);
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QVERIFY(d.RulesWarning->isHidden());
         clickIndicator(d.DecideBox);
@@ -356,9 +357,9 @@ private slots:
     void okStoresBothPages()
     {
         VotingWindows w;
-        ui::TfrmRules &d = *w.rules;
-        d.showPage(ui::TfrmRules::SpeechPage);
-        QCOMPARE(d.Pages->currentIndex(), int(ui::TfrmRules::SpeechPage));
+        ui::RulesDialog &d = *w.rules;
+        d.showPage(ui::RulesDialog::SpeechPage);
+        QCOMPARE(d.Pages->currentIndex(), int(ui::RulesDialog::SpeechPage));
         d.DecideBox->setChecked(true);
         d.QuorumUnits->setChecked(true);
         d.QuorumUnitsEdit->setValue(12);

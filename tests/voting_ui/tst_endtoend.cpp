@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(rig.core().link().state().DeviceConnected, -1);
         QCOMPARE(rig.core().micPanel().addresses(), (std::vector<quint8>{3, 5, 7, 9}));
         ui::VotingPage &page = *rig.console->votingPage();
-        ui::TForm16 &projection = *rig.console->projection();
+        ui::ProjectionWindow &projection = *rig.console->projection();
         page.Edit4->setText(QStringLiteral("预算"));
         page.Edit1->setText(QStringLiteral("同意"));
         page.Edit2->setText(QStringLiteral("不同意"));
@@ -157,7 +157,7 @@ private slots:
         rig.start();
         QCOMPARE(rig.core().link().state().DeviceConnected, -1);
         ui::VotingPage &page = *rig.console->votingPage();
-        ui::TfrmQianDao &window = *rig.console->signInDialog();
+        ui::SignInWindow &window = *rig.console->signInWindow();
 
         QTest::mouseClick(page.Button24, Qt::LeftButton);
         QVERIFY(window.isVisible());

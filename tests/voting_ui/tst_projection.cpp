@@ -24,7 +24,7 @@ private slots:
     void windowAtCreation()
     {
         VotingWindows windows;
-        ui::TForm16 &w = *windows.form16;
+        ui::ProjectionWindow &w = *windows.projection;
         QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(w.windowTitle(), QStringLiteral("表决内容"));
         QCOMPARE(w.size(), QSize(1199, 725));
@@ -52,21 +52,21 @@ private slots:
     void projectButtonToggles()
     {
         VotingWindows w;
-        QVERIFY(!w.form16->isVisible());
+        QVERIFY(!w.projection->isVisible());
         QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        QCOMPARE(w.form16->ProjectionShown, 1);
-        QVERIFY(w.form16->isVisible());
-        QVERIFY(w.form16->windowState() & Qt::WindowMaximized);
+        QCOMPARE(w.projection->ProjectionShown, 1);
+        QVERIFY(w.projection->isVisible());
+        QVERIFY(w.projection->windowState() & Qt::WindowMaximized);
         QVERIFY(w.page->Button20->isChecked());
         QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        QCOMPARE(w.form16->ProjectionShown, 0);
-        QVERIFY(!w.form16->isVisible());
+        QCOMPARE(w.projection->ProjectionShown, 0);
+        QVERIFY(!w.projection->isVisible());
         QVERIFY(!w.page->Button20->isChecked());
         // Hidden, it is still drawn into.
         w.rig.units({1});
         w.page->Button1Click();
         w.answer(1, 2);
-        QCOMPARE(w.form16->Label2->text(), QStringLiteral(":0  :1  :0  不投票:0"));
+        QCOMPARE(w.projection->Label2->text(), QStringLiteral(":0  :1  :0  不投票:0"));
     }
 
     // This machine has one screen: the window covers the console, so Escape, a double-click
@@ -89,33 +89,33 @@ private slots:
         const test::QuietRelayout quiet;
         VotingWindows w(VotingWindows::inEnglish(english));
         QCOMPARE(QGuiApplication::screens().size(), 1);
-        QVERIFY(ui::TForm16::coversConsole());
+        QVERIFY(ui::ProjectionWindow::coversConsole());
         QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowExposed(w.form16.get()));
-        QVERIFY(w.form16->hint()->isVisible());
-        QCOMPARE(w.form16->hint()->text(),
+        QVERIFY(QTest::qWaitForWindowExposed(w.projection.get()));
+        QVERIFY(w.projection->hint()->isVisible());
+        QCOMPARE(w.projection->hint()->text(),
                  english ? QStringLiteral("Press Esc or double-click here to return to the console")
                          : QStringLiteral("按 Esc 键或双击此处返回控制台"));
         if (how == QLatin1String("escape")) {
-            QTest::keyClick(w.form16.get(), Qt::Key_Escape);
+            QTest::keyClick(w.projection.get(), Qt::Key_Escape);
         } else if (how == QLatin1String("close")) {
-            w.form16->close();
+            w.projection->close();
         } else {
             QWidget *target = how.endsWith(QLatin1String("chart"))
-                                  ? w.form16->view().Chart1->viewport()
-                                  : static_cast<QWidget *>(w.form16->Label5);
+                                  ? w.projection->view().Chart1->viewport()
+                                  : static_cast<QWidget *>(w.projection->Label5);
             QTest::mouseDClick(target, Qt::LeftButton);
         }
-        QCOMPARE(w.form16->ProjectionShown, 0);
-        QVERIFY(!w.form16->isVisible());
+        QCOMPARE(w.projection->ProjectionShown, 0);
+        QVERIFY(!w.projection->isVisible());
         QVERIFY(!w.page->Button20->isChecked());
         // The button shows it again, as before.
         QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        QCOMPARE(w.form16->ProjectionShown, 1);
-        QVERIFY(w.form16->isVisible());
+        QCOMPARE(w.projection->ProjectionShown, 1);
+        QVERIFY(w.projection->isVisible());
         QVERIFY(w.page->Button20->isChecked());
         QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        QVERIFY(!w.form16->isVisible());
+        QVERIFY(!w.projection->isVisible());
     }
 
     // Long option texts and a long decision line: the window keeps the size of its screen,
@@ -148,7 +148,7 @@ private slots:
         w.rig.time.runUntilIdle();
 
         QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        ui::TForm16 &form = *w.form16;
+        ui::ProjectionWindow &form = *w.projection;
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect screen = form.screen()->geometry();
         const QString long1 = english
@@ -200,12 +200,12 @@ private slots:
         w.rig.time.runUntilIdle();
         QCoreApplication::processEvents();
         QCOMPARE(form.geometry(), screen);
-        QCOMPARE(form.Label2->height(), ui::TForm16::ResultHeight);
+        QCOMPARE(form.Label2->height(), ui::ProjectionWindow::ResultHeight);
         QWidget *band = form.findChild<QWidget *>(QStringLiteral("Panel1"));
         QCOMPARE(band->height(),
-                 ui::TForm16::UpperBand + form.DecisionLine->parentWidget()->height());
+                 ui::ProjectionWindow::UpperBand + form.DecisionLine->parentWidget()->height());
         QCOMPARE(form.DecisionLine->height(),
-                 qMax(ui::TForm16::DecisionHeight,
+                 qMax(ui::ProjectionWindow::DecisionHeight,
                       form.DecisionLine->heightForWidth(form.DecisionLine->width())));
         QTest::mouseClick(w.page->Button20, Qt::LeftButton);
     }
@@ -216,26 +216,26 @@ private slots:
         QCOMPARE(w.page->TrackBar1->minimum(), 15);
         QCOMPARE(w.page->TrackBar1->maximum(), 50);
         QCOMPARE(w.page->TrackBar1->value(), 22);
-        QCOMPARE(w.form16->Label5->font().pixelSize(), 29);
+        QCOMPARE(w.projection->Label5->font().pixelSize(), 29);
         w.page->TrackBar1->setValue(40);
-        QCOMPARE(w.form16->Label5->font().pointSize(), 40);
+        QCOMPARE(w.projection->Label5->font().pointSize(), 40);
     }
 
     void speechModeTextGoesToLabel1()
     {
         VotingWindows w;
-        w.form16->setLabel1Text(QStringLiteral("选择限制发言人数"));
-        QCOMPARE(w.form16->Label1->text(), QStringLiteral("选择限制发言人数"));
+        w.projection->setLabel1Text(QStringLiteral("选择限制发言人数"));
+        QCOMPARE(w.projection->Label1->text(), QStringLiteral("选择限制发言人数"));
     }
 
     void clockInBothViews()
     {
         VotingWindows w;
-        w.form16->Timer3Timer();
+        w.projection->Timer3Timer();
         const QRegularExpression format(
             QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"));
-        QVERIFY(format.match(w.form16->Label4->text()).hasMatch());
-        QCOMPARE(w.page->Label4->text(), w.form16->Label4->text());
+        QVERIFY(format.match(w.projection->Label4->text()).hasMatch());
+        QCOMPARE(w.page->Label4->text(), w.projection->Label4->text());
     }
 };
 

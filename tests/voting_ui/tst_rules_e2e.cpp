@@ -61,8 +61,8 @@ private slots:
         rig.start();
         QCOMPARE(rig.core().link().state().DeviceConnected, -1);
         ui::VotingPage &page = *rig.console->votingPage();
-        ui::TForm16 &projection = *rig.console->projection();
-        ui::TfrmRules &dialog = *rig.console->rulesDialog();
+        ui::ProjectionWindow &projection = *rig.console->projection();
+        ui::RulesDialog &dialog = *rig.console->rulesDialog();
         page.Edit1->setText(english ? QStringLiteral("Yes") : QStringLiteral("同意"));
         page.Edit2->setText(english ? QStringLiteral("No") : QStringLiteral("不同意"));
         page.SpinEdit3->setValue(2);

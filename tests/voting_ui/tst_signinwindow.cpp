@@ -63,7 +63,7 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QStringList, pie);
         VotingWindows windows(VotingWindows::inEnglish(english));
-        ui::TfrmQianDao &w = *windows.qianDao;
+        ui::SignInWindow &w = *windows.signInWindow;
         QCOMPARE((QStringList{w.windowTitle(), w.Label5->text(), w.Button1->text(),
                               w.Button2->text(), w.Chart1->chart()->title()}),
                  texts);
@@ -76,18 +76,18 @@ private slots:
     {
         VotingWindows w;
         w.rig.units({3, 7, 12, 20, 21});
-        QTest::mouseClick(w.qianDao->Button1, Qt::LeftButton);
+        QTest::mouseClick(w.signInWindow->Button1, Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0904C2"));
-        QCOMPARE(w.qianDao->Label5->text(), QStringLiteral("开始签到"));
-        QCOMPARE(w.qianDao->Label2->text(), QStringLiteral("签到：0     未签到；5"));
-        QCOMPARE(w.qianDao->Chart1->chart()->title(), QStringLiteral("签到结果"));
-        QCOMPARE(test::pieTexts(w.qianDao->Series1),
+        QCOMPARE(w.signInWindow->Label5->text(), QStringLiteral("开始签到"));
+        QCOMPARE(w.signInWindow->Label2->text(), QStringLiteral("签到：0     未签到；5"));
+        QCOMPARE(w.signInWindow->Chart1->chart()->title(), QStringLiteral("签到结果"));
+        QCOMPARE(test::pieTexts(w.signInWindow->Series1),
                  (QStringList{QStringLiteral("已签到=0"), QStringLiteral("未签到=0")}));
         QCOMPARE(w.rig->signIn().state().SignInActive, 0);
 
-        QTest::mouseClick(w.qianDao->Button2, Qt::LeftButton);
+        QTest::mouseClick(w.signInWindow->Button2, Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0905C2"));
-        QCOMPARE(w.qianDao->Label5->text(), QStringLiteral("签到结束"));
+        QCOMPARE(w.signInWindow->Label5->text(), QStringLiteral("签到结束"));
         QCOMPARE(w.rig->signIn().state().SignInActive, 1);
         QVERIFY(w.rig->signIn().polling());
     }
@@ -127,29 +127,29 @@ private slots:
                            "update mt2 set Name='Li', Identity='Chairman' where MICaddress=7;"));
         QVERIFY2(!made.startsWith(QLatin1String("ERROR")), qPrintable(made));
         w.rig.units({3, 5, 7, 12, 20});
-        w.qianDao->Button1Click();
-        w.qianDao->Button2Click();
+        w.signInWindow->Button1Click();
+        w.signInWindow->Button2Click();
         w.answer(3, 1);
         w.answer(7, 1);
         w.answer(7, 1);  // the same unit again
         w.answer(12, 1);
 
         QVERIFY2(w.rig.notifier.errors.isEmpty(), qPrintable(w.rig.notifier.errors.join('\n')));
-        QCOMPARE(w.qianDao->Label2->text(), countLine);
-        QCOMPARE(test::pieTexts(w.qianDao->Series1), pie);
-        QCOMPARE(gridRows(w.qianDao->DBGrid1), rows);
+        QCOMPARE(w.signInWindow->Label2->text(), countLine);
+        QCOMPARE(test::pieTexts(w.signInWindow->Series1), pie);
+        QCOMPARE(gridRows(w.signInWindow->DBGrid1), rows);
         // At least the layout's widths, and every header and cell whole ("MICaddress", not
         // "ICaddre").
-        QHeaderView *header = w.qianDao->DBGrid1->horizontalHeader();
+        QHeaderView *header = w.signInWindow->DBGrid1->horizontalHeader();
         const int least[] = {50, 70, 70};
         for (int c = 0; c < 3; ++c) {
-            const int width = w.qianDao->DBGrid1->columnWidth(c);
+            const int width = w.signInWindow->DBGrid1->columnWidth(c);
             QVERIFY(width >= least[c]);
             QVERIFY2(width >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
-            QAbstractItemModel *model = w.qianDao->DBGrid1->model();
+            QAbstractItemModel *model = w.signInWindow->DBGrid1->model();
             for (int r = 0; r < model->rowCount(); ++r) {
                 const QString cell = model->index(r, c).data().toString();
-                QVERIFY(w.qianDao->DBGrid1->fontMetrics().horizontalAdvance(cell) < width);
+                QVERIFY(w.signInWindow->DBGrid1->fontMetrics().horizontalAdvance(cell) < width);
             }
         }
     }

@@ -292,9 +292,9 @@ private slots:
     {
         VotingWindows w;
         QTest::mouseClick(w.page->Button24, Qt::LeftButton);
-        QVERIFY(w.qianDao->isVisible());
-        QVERIFY(!w.qianDao->isModal());
-        w.qianDao->hide();
+        QVERIFY(w.signInWindow->isVisible());
+        QVERIFY(!w.signInWindow->isModal());
+        w.signInWindow->hide();
     }
 };
 
@@ -314,14 +314,14 @@ private slots:
         QCOMPARE(w.rig.time.waits.size(), 1);
         QCOMPARE(w.rig.time.waits.at(0).ms, 200);
         QCOMPARE(w.rig->vote().tally().VoteLabel1, QStringLiteral("赞成"));
-        for (QLabel *title : {w.page->Label5, w.form16->Label5})
+        for (QLabel *title : {w.page->Label5, w.projection->Label5})
             QCOMPARE(title->text(), QStringLiteral("预算"));
 
         w.rig.time.advance(1000 - w.rig.time.now());
-        for (QLabel *status : {w.page->Label1, w.form16->Label1})
+        for (QLabel *status : {w.page->Label1, w.projection->Label1})
             QCOMPARE(status->text(), QStringLiteral("剩余时间：1"));
         w.rig.time.advance(1000);
-        for (QLabel *status : {w.page->Label1, w.form16->Label1})
+        for (QLabel *status : {w.page->Label1, w.projection->Label1})
             QCOMPARE(status->text(), QStringLiteral("表决时间到！"));
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0901C2"));
 
@@ -329,8 +329,8 @@ private slots:
         const QStringList expected{QStringLiteral("赞成=0"), QStringLiteral("反对=0"),
                                    QStringLiteral("弃权=0"), QStringLiteral("不投票=3")};
         QCOMPARE(test::pieTexts(w.page->view().Series1), expected);
-        QCOMPARE(test::pieTexts(w.form16->view().Series1), expected);
-        QCOMPARE(test::barTexts(w.form16->view().Series2),
+        QCOMPARE(test::pieTexts(w.projection->view().Series1), expected);
+        QCOMPARE(test::barTexts(w.projection->view().Series2),
                  (QStringList{QStringLiteral("赞成=0"), QStringLiteral("反对=0"),
                               QStringLiteral("弃权=0"), QStringLiteral("不投票=3")}));
         QVERIFY(w.page->Label2->text().isEmpty());
@@ -338,7 +338,7 @@ private slots:
         // Options edited after the start wait for the next start.
         w.page->Edit1->setText(QStringLiteral("X"));
         w.answer(3, 1);
-        for (QLabel *result : {w.page->Label2, w.form16->Label2})
+        for (QLabel *result : {w.page->Label2, w.projection->Label2})
             QCOMPARE(result->text(), QStringLiteral("赞成:1  反对:0  弃权:0  不投票:2"));
         w.page->Button1Click();
         QCOMPARE(w.page->view().Series2->barSets().at(0)->label(), QStringLiteral("赞成"));
@@ -367,10 +367,10 @@ private slots:
         w.answer(3, 2);
         w.answer(4, 0);
         QCOMPARE(w.page->Label2->text(), expected);
-        QCOMPARE(w.form16->Label2->text(), expected);
+        QCOMPARE(w.projection->Label2->text(), expected);
         // Pie mode: the pies follow, the bars keep the start's zeros.
-        QCOMPARE(w.form16->view().Series1->slices().at(0)->value(), 2.0);
-        QCOMPARE(w.form16->view().Series1->slices().at(3)->value(), 3.0);
+        QCOMPARE(w.projection->view().Series1->slices().at(0)->value(), 2.0);
+        QCOMPARE(w.projection->view().Series1->slices().at(3)->value(), 3.0);
         QCOMPARE(w.page->view().Series2->barSets().at(0)->at(0), 0.0);
     }
 
@@ -390,7 +390,7 @@ private slots:
                                QStringLiteral("不投票=1")};
 
         w.page->RadioButton2->click();
-        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()}) {
+        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()}) {
             QVERIFY(v->Chart2->isVisibleTo(v->Chart2->parentWidget()));
             QVERIFY(!v->Chart1->isVisibleTo(v->Chart1->parentWidget()));
             QCOMPARE(test::barTexts(v->Series2), bars);
@@ -398,11 +398,11 @@ private slots:
         }
         // In bar mode an answer redraws the bars only.
         w.answer(4, 3);
-        QCOMPARE(test::barTexts(w.form16->view().Series2).at(2), QStringLiteral("C=1"));
-        QCOMPARE(test::pieTexts(w.form16->view().Series1), pies);
+        QCOMPARE(test::barTexts(w.projection->view().Series2).at(2), QStringLiteral("C=1"));
+        QCOMPARE(test::pieTexts(w.projection->view().Series1), pies);
 
         w.page->RadioButton1->click();
-        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()}) {
+        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()}) {
             QVERIFY(v->Chart1->isVisibleTo(v->Chart1->parentWidget()));
             QVERIFY(!v->Chart2->isVisibleTo(v->Chart2->parentWidget()));
             QCOMPARE(test::pieTexts(v->Series1),
@@ -438,9 +438,9 @@ private slots:
         w.rig->micPanel().restore(all);
         w.page->resize(1072, 650);
         w.page->show();
-        w.form16->resize(1199, 725);
-        w.form16->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form16.get()));
+        w.projection->resize(1199, 725);
+        w.projection->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.projection.get()));
         w.page->Button1Click();
         QCoreApplication::processEvents();
 
@@ -458,16 +458,16 @@ private slots:
         }
         const QStringList expected{QStringLiteral("=64"), QStringLiteral("=64"),
                                    QStringLiteral("=64"), QStringLiteral("不投票=64")};
-        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()})
+        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()})
             QCOMPARE(test::barTexts(v->Series2), expected);
         w.page->N24Click();
-        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()})
+        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()})
             QCOMPARE(test::pieTexts(v->Series1),
                      (QStringList{QStringLiteral("=64"), QStringLiteral("=64"),
                                   QStringLiteral("=64"), QStringLiteral("不投票=64")}));
         QVERIFY(w.rig.notifier.errors.isEmpty());
         w.page->hide();
-        w.form16->hide();
+        w.projection->hide();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "ui/tform13.h"
+#include "ui/logindialog.h"
 
 #include "participants/login.h"
 #include "ui/captions.h"
@@ -20,8 +20,8 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TForm13::TForm13(const LanguageState &language, participants::Login &login, Notifier &notifier,
-                 QWidget *parent)
+LoginDialog::LoginDialog(const LanguageState &language, participants::Login &login,
+                         Notifier &notifier, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       language_(language), login_(login), notifier_(notifier)
 {
@@ -54,15 +54,15 @@ TForm13::TForm13(const LanguageState &language, participants::Login &login, Noti
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label2->setVisible(false);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm13::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &LoginDialog::Button1Click);
     // Enter in the entry reaches the default button, Button1.
-    connect(Button2, &QPushButton::clicked, this, &TForm13::Button2Click);
+    connect(Button2, &QPushButton::clicked, this, &LoginDialog::Button2Click);
     // Escape is the same as Cancel.
     connect(this, &QDialog::rejected, this, [this] { hide(); });
-    connect(&login_, &participants::Login::checked, this, &TForm13::checked);
+    connect(&login_, &participants::Login::checked, this, &LoginDialog::checked);
 }
 
-void TForm13::showLogin()
+void LoginDialog::showLogin()
 {
     applyCaptions(this, captions, language_.english());
     // No password to check against: say why, and how to set one.
@@ -89,7 +89,7 @@ void TForm13::showLogin()
     Edit1->setFocus();
 }
 
-void TForm13::Button1Click()
+void LoginDialog::Button1Click()
 {
     if (login_.busy() || !Button1->isEnabled())
         return;
@@ -100,7 +100,7 @@ void TForm13::Button1Click()
         showBusy(true);
 }
 
-void TForm13::checked(participants::LoginResult result, const QString &message)
+void LoginDialog::checked(participants::LoginResult result, const QString &message)
 {
     if (!isVisible())
         return;
@@ -113,7 +113,7 @@ void TForm13::checked(participants::LoginResult result, const QString &message)
     notifier_.information(message);
 }
 
-void TForm13::showBusy(bool busy)
+void LoginDialog::showBusy(bool busy)
 {
     Label3->setText(busy ? participants::checkingText(language_) : QString());
     Label3->setVisible(busy);
@@ -128,16 +128,16 @@ void TForm13::showBusy(bool busy)
     }
 }
 
-void TForm13::Button2Click() { reject(); }
+void LoginDialog::Button2Click() { reject(); }
 
-void TForm13::reject()
+void LoginDialog::reject()
 {
     if (login_.busy())
         return;
     QDialog::reject();
 }
 
-void TForm13::hideEvent(QHideEvent *event)
+void LoginDialog::hideEvent(QHideEvent *event)
 {
     Edit1->setText(QString());
     QDialog::hideEvent(event);

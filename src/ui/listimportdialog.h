@@ -21,11 +21,11 @@ namespace tavenra::ui {
 // The preview of a participant list before it is imported: the file's rows, its errors by
 // line, and the table it goes into. Nothing is written until Import, and Import is offered
 // only for a list without errors. Created once at start, shown without blocking.
-class TfrmListImport : public QDialog {
+class ListImportDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmListImport(const LanguageState &language, participants::ParticipantDb &database,
-                   Notifier &notifier, QWidget *parent = nullptr);
+    ListImportDialog(const LanguageState &language, participants::ParticipantDb &database,
+                     Notifier &notifier, QWidget *parent = nullptr);
 
     // Shows a list read from file; the table proposed is the one its headers are named for.
     void preview(const participants::ParticipantList &list, const QString &file);

@@ -15,11 +15,11 @@ namespace tavenra::ui {
 // The login: the main window's pages appear only after the right password. The password is
 // checked off the window thread; meanwhile the dialog says so and takes no input. The entry
 // is emptied as soon as it has been submitted.
-class TForm13 : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm13(const LanguageState &language, participants::Login &login, Notifier &notifier,
-            QWidget *parent = nullptr);
+    LoginDialog(const LanguageState &language, participants::Login &login, Notifier &notifier,
+                QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QLineEdit *Edit1 = nullptr;

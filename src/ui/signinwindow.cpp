@@ -1,4 +1,4 @@
-#include "ui/tfrmqiandao.h"
+#include "ui/signinwindow.h"
 
 #include "base/guard.h"
 #include "ui/captions.h"
@@ -30,7 +30,7 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TfrmQianDao::TfrmQianDao(const LanguageState &language, QWidget *parent)
+SignInWindow::SignInWindow(const LanguageState &language, QWidget *parent)
     : QDialog(parent), language_(language)
 {
     setObjectName(QStringLiteral("frmQianDao"));
@@ -59,8 +59,8 @@ TfrmQianDao::TfrmQianDao(const LanguageState &language, QWidget *parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    connect(Button1, &QPushButton::clicked, this, &TfrmQianDao::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TfrmQianDao::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &SignInWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &SignInWindow::Button2Click);
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -88,7 +88,7 @@ TfrmQianDao::TfrmQianDao(const LanguageState &language, QWidget *parent)
         applyCaptions(this, captions, true);
 }
 
-void TfrmQianDao::attach(voting::SignIn &signIn, Notifier &notifier)
+void SignInWindow::attach(voting::SignIn &signIn, Notifier &notifier)
 {
     signIn_ = &signIn;
     notifier_ = &notifier;
@@ -99,16 +99,16 @@ void TfrmQianDao::attach(voting::SignIn &signIn, Notifier &notifier)
             [this](const QString &text) { Label2->setText(text); });
     connect(&signIn, &voting::SignIn::pieFilled, this,
             [this](const QString &title, const voting::Points &points) { fillPie(title, points); });
-    connect(&signIn, &voting::SignIn::gridRefreshed, this, &TfrmQianDao::sizeColumns);
+    connect(&signIn, &voting::SignIn::gridRefreshed, this, &SignInWindow::sizeColumns);
 }
 
-void TfrmQianDao::fillPie(const QString &title, const voting::Points &points)
+void SignInWindow::fillPie(const QString &title, const voting::Points &points)
 {
     setChartTitle(Chart1, title);
     ui::fillPie(Series1, points);
 }
 
-void TfrmQianDao::sizeColumns()
+void SignInWindow::sizeColumns()
 {
     // At least the layout's widths, and as wide as a header or a cell needs to read whole.
     static const int widths[] = {50, 70, 70};
@@ -118,13 +118,13 @@ void TfrmQianDao::sizeColumns()
     }
 }
 
-void TfrmQianDao::Button1Click()
+void SignInWindow::Button1Click()
 {
     if (signIn_)
         guarded(*notifier_, [this] { signIn_->Button1Click(); });
 }
 
-void TfrmQianDao::Button2Click()
+void SignInWindow::Button2Click()
 {
     if (signIn_)
         guarded(*notifier_, [this] { signIn_->Button2Click(); });

@@ -33,15 +33,15 @@ namespace tavenra::ui {
 // and from the conference page; created once at start, shown without blocking. What the
 // operator sets is taken, and stored in Sys.ini in one write, by OK. While the operator
 // sets the rules, the dialog says what the units on the panel cannot meet.
-class TfrmRules : public QDialog {
+class RulesDialog : public QDialog {
     Q_OBJECT
 public:
     enum Page { VotePage = 0, SpeechPage = 1 };
 
     // vote tells what the units on the panel and those signed in make of the rules shown.
-    TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
-              const voting::VoteProcedure &vote, conference::SpeakingTime &speakingTime,
-              settings::SysIni &sysIni, Notifier &notifier, QWidget *parent = nullptr);
+    RulesDialog(const LanguageState &language, voting::RuleBook &ruleBook,
+                const voting::VoteProcedure &vote, conference::SpeakingTime &speakingTime,
+                settings::SysIni &sysIni, Notifier &notifier, QWidget *parent = nullptr);
 
     // Shows the settings in force, on one of the two pages.
     void showPage(Page page);

@@ -21,10 +21,10 @@ namespace tavenra::ui {
 // The sign-in window: start and stop, the count line, a pie of signed-in against not
 // signed-in, and the grid of the signed-in participants. Shown without blocking the main
 // window; created once at start and only shown and hidden afterwards.
-class TfrmQianDao : public QDialog {
+class SignInWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmQianDao(const LanguageState &language, QWidget *parent = nullptr);
+    explicit SignInWindow(const LanguageState &language, QWidget *parent = nullptr);
 
     // The sign-in this window runs; failures of its buttons go to notifier.
     void attach(voting::SignIn &signIn, Notifier &notifier);

@@ -21,7 +21,7 @@ class VotingPage;
 // a projector, borderless and maximised on the second screen. Created once at start and only
 // shown and hidden afterwards. It never grows past the size it is given (its screen): long
 // lines wrap, and the upper band grows by the lines they take.
-class TForm16 : public QDialog {
+class ProjectionWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int DesignWidth = 1199;
@@ -32,7 +32,7 @@ public:
     static constexpr int DecisionHeight = 42;  // the decision line's first line
 
     // Empties the status and result lines and starts the clock (Timer3).
-    explicit TForm16(const LanguageState &language, QWidget *parent = nullptr);
+    explicit ProjectionWindow(const LanguageState &language, QWidget *parent = nullptr);
 
     // Draws the vote here as well as on the page, lets the page's buttons reach this window,
     // runs the clock into both views and applies pie mode once.

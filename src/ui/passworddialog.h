@@ -16,11 +16,11 @@ namespace tavenra::ui {
 // password it started with. The passwords are checked and hashed off the window thread;
 // meanwhile the dialog says so and takes no input. Both entries are emptied once submitted
 // and whenever the dialog closes, so it never opens with passwords in it.
-class TForm17 : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm17(const LanguageState &language, participants::Login &login, Notifier &notifier,
-            QWidget *parent = nullptr);
+    PasswordDialog(const LanguageState &language, participants::Login &login, Notifier &notifier,
+                   QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QLineEdit *Edit1 = nullptr;

@@ -13,13 +13,13 @@ class QTimer;
 namespace tavenra::ui {
 
 // The main window: four pages behind the login, and the two-panel status bar.
-class TfrmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int Width = 1072;
     static constexpr int Height = 705;
 
-    explicit TfrmMain(const LanguageState &language, QWidget *parent = nullptr);
+    explicit MainWindow(const LanguageState &language, QWidget *parent = nullptr);
 
     // Panel 0: the link status. Panel 1: the last frame sent and progress texts.
     void setPanel0(const QString &text);

@@ -1,4 +1,4 @@
-#include "ui/tfrmlistimport.h"
+#include "ui/listimportdialog.h"
 
 #include "base/counted.h"
 #include "base/guard.h"
@@ -35,8 +35,9 @@ constexpr int MaxColumnWidth = 260;
 
 }  // namespace
 
-TfrmListImport::TfrmListImport(const LanguageState &language, participants::ParticipantDb &database,
-                               Notifier &notifier, QWidget *parent)
+ListImportDialog::ListImportDialog(const LanguageState &language,
+                                   participants::ParticipantDb &database, Notifier &notifier,
+                                   QWidget *parent)
     : QDialog(parent), language_(language), database_(database), notifier_(notifier)
 {
     setObjectName(QStringLiteral("frmListImport"));
@@ -105,13 +106,13 @@ TfrmListImport::TfrmListImport(const LanguageState &language, participants::Part
     layout->addLayout(buttons);
 
     applyCaptions(this, captions, language_.english());
-    connect(ImportButton, &QPushButton::clicked, this, &TfrmListImport::ImportButtonClick);
+    connect(ImportButton, &QPushButton::clicked, this, &ListImportDialog::ImportButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TfrmListImport::chosenTable() const { return TableList->currentData().toString(); }
+QString ListImportDialog::chosenTable() const { return TableList->currentData().toString(); }
 
-void TfrmListImport::preview(const participants::ParticipantList &list, const QString &file)
+void ListImportDialog::preview(const participants::ParticipantList &list, const QString &file)
 {
     list_ = list;
     QString about = language_.text("文件：%1    编码：%2", "File: %1    Encoding: %2")
@@ -189,7 +190,7 @@ void TfrmListImport::preview(const participants::ParticipantList &list, const QS
     activateWindow();
 }
 
-void TfrmListImport::ImportButtonClick()
+void ListImportDialog::ImportButtonClick()
 {
     if (!list_.importable())
         return;

@@ -1,4 +1,4 @@
-#include "ui/tfrmfenpeiaddr.h"
+#include "ui/numberingdialog.h"
 
 #include "base/guard.h"
 #include "ui/captions.h"
@@ -20,8 +20,8 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TfrmFenPeiAddr::TfrmFenPeiAddr(const LanguageState &language, conference::Numbering &numbering,
-                               Notifier &notifier, QWidget *parent)
+NumberingDialog::NumberingDialog(const LanguageState &language, conference::Numbering &numbering,
+                                 Notifier &notifier, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       numbering_(numbering), notifier_(notifier)
@@ -47,17 +47,17 @@ TfrmFenPeiAddr::TfrmFenPeiAddr(const LanguageState &language, conference::Number
     Button3->setGeometry(16, 168, 75, 25);
     applyCaptions(this, captions, language.english());
 
-    connect(Button1, &QPushButton::clicked, this, &TfrmFenPeiAddr::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TfrmFenPeiAddr::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TfrmFenPeiAddr::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &NumberingDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &NumberingDialog::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &NumberingDialog::Button3Click);
 }
 
-void TfrmFenPeiAddr::Button1Click()
+void NumberingDialog::Button1Click()
 {
     guarded(notifier_, [&] { numbering_.startManual(); });
 }
 
-void TfrmFenPeiAddr::Button2Click()
+void NumberingDialog::Button2Click()
 {
     guarded(notifier_, [&] {
         // What is typed counts even before the field is left; the field keeps it in 0..255.
@@ -66,7 +66,7 @@ void TfrmFenPeiAddr::Button2Click()
     });
 }
 
-void TfrmFenPeiAddr::Button3Click()
+void NumberingDialog::Button3Click()
 {
     guarded(notifier_, [&] { numbering_.stop(); });
 }

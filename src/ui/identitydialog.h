@@ -16,10 +16,10 @@ namespace tavenra::ui {
 // The unit identity window, created once at start and only shown and hidden afterwards. It
 // tells the central unit whether a unit is a chairman's or a delegate's; the database is
 // not touched here.
-class Tfrmshenfenset : public QDialog {
+class IdentityDialog : public QDialog {
     Q_OBJECT
 public:
-    Tfrmshenfenset(const LanguageState &language, link::Link &link, Notifier &notifier,
+    IdentityDialog(const LanguageState &language, link::Link &link, Notifier &notifier,
                    QWidget *parent = nullptr);
 
     // Button11 of the conference page: shows the window without blocking the console.

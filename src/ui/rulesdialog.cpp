@@ -1,4 +1,4 @@
-#include "ui/tfrmrules.h"
+#include "ui/rulesdialog.h"
 
 #include "base/guard.h"
 #include "conference/speakingtime.h"
@@ -76,10 +76,10 @@ QLabel *note(QWidget *parent, const char *name)
 
 }  // namespace
 
-TfrmRules::TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
-                     const voting::VoteProcedure &voteProcedure,
-                     conference::SpeakingTime &speakingTime, settings::SysIni &sysIni,
-                     Notifier &notifier, QWidget *parent)
+RulesDialog::RulesDialog(const LanguageState &language, voting::RuleBook &ruleBook,
+                         const voting::VoteProcedure &voteProcedure,
+                         conference::SpeakingTime &speakingTime, settings::SysIni &sysIni,
+                         Notifier &notifier, QWidget *parent)
     : QDialog(parent), language_(language), ruleBook_(ruleBook), vote_(voteProcedure),
       speakingTime_(speakingTime), sysIni_(sysIni), notifier_(notifier)
 {
@@ -210,24 +210,24 @@ TfrmRules::TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
     applyCaptions(this, captions, language_.english());
     resize(language_.english() ? 600 : 500, 540);
 
-    connect(OkButton, &QPushButton::clicked, this, &TfrmRules::OkButtonClick);
+    connect(OkButton, &QPushButton::clicked, this, &RulesDialog::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
              DecideBox, QuorumNone, QuorumUnits, QuorumPercent, SignedInOnlyBox})
-        connect(b, &QAbstractButton::toggled, this, &TfrmRules::enableControls);
+        connect(b, &QAbstractButton::toggled, this, &RulesDialog::enableControls);
     connect(MajorityList, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &TfrmRules::enableControls);
+            &RulesDialog::enableControls);
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BallotSecret, BallotNamed})
-        connect(b, &QAbstractButton::toggled, this, &TfrmRules::showWarnings);
+        connect(b, &QAbstractButton::toggled, this, &RulesDialog::showWarnings);
     connect(BaseList, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &TfrmRules::showWarnings);
+            &RulesDialog::showWarnings);
     for (QSpinBox *box : {QuorumUnitsEdit, QuorumPercentEdit})
-        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmRules::showWarnings);
-    connect(LimitEdit, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmRules::enableControls);
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, &RulesDialog::showWarnings);
+    connect(LimitEdit, qOverload<int>(&QSpinBox::valueChanged), this, &RulesDialog::enableControls);
     loadSettings();
 }
 
-void TfrmRules::showPage(Page page)
+void RulesDialog::showPage(Page page)
 {
     loadSettings();
     Pages->setCurrentIndex(int(page));
@@ -236,7 +236,7 @@ void TfrmRules::showPage(Page page)
     activateWindow();
 }
 
-void TfrmRules::loadSettings()
+void RulesDialog::loadSettings()
 {
     const voting::VoteRules &r = ruleBook_.rules();
     DecideBox->setChecked(r.decide);
@@ -255,7 +255,7 @@ void TfrmRules::loadSettings()
     enableControls();
 }
 
-void TfrmRules::enableControls()
+void RulesDialog::enableControls()
 {
     const bool decide = DecideBox->isChecked();
     QuorumBox->setEnabled(decide);
@@ -272,7 +272,7 @@ void TfrmRules::enableControls()
     fitHeight();
 }
 
-void TfrmRules::fitHeight()
+void RulesDialog::fitHeight()
 {
     // Wrapped notes and warnings need more height as they grow; the dialog grows with them
     // rather than squeezing them (it is never made smaller behind the operator's back).
@@ -284,7 +284,7 @@ void TfrmRules::fitHeight()
         resize(width(), wanted);
 }
 
-void TfrmRules::showWarnings()
+void RulesDialog::showWarnings()
 {
     const QStringList warnings = vote_.ruleWarnings(shownRules());
     RulesWarning->setText(warnings.join(QLatin1Char('\n')));
@@ -292,7 +292,7 @@ void TfrmRules::showWarnings()
     fitHeight();
 }
 
-void TfrmRules::showSpeechNote()
+void RulesDialog::showSpeechNote()
 {
     using conference::SpeakingTime;
     const QString shown = language_.text("打开的话筒按钮上显示已发言的时间。",
@@ -320,7 +320,7 @@ void TfrmRules::showSpeechNote()
                                     .arg(at, amber, share, most));
 }
 
-voting::VoteRules TfrmRules::shownRules() const
+voting::VoteRules RulesDialog::shownRules() const
 {
     voting::VoteRules r;
     r.decide = DecideBox->isChecked();
@@ -336,7 +336,7 @@ voting::VoteRules TfrmRules::shownRules() const
     return r;
 }
 
-void TfrmRules::OkButtonClick()
+void RulesDialog::OkButtonClick()
 {
     const bool stored = guarded(notifier_, [this] {
         // Both pages in one write: Sys.ini never holds half of what was set, and nothing is

@@ -1,4 +1,4 @@
-#include "ui/tfrmudpconect.h"
+#include "ui/networkdialog.h"
 
 #include "base/guard.h"
 #include "ui/captions.h"
@@ -24,7 +24,7 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TfrmUDPconect::TfrmUDPconect(const LanguageState &language, settings::SysIni &sysIni,
+NetworkDialog::NetworkDialog(const LanguageState &language, settings::SysIni &sysIni,
                              link::NetworkConnect &network, Notifier &notifier, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
@@ -46,12 +46,12 @@ TfrmUDPconect::TfrmUDPconect(const LanguageState &language, settings::SysIni &sy
     Edit1->setText(sysIni.costIP());
     Edit2->setText(sysIni.costPort());
 
-    connect(Button1, &QPushButton::clicked, this, &TfrmUDPconect::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TfrmUDPconect::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TfrmUDPconect::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &NetworkDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &NetworkDialog::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &NetworkDialog::Button3Click);
 }
 
-void TfrmUDPconect::open()
+void NetworkDialog::open()
 {
     Label3->clear();
     guarded(notifier_, [&] { network_.queryAddress(); });
@@ -60,13 +60,13 @@ void TfrmUDPconect::open()
     activateWindow();
 }
 
-void TfrmUDPconect::Button1Click()
+void NetworkDialog::Button1Click()
 {
     if (guarded(notifier_, [&] { network_.connectNetwork(Edit1->text(), Edit2->text()); }))
         close();
 }
 
-void TfrmUDPconect::Button2Click()
+void NetworkDialog::Button2Click()
 {
     guarded(notifier_, [&] {
         if (!network_.setDeviceAddress(Edit1->text()))
@@ -74,13 +74,13 @@ void TfrmUDPconect::Button2Click()
     });
 }
 
-void TfrmUDPconect::Button3Click()
+void NetworkDialog::Button3Click()
 {
     network_.useSerial();
     close();
 }
 
-void TfrmUDPconect::showAddress(quint8 a, quint8 b, quint8 c, quint8 d)
+void NetworkDialog::showAddress(quint8 a, quint8 b, quint8 c, quint8 d)
 {
     Label3->setText(link::NetworkConnect::addressText(language_, a, b, c, d));
     Label3->setFixedWidth(200);

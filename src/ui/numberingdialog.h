@@ -13,11 +13,11 @@ class QSpinBox;
 namespace tavenra::ui {
 
 // Manual address allocation: every button always enabled, no order enforced.
-class TfrmFenPeiAddr : public QDialog {
+class NumberingDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmFenPeiAddr(const LanguageState &language, conference::Numbering &numbering,
-                   Notifier &notifier, QWidget *parent = nullptr);
+    NumberingDialog(const LanguageState &language, conference::Numbering &numbering,
+                    Notifier &notifier, QWidget *parent = nullptr);
 
     QPushButton *Button1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/tfrnmodelset.h"
+#include "ui/speechmodedialog.h"
 
 #include "base/guard.h"
 #include "ui/captions.h"
@@ -32,8 +32,8 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-TfrnModelSet::TfrnModelSet(const LanguageState &language, conference::SpeechMode &mode,
-                           Notifier &notifier, QWidget *parent)
+SpeechModeDialog::SpeechModeDialog(const LanguageState &language, conference::SpeechMode &mode,
+                                   Notifier &notifier, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       language_(language), mode_(mode), notifier_(notifier)
@@ -72,13 +72,13 @@ TfrnModelSet::TfrnModelSet(const LanguageState &language, conference::SpeechMode
         if (!showing_)
             mode_.setNumber(v);
     });
-    connect(Button1, &QPushButton::clicked, this, &TfrnModelSet::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TfrnModelSet::Button2Click);
-    connect(&mode_, &conference::SpeechMode::changed, this, &TfrnModelSet::showMode);
+    connect(Button1, &QPushButton::clicked, this, &SpeechModeDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &SpeechModeDialog::Button2Click);
+    connect(&mode_, &conference::SpeechMode::changed, this, &SpeechModeDialog::showMode);
     showMode();
 }
 
-void TfrnModelSet::showMode()
+void SpeechModeDialog::showMode()
 {
     showing_ = true;
     RadioButton1->setChecked(mode_.mode() == conference::SpeechMode::Free);
@@ -95,7 +95,7 @@ void TfrnModelSet::showMode()
     showing_ = false;
 }
 
-void TfrnModelSet::layOutPrompt()
+void SpeechModeDialog::layOutPrompt()
 {
     // The prompt stands above the number, left of the two buttons. A prompt longer than that
     // room (the English one) gets the group's whole width, and the buttons go down beside
@@ -121,12 +121,12 @@ void TfrnModelSet::layOutPrompt()
     }
 }
 
-void TfrnModelSet::Button1Click()
+void SpeechModeDialog::Button1Click()
 {
     guarded(notifier_, [&] { mode_.read(); });
 }
 
-void TfrnModelSet::Button2Click()
+void SpeechModeDialog::Button2Click()
 {
     guarded(notifier_, [&] {
         // A number typed but not yet confirmed counts.

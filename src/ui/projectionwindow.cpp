@@ -1,4 +1,4 @@
-#include "ui/tform16.h"
+#include "ui/projectionwindow.h"
 
 #include "settings/datetime.h"
 
@@ -64,7 +64,7 @@ QWidget *band(QWidget *parent, const char *name, int height)
 
 }  // namespace
 
-TForm16::TForm16(const LanguageState &language, QWidget *parent)
+ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *parent)
     : QDialog(parent), language_(language)
 {
     setObjectName(QStringLiteral("Form16"));
@@ -175,32 +175,32 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(1000);
-    connect(Timer3, &QTimer::timeout, this, &TForm16::Timer3Timer);
+    connect(Timer3, &QTimer::timeout, this, &ProjectionWindow::Timer3Timer);
     Timer3->start();
 }
 
-void TForm16::attach(voting::VoteProcedure &vote, VotingPage &page)
+void ProjectionWindow::attach(voting::VoteProcedure &vote, VotingPage &page)
 {
     bindVoteView(vote, view_, this);
     // The upper band grows by the decision line while it is shown, and by the lines a long
     // result or decision wraps onto, so the title keeps its room.
-    connect(&vote, &voting::VoteProcedure::resultLine, this, &TForm16::fitUpperBand);
-    connect(&vote, &voting::VoteProcedure::decisionLine, this, &TForm16::fitUpperBand);
+    connect(&vote, &voting::VoteProcedure::resultLine, this, &ProjectionWindow::fitUpperBand);
+    connect(&vote, &voting::VoteProcedure::decisionLine, this, &ProjectionWindow::fitUpperBand);
     page.setProjection(this);
     pageClock_ = page.view().Label4;
     vote.pieMode();
 }
 
-void TForm16::setLabel1Text(const QString &text) { Label1->setText(text); }
+void ProjectionWindow::setLabel1Text(const QString &text) { Label1->setText(text); }
 
-void TForm16::setTitleSize(int points)
+void ProjectionWindow::setTitleSize(int points)
 {
     QFont f = Label5->font();
     f.setPointSize(qMax(1, points));
     Label5->setFont(f);
 }
 
-QScreen *TForm16::projectionScreen()
+QScreen *ProjectionWindow::projectionScreen()
 {
     QScreen *primary = QGuiApplication::primaryScreen();
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -219,25 +219,25 @@ QScreen *TForm16::projectionScreen()
     return other ? other : primary;
 }
 
-bool TForm16::coversConsole()
+bool ProjectionWindow::coversConsole()
 {
     QScreen *screen = projectionScreen();
     return !screen || screen == QGuiApplication::primaryScreen();
 }
 
-void TForm16::reject()
+void ProjectionWindow::reject()
 {
     if (ProjectionShown == 1 && coversConsole())
         Button20Click();
 }
 
-void TForm16::closeEvent(QCloseEvent *event)
+void ProjectionWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     reject();
 }
 
-bool TForm16::eventFilter(QObject *watched, QEvent *event)
+bool ProjectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && ProjectionShown == 1 && coversConsole()) {
         Button20Click();
@@ -246,7 +246,7 @@ bool TForm16::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm16::resizeEvent(QResizeEvent *event)
+void ProjectionWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     if (hint_)
@@ -255,7 +255,7 @@ void TForm16::resizeEvent(QResizeEvent *event)
         fitUpperBand();
 }
 
-void TForm16::fitUpperBand()
+void ProjectionWindow::fitUpperBand()
 {
     // The band spans the window, so its lines are as wide as the window less the margins,
     // whether or not the window has been laid out yet.
@@ -268,7 +268,7 @@ void TForm16::fitUpperBand()
     upper_->setFixedHeight(UpperBand - ResultHeight + result + decision);
 }
 
-void TForm16::Button20Click()
+void ProjectionWindow::Button20Click()
 {
     if (ProjectionShown == 1) {
         ProjectionShown = 0;
@@ -299,7 +299,7 @@ void TForm16::Button20Click()
     emit shownChanged(true);
 }
 
-void TForm16::Timer3Timer()
+void ProjectionWindow::Timer3Timer()
 {
     const QString now = settings::dateTimeText(QDateTime::currentDateTime());
     Label4->setText(now);

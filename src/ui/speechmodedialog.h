@@ -16,11 +16,11 @@ class QSpinBox;
 namespace tavenra::ui {
 
 // The speech mode dialog: shows and edits what conference::SpeechMode holds.
-class TfrnModelSet : public QDialog {
+class SpeechModeDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrnModelSet(const LanguageState &language, conference::SpeechMode &mode, Notifier &notifier,
-                 QWidget *parent = nullptr);
+    SpeechModeDialog(const LanguageState &language, conference::SpeechMode &mode,
+                     Notifier &notifier, QWidget *parent = nullptr);
 
     QGroupBox *GroupBox1 = nullptr;
     QRadioButton *RadioButton1 = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/twelcome.h"
+#include "ui/splash.h"
 
 #include "ui/fonts.h"
 
@@ -9,7 +9,7 @@
 
 namespace tavenra::ui {
 
-TWelCome::TWelCome(const LanguageState &language, QWidget *parent)
+Splash::Splash(const LanguageState &language, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("WelCome"));
@@ -27,9 +27,9 @@ TWelCome::TWelCome(const LanguageState &language, QWidget *parent)
         move(screen->availableGeometry().center() - QPoint(517 / 2, 84 / 2));
 }
 
-QString TWelCome::text() const { return Label1->text(); }
+QString Splash::text() const { return Label1->text(); }
 
-void TWelCome::showNow()
+void Splash::showNow()
 {
     show();
     raise();

@@ -1,4 +1,4 @@
-#include "ui/tform17.h"
+#include "ui/passworddialog.h"
 
 #include "participants/login.h"
 #include "ui/captions.h"
@@ -32,8 +32,8 @@ QLineEdit *passwordEdit(QWidget *parent, const char *name, int y)
 
 }  // namespace
 
-TForm17::TForm17(const LanguageState &language, participants::Login &login, Notifier &notifier,
-                 QWidget *parent)
+PasswordDialog::PasswordDialog(const LanguageState &language, participants::Login &login,
+                               Notifier &notifier, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       language_(language), login_(login), notifier_(notifier)
@@ -60,8 +60,8 @@ TForm17::TForm17(const LanguageState &language, participants::Login &login, Noti
     Button2->setGeometry(180, 104, 90, 28);
     applyCaptions(this, captions, language_.english());
 
-    connect(Button1, &QPushButton::clicked, this, &TForm17::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm17::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &PasswordDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &PasswordDialog::Button2Click);
     connect(&login_, &participants::Login::changed, this,
             [this](participants::ChangeResult, const QString &message) {
                 if (!waiting_)
@@ -79,7 +79,7 @@ TForm17::TForm17(const LanguageState &language, participants::Login &login, Noti
     });
 }
 
-void TForm17::Button1Click()
+void PasswordDialog::Button1Click()
 {
     if (login_.busy())
         return;
@@ -93,9 +93,9 @@ void TForm17::Button1Click()
     }
 }
 
-void TForm17::Button2Click() { close(); }
+void PasswordDialog::Button2Click() { close(); }
 
-void TForm17::showBusy(bool busy)
+void PasswordDialog::showBusy(bool busy)
 {
     Label3->setText(busy ? participants::checkingText(language_) : QString());
     Label3->setVisible(busy);
@@ -110,21 +110,21 @@ void TForm17::showBusy(bool busy)
     }
 }
 
-void TForm17::clearEntries()
+void PasswordDialog::clearEntries()
 {
     // setText, unlike clear(), also drops the undo history.
     Edit1->setText(QString());
     Edit2->setText(QString());
 }
 
-void TForm17::reject()
+void PasswordDialog::reject()
 {
     if (waiting_)
         return;
     QDialog::reject();
 }
 
-void TForm17::closeEvent(QCloseEvent *event)
+void PasswordDialog::closeEvent(QCloseEvent *event)
 {
     if (waiting_) {
         event->ignore();
@@ -133,13 +133,13 @@ void TForm17::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void TForm17::showEvent(QShowEvent *event)
+void PasswordDialog::showEvent(QShowEvent *event)
 {
     clearEntries();
     QDialog::showEvent(event);
 }
 
-void TForm17::hideEvent(QHideEvent *event)
+void PasswordDialog::hideEvent(QHideEvent *event)
 {
     clearEntries();
     QDialog::hideEvent(event);

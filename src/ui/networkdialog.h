@@ -15,10 +15,10 @@ namespace tavenra::ui {
 
 // The network connection dialog: choose the UDP or the serial link, set the central
 // unit's address, and see the address it reports.
-class TfrmUDPconect : public QDialog {
+class NetworkDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmUDPconect(const LanguageState &language, settings::SysIni &sysIni,
+    NetworkDialog(const LanguageState &language, settings::SysIni &sysIni,
                   link::NetworkConnect &network, Notifier &notifier, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/tfrmshenfenset.h"
+#include "ui/identitydialog.h"
 
 #include "base/guard.h"
 #include "participants/identity.h"
@@ -24,14 +24,14 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-Tfrmshenfenset::Tfrmshenfenset(const LanguageState &language, link::Link &link, Notifier &notifier,
+IdentityDialog::IdentityDialog(const LanguageState &language, link::Link &link, Notifier &notifier,
                                QWidget *parent)
     : QDialog(parent), language_(language), link_(link), notifier_(notifier)
 {
     build();
 }
 
-void Tfrmshenfenset::build()
+void IdentityDialog::build()
 {
     setObjectName(QStringLiteral("frmshenfenset"));
     setFixedSize(281, 153);
@@ -64,12 +64,12 @@ void Tfrmshenfenset::build()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(104, 104, 75, 25);
     Button1->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &Tfrmshenfenset::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &IdentityDialog::Button1Click);
 
     applyCaptions(this, captions, language_.english());
 }
 
-void Tfrmshenfenset::showIdentity()
+void IdentityDialog::showIdentity()
 {
     setModal(false);
     show();
@@ -77,7 +77,7 @@ void Tfrmshenfenset::showIdentity()
     activateWindow();
 }
 
-void Tfrmshenfenset::Button1Click()
+void IdentityDialog::Button1Click()
 {
     const auto address = quint8(SpinEdit1->value() & 0xFF);
     const bool chairman = RadioButton1->isChecked();

@@ -1,4 +1,4 @@
-#include "ui/tfrmmain.h"
+#include "ui/mainwindow.h"
 
 #include "ui/captions.h"
 
@@ -43,7 +43,7 @@ QLabel *panel(QWidget *parent, const char *name)
 
 }  // namespace
 
-TfrmMain::TfrmMain(const LanguageState &language, QWidget *parent)
+MainWindow::MainWindow(const LanguageState &language, QWidget *parent)
     : QMainWindow(parent), language_(language)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -88,25 +88,25 @@ TfrmMain::TfrmMain(const LanguageState &language, QWidget *parent)
     centreOnScreen();
 }
 
-void TfrmMain::SelectLanguage()
+void MainWindow::SelectLanguage()
 {
     if (language_.english())
         applyCaptions(this, captions, true);
 }
 
-void TfrmMain::englishPopupItems()
+void MainWindow::englishPopupItems()
 {
     N35->setText(QStringLiteral("Simplified Chinese"));
     N36->setText(QStringLiteral("English"));
 }
 
-void TfrmMain::popUpLanguageMenu(const QPoint &buttonOffset)
+void MainWindow::popUpLanguageMenu(const QPoint &buttonOffset)
 {
     PopupMenu3->popup(QPoint(geometry().left() + buttonOffset.x() + 12,
                              geometry().top() + buttonOffset.y() + 20));
 }
 
-void TfrmMain::setPageContent(int index, QWidget *content)
+void MainWindow::setPageContent(int index, QWidget *content)
 {
     QWidget *sheet = PageControl1->widget(index);
     if (!sheet || !content)
@@ -116,27 +116,27 @@ void TfrmMain::setPageContent(int index, QWidget *content)
     layout->addWidget(content);
 }
 
-void TfrmMain::setPanel0(const QString &text) { panel0_->setText(text); }
+void MainWindow::setPanel0(const QString &text) { panel0_->setText(text); }
 
-void TfrmMain::setPanel1(const QString &text, bool repaintNow)
+void MainWindow::setPanel1(const QString &text, bool repaintNow)
 {
     panel1_->setText(text);
     if (repaintNow)
         panel1_->repaint();
 }
 
-QString TfrmMain::panel0() const { return panel0_->text(); }
+QString MainWindow::panel0() const { return panel0_->text(); }
 
-void TfrmMain::showClosing()
+void MainWindow::showClosing()
 {
     panel0_->setText(language_.text("正在关闭，请稍候......", "System is closing,waiting..."));
     if (isVisible())
         panel0_->repaint();
 }
 
-QString TfrmMain::panel1() const { return panel1_->text(); }
+QString MainWindow::panel1() const { return panel1_->text(); }
 
-void TfrmMain::centreOnScreen()
+void MainWindow::centreOnScreen()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -144,7 +144,7 @@ void TfrmMain::centreOnScreen()
     }
 }
 
-void TfrmMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Close may be asked more than once (window button, then a signal); shut down once.
     if (!closed_) {
