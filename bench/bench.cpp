@@ -495,9 +495,9 @@ private slots:
         // the voting page in front and the projection window shown. An answer counts until
         // the chart of each view has painted it (the paint comes a turn or two of the loop
         // after the answer), so both modes are measured alike.
-        rig.console->mainWindow()->PageControl1->setVisible(true);
-        rig.console->mainWindow()->PageControl1->setCurrentIndex(3);
-        rig.console->projection()->Button20Click();
+        rig.console->mainWindow()->pages->setVisible(true);
+        rig.console->mainWindow()->pages->setCurrentIndex(3);
+        rig.console->projection()->showOrHide();
         QTest::qWait(200);
         const ui::VoteView &page = rig.console->votingPage()->view();
         const ui::VoteView &projected = rig.console->projection()->view();
@@ -508,8 +508,8 @@ private slots:
                 core.vote().barMode();
             QTest::qWait(200);
             PaintWatch painted(
-                pie ? QList<QWidget *>{page.Chart1->viewport(), projected.Chart1->viewport()}
-                    : QList<QWidget *>{page.Chart2->viewport(), projected.Chart2->viewport()});
+                pie ? QList<QWidget *>{page.pieChart->viewport(), projected.pieChart->viewport()}
+                    : QList<QWidget *>{page.barChart->viewport(), projected.barChart->viewport()});
             std::vector<double> ms;
             std::vector<double> handled;
             std::vector<double> cpu;
@@ -542,7 +542,7 @@ private slots:
                        : QStringLiteral("of which the answer handled, bar, median"),
                    median(handled), QStringLiteral("ms"), 0, false);
         }
-        rig.console->projection()->Button20Click();
+        rig.console->projection()->showOrHide();
         rig.console->mainWindow()->close();
     }
 

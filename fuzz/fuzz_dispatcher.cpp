@@ -129,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (flags & 0x04)
         core.unitCheck().start();
     if (flags & 0x01) {
-        core.signIn().Button1Click();
-        core.signIn().Button2Click();
+        core.signIn().start();
+        core.signIn().stop();
     }
     const bool collecting = flags & 0x20;
     if (collecting) {

@@ -85,7 +85,7 @@ void Console::start()
             main_->englishPopupItems();
     }
     // The login opens once the loop runs.
-    main_->Timer4->start();
+    main_->loginTimer->start();
     main_->show();
 }
 
@@ -100,20 +100,20 @@ void Console::createMainWindow()
 {
     const LanguageState &language = core_->language();
     main_ = std::make_unique<ui::MainWindow>(language);
-    main_->PageControl1->setCurrentIndex(0);
-    main_->SelectLanguage();
-    connect(main_.get(), &ui::MainWindow::FormClose, this, &Console::FormClose);
-    connect(main_->Timer4, &QTimer::timeout, this, &Console::Timer4Timer);
+    main_->pages->setCurrentIndex(0);
+    main_->applyLanguage();
+    connect(main_.get(), &ui::MainWindow::closing, this, &Console::closeDown);
+    connect(main_->loginTimer, &QTimer::timeout, this, &Console::showLogin);
     connect(&core_->link(), &link::Link::frameSent, main_.get(),
-            [this](const QString &text) { main_->setPanel1(text); });
-    connect(core_.get(), &core::Core::linkStatus, main_.get(), &ui::MainWindow::setPanel0);
+            [this](const QString &text) { main_->setStatusText(text); });
+    connect(core_.get(), &core::Core::linkStatus, main_.get(), &ui::MainWindow::setLinkStatus);
     // A pulled adapter: say so where the link status is shown; sends are dropped from here on.
     connect(&serial_, &link::SerialTransport::portLost, main_.get(), [this](const QString &device) {
-        main_->setPanel0(
+        main_->setLinkStatus(
             core_->language().text("串口连接已断开：%1", "Serial link lost: %1").arg(device));
     });
     connect(&core_->speechMode(), &conference::SpeechMode::statusText, main_.get(),
-            [this](const QString &text) { main_->setPanel1(text, true); });
+            [this](const QString &text) { main_->setStatusText(text, true); });
     connectGuarded(main_.get(), &ui::MainWindow::languageChosen, this, notifier_,
                    [this](bool english) { core_->chooseLanguage(english); });
 
@@ -135,8 +135,7 @@ void Console::createPages()
     main_->setPageContent(1, participantPage_);
     cameraPage_ = new ui::CameraPage(language, core_->camera(), core_->matrix(), *notifier_);
     main_->setPageContent(2, cameraPage_);
-    connect(main_->PageControl1, &QTabWidget::currentChanged, cameraPage_,
-            &ui::CameraPage::PageControl1Change);
+    connect(main_->pages, &QTabWidget::currentChanged, cameraPage_, &ui::CameraPage::pageChanged);
     votingPage_ = new ui::VotingPage(language, core_->vote(), core_->results(), *notifier_);
     votingPage_->setSettings(core_->sysIni());
     votingPage_->setMeetingTitle(core_->sysIni().title());
@@ -153,8 +152,8 @@ void Console::createDialogs()
         std::make_unique<ui::NumberingDialog>(language, core_->numbering(), *notifier_);
     loginDialog_ = std::make_unique<ui::LoginDialog>(language, core_->login(), *notifier_);
     connect(loginDialog_.get(), &ui::LoginDialog::loggedIn, main_.get(), [this] {
-        main_->PageControl1->setVisible(true);
-        main_->PageControl1->setCurrentIndex(0);
+        main_->pages->setVisible(true);
+        main_->pages->setCurrentIndex(0);
         // The meeting, and its records, run from here to the shutdown.
         core_->beginMeeting();
     });
@@ -166,7 +165,7 @@ void Console::createDialogs()
     projection_ = std::make_unique<ui::ProjectionWindow>(language);
     projection_->attach(core_->vote(), *votingPage_);
     connect(&core_->speechMode(), &conference::SpeechMode::projectionPrompt, projection_.get(),
-            &ui::ProjectionWindow::setLabel1Text);
+            &ui::ProjectionWindow::setStatusLine);
     passwordDialog_ = std::make_unique<ui::PasswordDialog>(language, core_->login(), *notifier_);
     signInWindow_ = std::make_unique<ui::SignInWindow>(language);
     signInWindow_->attach(core_->signIn(), *notifier_);
@@ -185,13 +184,13 @@ void Console::wireConferencePage()
 {
     auto *page = conferencePage_;
     conference::UnitCheck *check = &core_->unitCheck();
-    connectGuarded(page, &ui::ConferencePage::Button4Click, this, notifier_,
+    connectGuarded(page, &ui::ConferencePage::checkClicked, this, notifier_,
                    [check] { check->startOrStop(); });
-    connect(check, &conference::UnitCheck::button4CaptionChanged, page->Button4,
+    connect(check, &conference::UnitCheck::button4CaptionChanged, page->checkButton,
             &QPushButton::setText);
-    connect(check, &conference::UnitCheck::progressChanged, page->ProgressBar1,
+    connect(check, &conference::UnitCheck::progressChanged, page->checkProgress,
             &QProgressBar::setValue);
-    connectGuarded(page, &ui::ConferencePage::Button5Click, this, notifier_,
+    connectGuarded(page, &ui::ConferencePage::autoNumberClicked, this, notifier_,
                    [this] { core_->numbering().autoNumber(); });
     const auto showDialog = [this, page](auto signal, QWidget *dialog) {
         connect(page, signal, dialog, [dialog] {
@@ -199,26 +198,26 @@ void Console::wireConferencePage()
             dialog->raise();
         });
     };
-    showDialog(&ui::ConferencePage::Button6Click, numberingDialog_.get());
-    showDialog(&ui::ConferencePage::Button9Click, speechModeDialog_.get());
-    showDialog(&ui::ConferencePage::Button19Click, passwordDialog_.get());
-    connect(page, &ui::ConferencePage::Button11Click, this,
+    showDialog(&ui::ConferencePage::manualNumberClicked, numberingDialog_.get());
+    showDialog(&ui::ConferencePage::speechModeClicked, speechModeDialog_.get());
+    showDialog(&ui::ConferencePage::passwordClicked, passwordDialog_.get());
+    connect(page, &ui::ConferencePage::identityClicked, this,
             [this] { identityDialog_->showIdentity(); });
-    connect(page, &ui::ConferencePage::Button18Click, this, [this] { networkDialog_->open(); });
-    connect(page, &ui::ConferencePage::SpeechTimeButtonClick, this,
+    connect(page, &ui::ConferencePage::networkClicked, this, [this] { networkDialog_->open(); });
+    connect(page, &ui::ConferencePage::speakingTimeClicked, this,
             [this] { rules_->showPage(ui::RulesDialog::SpeechPage); });
-    connect(page, &ui::ConferencePage::Button25Click, this,
-            [this] { main_->popUpLanguageMenu(conferencePage_->Button25->pos()); });
-    showDialog(&ui::ConferencePage::RecordsButtonClick, records_.get());
+    connect(page, &ui::ConferencePage::languageClicked, this,
+            [this] { main_->popUpLanguageMenu(conferencePage_->languageButton->pos()); });
+    showDialog(&ui::ConferencePage::recordsClicked, records_.get());
 }
 
-void Console::Timer4Timer()
+void Console::showLogin()
 {
-    main_->Timer4->stop();
+    main_->loginTimer->stop();
     loginDialog_->showLogin();
 }
 
-void Console::FormClose()
+void Console::closeDown()
 {
     // The quit sequence holds the window about a second: say why, and show it is busy.
     main_->showClosing();

@@ -91,8 +91,8 @@ private:
     void createPages();
     void createDialogs();
     void wireConferencePage();
-    void FormClose();
-    void Timer4Timer();
+    void closeDown();
+    void showLogin();
     // Qt's own texts (the standard buttons) in the language of the start.
     void loadQtTranslations();
 

@@ -61,7 +61,7 @@ void MicPanel::unitAnswered(quint8 unit, quint8 status, quint8 kind)
     ++state_.MicCount;
 }
 
-void MicPanel::NewButtonClick(quint8 address)
+void MicPanel::toggleMic(quint8 address)
 {
     state_.SelectedMic = address;
     if (state_.MicOpen[address] != 0) {
@@ -86,14 +86,14 @@ bool MicPanel::tryCloseMic(quint8 address)
     return true;
 }
 
-void MicPanel::Pop2MouseDown(quint8 address) { state_.SelectedMic = address; }
+void MicPanel::selectUnit(quint8 address) { state_.SelectedMic = address; }
 
 void MicPanel::CntrMic(quint8 address, quint8 open)
 {
     link_.sendRaw(link::msg::direct(address, 0x0B, open));
 }
 
-void MicPanel::CloseAllMic()
+void MicPanel::closeAllMics()
 {
     state_.MicOpen.fill(0);
     emit allMicsClosed();

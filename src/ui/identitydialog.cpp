@@ -36,35 +36,35 @@ void IdentityDialog::build()
     setObjectName(QStringLiteral("frmshenfenset"));
     setFixedSize(281, 153);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 24, 96, 17);
+    addressLabel = new QLabel(this);
+    addressLabel->setObjectName(QStringLiteral("Label1"));
+    addressLabel->setGeometry(16, 24, 96, 17);
 
     // A unit address is one byte: a wider field would send some other unit's address.
-    SpinEdit1 = new QSpinBox(this);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setGeometry(120, 20, 121, 24);
-    SpinEdit1->setRange(0, 255);
-    SpinEdit1->setValue(0);
+    addressBox = new QSpinBox(this);
+    addressBox->setObjectName(QStringLiteral("SpinEdit1"));
+    addressBox->setGeometry(120, 20, 121, 24);
+    addressBox->setRange(0, 255);
+    addressBox->setValue(0);
 
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(16, 64, 96, 17);
+    identityLabel = new QLabel(this);
+    identityLabel->setObjectName(QStringLiteral("Label2"));
+    identityLabel->setGeometry(16, 64, 96, 17);
 
-    RadioButton1 = new QRadioButton(this);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setGeometry(120, 62, 65, 20);
-    RadioButton1->setChecked(true);
+    chairmanButton = new QRadioButton(this);
+    chairmanButton->setObjectName(QStringLiteral("RadioButton1"));
+    chairmanButton->setGeometry(120, 62, 65, 20);
+    chairmanButton->setChecked(true);
 
-    RadioButton2 = new QRadioButton(this);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2->setGeometry(192, 62, 73, 20);
+    delegateButton = new QRadioButton(this);
+    delegateButton->setObjectName(QStringLiteral("RadioButton2"));
+    delegateButton->setGeometry(192, 62, 73, 20);
 
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(104, 104, 75, 25);
-    Button1->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &IdentityDialog::Button1Click);
+    setButton = new QPushButton(this);
+    setButton->setObjectName(QStringLiteral("Button1"));
+    setButton->setGeometry(104, 104, 75, 25);
+    setButton->setAutoDefault(false);
+    connect(setButton, &QPushButton::clicked, this, &IdentityDialog::send);
 
     applyCaptions(this, captions, language_.english());
 }
@@ -77,10 +77,10 @@ void IdentityDialog::showIdentity()
     activateWindow();
 }
 
-void IdentityDialog::Button1Click()
+void IdentityDialog::send()
 {
-    const auto address = quint8(SpinEdit1->value() & 0xFF);
-    const bool chairman = RadioButton1->isChecked();
+    const auto address = quint8(addressBox->value() & 0xFF);
+    const bool chairman = chairmanButton->isChecked();
     guarded(notifier_, [&] { link_.sendRaw(participants::identityMessage(address, chairman)); });
 }
 

@@ -22,18 +22,18 @@ public:
     IdentityDialog(const LanguageState &language, link::Link &link, Notifier &notifier,
                    QWidget *parent = nullptr);
 
-    // Button11 of the conference page: shows the window without blocking the console.
+    // identityButton of the conference page: shows the window without blocking the console.
     void showIdentity();
 
     // Sends EE aa ii 00 00 for the address and identity chosen; the window stays open.
-    void Button1Click();
+    void send();
 
-    QLabel *Label1 = nullptr;
-    QSpinBox *SpinEdit1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    QPushButton *Button1 = nullptr;
+    QLabel *addressLabel = nullptr;
+    QSpinBox *addressBox = nullptr;
+    QLabel *identityLabel = nullptr;
+    QRadioButton *chairmanButton = nullptr;
+    QRadioButton *delegateButton = nullptr;
+    QPushButton *setButton = nullptr;
 
 private:
     void build();

@@ -31,18 +31,18 @@ public:
     void preview(const participants::ParticipantList &list, const QString &file);
     // Import: the list into the chosen table, in one transaction; tells the operator and
     // closes. A failure is shown and the window stays open.
-    void ImportButtonClick();
+    void importList();
     // "mt1" or "mt2".
     QString chosenTable() const;
 
-    QLabel *FileLabel = nullptr;
-    QComboBox *TableList = nullptr;
-    QTableWidget *RowsGrid = nullptr;
-    QLabel *ErrorsLabel = nullptr;
-    QListWidget *ErrorList = nullptr;
-    QLabel *SummaryLabel = nullptr;
-    QPushButton *ImportButton = nullptr;
-    QPushButton *CancelButton = nullptr;
+    QLabel *fileLabel = nullptr;
+    QComboBox *tableList = nullptr;
+    QTableWidget *rowsGrid = nullptr;
+    QLabel *errorsLabel = nullptr;
+    QListWidget *errorList = nullptr;
+    QLabel *summaryLabel = nullptr;
+    QPushButton *importButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 
 private:
     const LanguageState &language_;

@@ -27,36 +27,36 @@ LoginDialog::LoginDialog(const LanguageState &language, participants::Login &log
 {
     setObjectName(QStringLiteral("Form13"));
     setFixedSize(300, 150);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(24, 16, 252, 20);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(24, 42, 252, 26);
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(24, 72, 252, 20);
-    Label3->setVisible(false);
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(60, 100, 80, 28);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(160, 100, 80, 28);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Label2->setVisible(false);
+    prompt = new QLabel(this);
+    prompt->setObjectName(QStringLiteral("Label1"));
+    prompt->setGeometry(24, 16, 252, 20);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setObjectName(QStringLiteral("Edit1"));
+    passwordEdit->setGeometry(24, 42, 252, 26);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    busyLabel = new QLabel(this);
+    busyLabel->setObjectName(QStringLiteral("Label3"));
+    busyLabel->setGeometry(24, 72, 252, 20);
+    busyLabel->setVisible(false);
+    okButton = new QPushButton(this);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setGeometry(60, 100, 80, 28);
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(this);
+    cancelButton->setObjectName(QStringLiteral("Button2"));
+    cancelButton->setGeometry(160, 100, 80, 28);
+    noteLabel = new QLabel(this);
+    noteLabel->setObjectName(QStringLiteral("Label2"));
+    noteLabel->setWordWrap(true);
+    noteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    noteLabel->setTextFormat(Qt::PlainText);
+    noteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noteLabel->setVisible(false);
 
-    connect(Button1, &QPushButton::clicked, this, &LoginDialog::Button1Click);
-    // Enter in the entry reaches the default button, Button1.
-    connect(Button2, &QPushButton::clicked, this, &LoginDialog::Button2Click);
+    connect(okButton, &QPushButton::clicked, this, &LoginDialog::submit);
+    // Enter in the entry reaches the default button, okButton.
+    connect(cancelButton, &QPushButton::clicked, this, &LoginDialog::cancel);
     // Escape is the same as Cancel.
     connect(this, &QDialog::rejected, this, [this] { hide(); });
     connect(&login_, &participants::Login::checked, this, &LoginDialog::checked);
@@ -72,30 +72,30 @@ void LoginDialog::showLogin()
     else if (login_.damaged())
         note = participants::damagedText(language_, login_.storedFile());
     const bool usable = note.isEmpty();
-    Label2->setText(note);
-    Label2->setVisible(!usable);
+    noteLabel->setText(note);
+    noteLabel->setVisible(!usable);
     if (!usable) {
         setFixedSize(460, 250);
-        Label2->setGeometry(24, 80, 412, 120);
-        Button1->move(Button1->x(), 205);
-        Button2->move(Button2->x(), 205);
+        noteLabel->setGeometry(24, 80, 412, 120);
+        okButton->move(okButton->x(), 205);
+        cancelButton->move(cancelButton->x(), 205);
     }
-    Button1->setEnabled(usable);
-    Edit1->setEnabled(usable);
+    okButton->setEnabled(usable);
+    passwordEdit->setEnabled(usable);
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
     activateWindow();
-    Edit1->setFocus();
+    passwordEdit->setFocus();
 }
 
-void LoginDialog::Button1Click()
+void LoginDialog::submit()
 {
-    if (login_.busy() || !Button1->isEnabled())
+    if (login_.busy() || !okButton->isEnabled())
         return;
-    const QString entry = Edit1->text();
+    const QString entry = passwordEdit->text();
     // The entry has done its work: it does not stay in the field, whatever the outcome.
-    Edit1->setText(QString());
+    passwordEdit->setText(QString());
     if (login_.check(entry))
         showBusy(true);
 }
@@ -115,20 +115,20 @@ void LoginDialog::checked(participants::LoginResult result, const QString &messa
 
 void LoginDialog::showBusy(bool busy)
 {
-    Label3->setText(busy ? participants::checkingText(language_) : QString());
-    Label3->setVisible(busy);
-    Edit1->setEnabled(!busy);
-    Button1->setEnabled(!busy);
-    Button2->setEnabled(!busy);
+    busyLabel->setText(busy ? participants::checkingText(language_) : QString());
+    busyLabel->setVisible(busy);
+    passwordEdit->setEnabled(!busy);
+    okButton->setEnabled(!busy);
+    cancelButton->setEnabled(!busy);
     if (busy) {
         setCursor(Qt::BusyCursor);
     } else {
         unsetCursor();
-        Edit1->setFocus();
+        passwordEdit->setFocus();
     }
 }
 
-void LoginDialog::Button2Click() { reject(); }
+void LoginDialog::cancel() { reject(); }
 
 void LoginDialog::reject()
 {
@@ -139,7 +139,7 @@ void LoginDialog::reject()
 
 void LoginDialog::hideEvent(QHideEvent *event)
 {
-    Edit1->setText(QString());
+    passwordEdit->setText(QString());
     QDialog::hideEvent(event);
 }
 

@@ -50,17 +50,17 @@ MainWindow::MainWindow(const LanguageState &language, QWidget *parent)
     setWindowTitle(QStringLiteral("Tavenra"));
     resize(Width, Height);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = page(PageControl1, "TabSheet1");
-    TabSheet2 = page(PageControl1, "TabSheet2");
-    TabSheet3 = page(PageControl1, "TabSheet3");
-    TabSheet4 = page(PageControl1, "TabSheet4");
-    // Designed in Chinese; SelectLanguage puts the English captions in at start.
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    conferenceSheet = page(pages, "TabSheet1");
+    participantSheet = page(pages, "TabSheet2");
+    cameraSheet = page(pages, "TabSheet3");
+    votingSheet = page(pages, "TabSheet4");
+    // Designed in Chinese; applyLanguage puts the English captions in at start.
     applyCaptions(this, captions, false);
-    setCentralWidget(PageControl1);
+    setCentralWidget(pages);
     // The pages stay hidden until the operator has logged in.
-    PageControl1->setVisible(false);
+    pages->setVisible(false);
 
     QStatusBar *sb = statusBar();
     sb->setObjectName(QStringLiteral("sb"));
@@ -71,24 +71,24 @@ MainWindow::MainWindow(const LanguageState &language, QWidget *parent)
     sb->addWidget(panel0_);
     sb->addWidget(panel1_, 1);
 
-    Timer4 = new QTimer(this);
-    Timer4->setObjectName(QStringLiteral("Timer4"));
-    Timer4->setInterval(100);
-    Timer4->setSingleShot(true);
+    loginTimer = new QTimer(this);
+    loginTimer->setObjectName(QStringLiteral("Timer4"));
+    loginTimer->setInterval(100);
+    loginTimer->setSingleShot(true);
 
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    N35 = PopupMenu3->addAction(QStringLiteral("简体中文"));
-    N35->setObjectName(QStringLiteral("N35"));
-    N36 = PopupMenu3->addAction(QStringLiteral("英语"));
-    N36->setObjectName(QStringLiteral("N36"));
-    connect(N35, &QAction::triggered, this, [this] { emit languageChosen(false); });
-    connect(N36, &QAction::triggered, this, [this] { emit languageChosen(true); });
+    languageMenu = new QMenu(this);
+    languageMenu->setObjectName(QStringLiteral("PopupMenu3"));
+    chineseAction = languageMenu->addAction(QStringLiteral("简体中文"));
+    chineseAction->setObjectName(QStringLiteral("N35"));
+    englishAction = languageMenu->addAction(QStringLiteral("英语"));
+    englishAction->setObjectName(QStringLiteral("N36"));
+    connect(chineseAction, &QAction::triggered, this, [this] { emit languageChosen(false); });
+    connect(englishAction, &QAction::triggered, this, [this] { emit languageChosen(true); });
 
     centreOnScreen();
 }
 
-void MainWindow::SelectLanguage()
+void MainWindow::applyLanguage()
 {
     if (language_.english())
         applyCaptions(this, captions, true);
@@ -96,19 +96,19 @@ void MainWindow::SelectLanguage()
 
 void MainWindow::englishPopupItems()
 {
-    N35->setText(QStringLiteral("Simplified Chinese"));
-    N36->setText(QStringLiteral("English"));
+    chineseAction->setText(QStringLiteral("Simplified Chinese"));
+    englishAction->setText(QStringLiteral("English"));
 }
 
 void MainWindow::popUpLanguageMenu(const QPoint &buttonOffset)
 {
-    PopupMenu3->popup(QPoint(geometry().left() + buttonOffset.x() + 12,
-                             geometry().top() + buttonOffset.y() + 20));
+    languageMenu->popup(QPoint(geometry().left() + buttonOffset.x() + 12,
+                               geometry().top() + buttonOffset.y() + 20));
 }
 
 void MainWindow::setPageContent(int index, QWidget *content)
 {
-    QWidget *sheet = PageControl1->widget(index);
+    QWidget *sheet = pages->widget(index);
     if (!sheet || !content)
         return;
     auto *layout = new QVBoxLayout(sheet);
@@ -116,16 +116,16 @@ void MainWindow::setPageContent(int index, QWidget *content)
     layout->addWidget(content);
 }
 
-void MainWindow::setPanel0(const QString &text) { panel0_->setText(text); }
+void MainWindow::setLinkStatus(const QString &text) { panel0_->setText(text); }
 
-void MainWindow::setPanel1(const QString &text, bool repaintNow)
+void MainWindow::setStatusText(const QString &text, bool repaintNow)
 {
     panel1_->setText(text);
     if (repaintNow)
         panel1_->repaint();
 }
 
-QString MainWindow::panel0() const { return panel0_->text(); }
+QString MainWindow::linkStatus() const { return panel0_->text(); }
 
 void MainWindow::showClosing()
 {
@@ -134,7 +134,7 @@ void MainWindow::showClosing()
         panel0_->repaint();
 }
 
-QString MainWindow::panel1() const { return panel1_->text(); }
+QString MainWindow::statusText() const { return panel1_->text(); }
 
 void MainWindow::centreOnScreen()
 {
@@ -149,7 +149,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Close may be asked more than once (window button, then a signal); shut down once.
     if (!closed_) {
         closed_ = true;
-        emit FormClose();
+        emit closing();
     }
     event->accept();
 }

@@ -32,49 +32,49 @@ NetworkDialog::NetworkDialog(const LanguageState &language, settings::SysIni &sy
 {
     setObjectName(QStringLiteral("frmUDPconect"));
     setFixedSize(330, 170);
-    Label1 = place<QLabel>(this, "Label1", 16, 20, 70, 22);
-    Edit1 = place<QLineEdit>(this, "Edit1", 90, 18, 150, 24);
-    Label2 = place<QLabel>(this, "Label2", 16, 54, 70, 22);
-    Edit2 = place<QLineEdit>(this, "Edit2", 90, 52, 150, 24);
-    Button2 = place<QPushButton>(this, "Button2", 250, 18, 64, 24);
-    Label3 = place<QLabel>(this, "Label3", 16, 88, 200, 22);
-    Button1 = place<QPushButton>(this, "Button1", 16, 124, 140, 28);
-    Button3 = place<QPushButton>(this, "Button3", 174, 124, 140, 28);
+    hostLabel = place<QLabel>(this, "Label1", 16, 20, 70, 22);
+    hostEdit = place<QLineEdit>(this, "Edit1", 90, 18, 150, 24);
+    portLabel = place<QLabel>(this, "Label2", 16, 54, 70, 22);
+    portEdit = place<QLineEdit>(this, "Edit2", 90, 52, 150, 24);
+    setAddressButton = place<QPushButton>(this, "Button2", 250, 18, 64, 24);
+    deviceAddressLabel = place<QLabel>(this, "Label3", 16, 88, 200, 22);
+    networkButton = place<QPushButton>(this, "Button1", 16, 124, 140, 28);
+    serialButton = place<QPushButton>(this, "Button3", 174, 124, 140, 28);
     applyCaptions(this, captions, language_.english());
 
     // Filled once; afterwards the fields keep what the operator typed.
-    Edit1->setText(sysIni.costIP());
-    Edit2->setText(sysIni.costPort());
+    hostEdit->setText(sysIni.costIP());
+    portEdit->setText(sysIni.costPort());
 
-    connect(Button1, &QPushButton::clicked, this, &NetworkDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &NetworkDialog::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &NetworkDialog::Button3Click);
+    connect(networkButton, &QPushButton::clicked, this, &NetworkDialog::useNetwork);
+    connect(setAddressButton, &QPushButton::clicked, this, &NetworkDialog::setDeviceAddress);
+    connect(serialButton, &QPushButton::clicked, this, &NetworkDialog::useSerial);
 }
 
 void NetworkDialog::open()
 {
-    Label3->clear();
+    deviceAddressLabel->clear();
     guarded(notifier_, [&] { network_.queryAddress(); });
     show();
     raise();
     activateWindow();
 }
 
-void NetworkDialog::Button1Click()
+void NetworkDialog::useNetwork()
 {
-    if (guarded(notifier_, [&] { network_.connectNetwork(Edit1->text(), Edit2->text()); }))
+    if (guarded(notifier_, [&] { network_.connectNetwork(hostEdit->text(), portEdit->text()); }))
         close();
 }
 
-void NetworkDialog::Button2Click()
+void NetworkDialog::setDeviceAddress()
 {
     guarded(notifier_, [&] {
-        if (!network_.setDeviceAddress(Edit1->text()))
+        if (!network_.setDeviceAddress(hostEdit->text()))
             notifier_.information(link::NetworkConnect::addressErrorText(language_));
     });
 }
 
-void NetworkDialog::Button3Click()
+void NetworkDialog::useSerial()
 {
     network_.useSerial();
     close();
@@ -82,8 +82,8 @@ void NetworkDialog::Button3Click()
 
 void NetworkDialog::showAddress(quint8 a, quint8 b, quint8 c, quint8 d)
 {
-    Label3->setText(link::NetworkConnect::addressText(language_, a, b, c, d));
-    Label3->setFixedWidth(200);
+    deviceAddressLabel->setText(link::NetworkConnect::addressText(language_, a, b, c, d));
+    deviceAddressLabel->setFixedWidth(200);
 }
 
 }  // namespace tavenra::ui

@@ -21,20 +21,20 @@ public:
     NetworkDialog(const LanguageState &language, settings::SysIni &sysIni,
                   link::NetworkConnect &network, Notifier &notifier, QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
-    QPushButton *Button3 = nullptr;
+    QLabel *hostLabel = nullptr;
+    QLineEdit *hostEdit = nullptr;
+    QLabel *portLabel = nullptr;
+    QLineEdit *portEdit = nullptr;
+    QLabel *deviceAddressLabel = nullptr;
+    QPushButton *networkButton = nullptr;
+    QPushButton *setAddressButton = nullptr;
+    QPushButton *serialButton = nullptr;
 
-    // Button18 of the conference page: clear Label3, ask for the address, show.
+    // networkButton of the conference page: clear deviceAddressLabel, ask for the address, show.
     void open();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void useNetwork();
+    void setDeviceAddress();
+    void useSerial();
     // The central unit reported its address.
     void showAddress(quint8 a, quint8 b, quint8 c, quint8 d);
 

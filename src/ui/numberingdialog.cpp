@@ -28,45 +28,45 @@ NumberingDialog::NumberingDialog(const LanguageState &language, conference::Numb
 {
     setObjectName(QStringLiteral("frmFenPeiAddr"));
     setFixedSize(257, 252);
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(16, 16, 75, 25);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(16, 48, 185, 105);
-    SpinEdit3 = new QSpinBox(GroupBox1);
-    SpinEdit3->setObjectName(QStringLiteral("SpinEdit3"));
-    SpinEdit3->setGeometry(16, 24, 97, 22);
-    SpinEdit3->setRange(0, 255);
-    SpinEdit3->setValue(0);
-    Button2 = new QPushButton(GroupBox1);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(16, 64, 75, 25);
-    Button3 = new QPushButton(this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setGeometry(16, 168, 75, 25);
+    startButton = new QPushButton(this);
+    startButton->setObjectName(QStringLiteral("Button1"));
+    startButton->setGeometry(16, 16, 75, 25);
+    addressGroup = new QGroupBox(this);
+    addressGroup->setObjectName(QStringLiteral("GroupBox1"));
+    addressGroup->setGeometry(16, 48, 185, 105);
+    addressBox = new QSpinBox(addressGroup);
+    addressBox->setObjectName(QStringLiteral("SpinEdit3"));
+    addressBox->setGeometry(16, 24, 97, 22);
+    addressBox->setRange(0, 255);
+    addressBox->setValue(0);
+    downloadButton = new QPushButton(addressGroup);
+    downloadButton->setObjectName(QStringLiteral("Button2"));
+    downloadButton->setGeometry(16, 64, 75, 25);
+    stopButton = new QPushButton(this);
+    stopButton->setObjectName(QStringLiteral("Button3"));
+    stopButton->setGeometry(16, 168, 75, 25);
     applyCaptions(this, captions, language.english());
 
-    connect(Button1, &QPushButton::clicked, this, &NumberingDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &NumberingDialog::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &NumberingDialog::Button3Click);
+    connect(startButton, &QPushButton::clicked, this, &NumberingDialog::start);
+    connect(downloadButton, &QPushButton::clicked, this, &NumberingDialog::download);
+    connect(stopButton, &QPushButton::clicked, this, &NumberingDialog::stop);
 }
 
-void NumberingDialog::Button1Click()
+void NumberingDialog::start()
 {
     guarded(notifier_, [&] { numbering_.startManual(); });
 }
 
-void NumberingDialog::Button2Click()
+void NumberingDialog::download()
 {
     guarded(notifier_, [&] {
         // What is typed counts even before the field is left; the field keeps it in 0..255.
-        SpinEdit3->interpretText();
-        numbering_.download(SpinEdit3->value());
+        addressBox->interpretText();
+        numbering_.download(addressBox->value());
     });
 }
 
-void NumberingDialog::Button3Click()
+void NumberingDialog::stop()
 {
     guarded(notifier_, [&] { numbering_.stop(); });
 }

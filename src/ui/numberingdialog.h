@@ -19,15 +19,15 @@ public:
     NumberingDialog(const LanguageState &language, conference::Numbering &numbering,
                     Notifier &notifier, QWidget *parent = nullptr);
 
-    QPushButton *Button1 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QSpinBox *SpinEdit3 = nullptr;
-    QPushButton *Button2 = nullptr;
-    QPushButton *Button3 = nullptr;
+    QPushButton *startButton = nullptr;
+    QGroupBox *addressGroup = nullptr;
+    QSpinBox *addressBox = nullptr;
+    QPushButton *downloadButton = nullptr;
+    QPushButton *stopButton = nullptr;
 
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void start();
+    void download();
+    void stop();
 
 private:
     conference::Numbering &numbering_;

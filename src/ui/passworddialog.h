@@ -22,17 +22,17 @@ public:
     PasswordDialog(const LanguageState &language, participants::Login &login, Notifier &notifier,
                    QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
+    QLabel *oldPasswordLabel = nullptr;
+    QLineEdit *oldPasswordEdit = nullptr;
+    QLabel *newPasswordLabel = nullptr;
+    QLineEdit *newPasswordEdit = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
     // "Checking the password…" while a change runs.
-    QLabel *Label3 = nullptr;
+    QLabel *busyLabel = nullptr;
 
-    void Button1Click();
-    void Button2Click();
+    void submit();
+    void cancel();
 
     // Escape does nothing while a change runs.
     void reject() override;

@@ -87,21 +87,21 @@ ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *paren
     auto *upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(BandMargin, 0, BandMargin, 0);
     upperLayout->setSpacing(0);
-    Label5 = bandLabel(upper, "Label5", 29, true);
-    Label5->setText(QStringLiteral("表决大会"));
-    Label5->setWordWrap(true);
+    titleLine = bandLabel(upper, "Label5", 29, true);
+    titleLine->setText(QStringLiteral("表决大会"));
+    titleLine->setWordWrap(true);
     // Both lines wrap where they are too long for the window, each in a holder that takes
     // the height its text needs and never asks the window for more width.
-    Label2 = bandLabel(upper, "Label2", 29, true);
-    Label2->setWordWrap(true);
-    Label2->setMinimumHeight(ResultHeight);
-    DecisionLine = bandLabel(upper, "DecisionLine", 29, true);
-    DecisionLine->setWordWrap(true);
-    DecisionLine->setMinimumHeight(DecisionHeight);
-    upperLayout->addWidget(Label5, 1);
-    upperLayout->addWidget(new LineHolder(Label2, upper));
-    upperLayout->addWidget(new LineHolder(DecisionLine, upper));
-    DecisionLine->hide();
+    resultLine = bandLabel(upper, "Label2", 29, true);
+    resultLine->setWordWrap(true);
+    resultLine->setMinimumHeight(ResultHeight);
+    decisionLine = bandLabel(upper, "DecisionLine", 29, true);
+    decisionLine->setWordWrap(true);
+    decisionLine->setMinimumHeight(DecisionHeight);
+    upperLayout->addWidget(titleLine, 1);
+    upperLayout->addWidget(new LineHolder(resultLine, upper));
+    upperLayout->addWidget(new LineHolder(decisionLine, upper));
+    decisionLine->hide();
     layout->addWidget(upper);
 
     // The middle: the pie fills it; the bar chart, in the same place, keeps its design
@@ -110,12 +110,12 @@ ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *paren
     middle->setObjectName(QStringLiteral("Panel2"));
     auto *middleLayout = new QGridLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
-    QChartView *chart1 = makePieChart(middle, "Chart1", "Series1", &view_.Series1);
+    QChartView *chart1 = makePieChart(middle, "Chart1", "Series1", &view_.pieSeries);
     auto *barPlace = new QWidget(middle);
     auto *barLayout = new QHBoxLayout(barPlace);
     barLayout->setContentsMargins(0, 31, 0, 0);
     barLayout->setSpacing(0);
-    QChartView *chart2 = makeBarChart(barPlace, "Chart2", "Series2", &view_.Series2);
+    QChartView *chart2 = makeBarChart(barPlace, "Chart2", "Series2", &view_.barSeries);
     barLayout->addStretch(152);
     barLayout->addWidget(chart2, 961);
     barLayout->addStretch(86);
@@ -130,22 +130,22 @@ ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *paren
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(8, 0, 8, 0);
     lowerLayout->setSpacing(0);
-    Label1 = bandLabel(lower, "Label1", 29, true);
-    Label1->setFixedHeight(29);
-    Label4 = bandLabel(lower, "Label4", 24, false);
-    lowerLayout->addWidget(new LineHolder(Label1, lower));
-    lowerLayout->addWidget(Label4, 1);
+    statusLine = bandLabel(lower, "Label1", 29, true);
+    statusLine->setFixedHeight(29);
+    clockLine = bandLabel(lower, "Label4", 24, false);
+    lowerLayout->addWidget(new LineHolder(statusLine, lower));
+    lowerLayout->addWidget(clockLine, 1);
     layout->addWidget(lower);
 
-    view_ = VoteView::of(Label5, Label2, DecisionLine, Label1, Label4, chart1, chart2,
+    view_ = VoteView::of(titleLine, resultLine, decisionLine, statusLine, clockLine, chart1, chart2,
                          bandFont(22, true));
     // The options' names under the bars, in the large type of the window.
     const auto axes = chart2->chart()->axes(Qt::Horizontal);
     for (QAbstractAxis *a : axes)
         a->setLabelsFont(bandFont(20, false));
 
-    Label1->clear();
-    Label2->clear();
+    statusLine->clear();
+    resultLine->clear();
 
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("hint"));
@@ -172,11 +172,11 @@ ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *paren
         w->installEventFilter(this);
     installEventFilter(this);
 
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setInterval(1000);
-    connect(Timer3, &QTimer::timeout, this, &ProjectionWindow::Timer3Timer);
-    Timer3->start();
+    clockTimer = new QTimer(this);
+    clockTimer->setObjectName(QStringLiteral("Timer3"));
+    clockTimer->setInterval(1000);
+    connect(clockTimer, &QTimer::timeout, this, &ProjectionWindow::clockTick);
+    clockTimer->start();
 }
 
 void ProjectionWindow::attach(voting::VoteProcedure &vote, VotingPage &page)
@@ -187,17 +187,17 @@ void ProjectionWindow::attach(voting::VoteProcedure &vote, VotingPage &page)
     connect(&vote, &voting::VoteProcedure::resultLine, this, &ProjectionWindow::fitUpperBand);
     connect(&vote, &voting::VoteProcedure::decisionLine, this, &ProjectionWindow::fitUpperBand);
     page.setProjection(this);
-    pageClock_ = page.view().Label4;
+    pageClock_ = page.view().clockLine;
     vote.pieMode();
 }
 
-void ProjectionWindow::setLabel1Text(const QString &text) { Label1->setText(text); }
+void ProjectionWindow::setStatusLine(const QString &text) { statusLine->setText(text); }
 
 void ProjectionWindow::setTitleSize(int points)
 {
-    QFont f = Label5->font();
+    QFont f = titleLine->font();
     f.setPointSize(qMax(1, points));
-    Label5->setFont(f);
+    titleLine->setFont(f);
 }
 
 QScreen *ProjectionWindow::projectionScreen()
@@ -227,8 +227,8 @@ bool ProjectionWindow::coversConsole()
 
 void ProjectionWindow::reject()
 {
-    if (ProjectionShown == 1 && coversConsole())
-        Button20Click();
+    if (projecting == 1 && coversConsole())
+        showOrHide();
 }
 
 void ProjectionWindow::closeEvent(QCloseEvent *event)
@@ -239,8 +239,8 @@ void ProjectionWindow::closeEvent(QCloseEvent *event)
 
 bool ProjectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && ProjectionShown == 1 && coversConsole()) {
-        Button20Click();
+    if (event->type() == QEvent::MouseButtonDblClick && projecting == 1 && coversConsole()) {
+        showOrHide();
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -263,22 +263,22 @@ void ProjectionWindow::fitUpperBand()
     const auto lineHeight = [width](const QLabel *line, int least) {
         return qMax(least, line->heightForWidth(width));
     };
-    const int result = lineHeight(Label2, ResultHeight);
-    const int decision = DecisionLine->isHidden() ? 0 : lineHeight(DecisionLine, DecisionHeight);
+    const int result = lineHeight(resultLine, ResultHeight);
+    const int decision = decisionLine->isHidden() ? 0 : lineHeight(decisionLine, DecisionHeight);
     upper_->setFixedHeight(UpperBand - ResultHeight + result + decision);
 }
 
-void ProjectionWindow::Button20Click()
+void ProjectionWindow::showOrHide()
 {
-    if (ProjectionShown == 1) {
-        ProjectionShown = 0;
+    if (projecting == 1) {
+        projecting = 0;
         hintTimer_->stop();
         hint_->hide();
         hide();
         emit shownChanged(false);
         return;
     }
-    ProjectionShown = 1;
+    projecting = 1;
     if (coversConsole()) {
         hint_->show();
         hint_->raise();
@@ -299,10 +299,10 @@ void ProjectionWindow::Button20Click()
     emit shownChanged(true);
 }
 
-void ProjectionWindow::Timer3Timer()
+void ProjectionWindow::clockTick()
 {
     const QString now = settings::dateTimeText(QDateTime::currentDateTime());
-    Label4->setText(now);
+    clockLine->setText(now);
     if (pageClock_)
         pageClock_->setText(now);
 }

@@ -31,36 +31,36 @@ public:
     static constexpr int ResultHeight = 33;    // the result line's one line
     static constexpr int DecisionHeight = 42;  // the decision line's first line
 
-    // Empties the status and result lines and starts the clock (Timer3).
+    // Empties the status and result lines and starts the clock (clockTimer).
     explicit ProjectionWindow(const LanguageState &language, QWidget *parent = nullptr);
 
     // Draws the vote here as well as on the page, lets the page's buttons reach this window,
     // runs the clock into both views and applies pie mode once.
     void attach(voting::VoteProcedure &vote, VotingPage &page);
 
-    // Label1 from the speech-mode dialog.
-    void setLabel1Text(const QString &text);
-    // TrackBar1: the title line's size in points.
+    // statusLine from the speech-mode dialog.
+    void setStatusLine(const QString &text);
+    // titleSizeSlider: the title line's size in points.
     void setTitleSize(int points);
-    // Button20: shows the window maximised on the second screen, or hides it.
-    void Button20Click();
+    // projectButton: shows the window maximised on the second screen, or hides it.
+    void showOrHide();
     // With one screen the window covers the console, so the operator hides it from the window
     // itself: Escape or a double-click, as the project button would. With a second screen it
     // hides only through the button.
     static bool coversConsole();
-    void Timer3Timer();
+    void clockTick();
     // Where the window opens: the screen right of the main one when there is one.
     static QScreen *projectionScreen();
 
     const VoteView &view() const { return view_; }
 
-    qint32 ProjectionShown = 0;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *DecisionLine = nullptr;  // under Label2: the decision by the vote rules
-    QTimer *Timer3 = nullptr;
+    qint32 projecting = 0;
+    QLabel *statusLine = nullptr;
+    QLabel *resultLine = nullptr;
+    QLabel *clockLine = nullptr;
+    QLabel *titleLine = nullptr;
+    QLabel *decisionLine = nullptr;  // under resultLine: the decision by the vote rules
+    QTimer *clockTimer = nullptr;
 
     // Escape (and the window manager's close): the project button's work on one screen,
     // nothing where a second screen leaves the console in view.
@@ -69,7 +69,7 @@ public:
     QLabel *hint() const { return hint_; }
 
 signals:
-    // ProjectionShown changed; the project button shows it.
+    // projecting changed; the project button shows it.
     void shownChanged(bool shown);
 
 protected:

@@ -49,30 +49,30 @@ public:
     voting::VoteRules shownRules() const;
     // OK: takes and stores both pages' settings, then closes. A failure is shown and the
     // window stays open.
-    void OkButtonClick();
+    void storeAndClose();
 
-    QTabWidget *Pages = nullptr;
-    QCheckBox *DecideBox = nullptr;
-    QGroupBox *QuorumBox = nullptr;
-    QRadioButton *QuorumNone = nullptr;
-    QRadioButton *QuorumUnits = nullptr;
-    QSpinBox *QuorumUnitsEdit = nullptr;
-    QRadioButton *QuorumPercent = nullptr;
-    QSpinBox *QuorumPercentEdit = nullptr;
-    QGroupBox *MajorityBox = nullptr;
-    QComboBox *MajorityList = nullptr;
-    QComboBox *BaseList = nullptr;
-    QCheckBox *SignedInOnlyBox = nullptr;
-    QGroupBox *BallotBox = nullptr;
-    QRadioButton *BallotSecret = nullptr;
-    QRadioButton *BallotNamed = nullptr;
+    QTabWidget *pages = nullptr;
+    QCheckBox *decideBox = nullptr;
+    QGroupBox *quorumBox = nullptr;
+    QRadioButton *quorumNoneButton = nullptr;
+    QRadioButton *quorumUnitsButton = nullptr;
+    QSpinBox *quorumUnitsEdit = nullptr;
+    QRadioButton *quorumPercentButton = nullptr;
+    QSpinBox *quorumPercentEdit = nullptr;
+    QGroupBox *majorityBox = nullptr;
+    QComboBox *majorityList = nullptr;
+    QComboBox *baseList = nullptr;
+    QCheckBox *signedInOnlyBox = nullptr;
+    QGroupBox *ballotBox = nullptr;
+    QRadioButton *secretBallotButton = nullptr;
+    QRadioButton *namedBallotButton = nullptr;
     // What the rules shown cannot get from the units there are; hidden while nothing.
-    QLabel *RulesWarning = nullptr;
-    QSpinBox *LimitEdit = nullptr;  // seconds, shown as m:ss
-    QCheckBox *AutoCloseBox = nullptr;
-    QLabel *SpeechNote = nullptr;  // when the buttons turn amber and red
-    QPushButton *OkButton = nullptr;
-    QPushButton *CancelButton = nullptr;
+    QLabel *rulesWarning = nullptr;
+    QSpinBox *limitEdit = nullptr;  // seconds, shown as m:ss
+    QCheckBox *autoCloseBox = nullptr;
+    QLabel *speechNote = nullptr;  // when the buttons turn amber and red
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 
 private:
     void loadSettings();

@@ -37,51 +37,51 @@ SignInWindow::SignInWindow(const LanguageState &language, QWidget *parent)
     setModal(false);
     resize(760, 520);
 
-    Label5 = new QLabel(this);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    QFont heading = Label5->font();
-    heading.setPointSize(16);
-    heading.setBold(true);
-    Label5->setFont(heading);
-    Label5->setAlignment(Qt::AlignCenter);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setAlignment(Qt::AlignCenter);
+    heading = new QLabel(this);
+    heading->setObjectName(QStringLiteral("Label5"));
+    QFont headingFont = heading->font();
+    headingFont.setPointSize(16);
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignCenter);
+    countLine = new QLabel(this);
+    countLine->setObjectName(QStringLiteral("Label2"));
+    countLine->setTextFormat(Qt::PlainText);
+    countLine->setAlignment(Qt::AlignCenter);
 
-    Chart1 = makePieChart(this, "Chart1", "Series1", &Series1);
-    Chart1->setMinimumSize(360, 320);
+    pieChart = makePieChart(this, "Chart1", "Series1", &pieSeries);
+    pieChart->setMinimumSize(360, 320);
     fillPie(language_.text("签到结果统计", "Signing statistics"),
             {{language_.text("已签到", "Signed result"), 0},
              {language_.text("未签到", "Not sign"), 0}});
 
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    connect(Button1, &QPushButton::clicked, this, &SignInWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &SignInWindow::Button2Click);
+    startButton = new QPushButton(this);
+    startButton->setObjectName(QStringLiteral("Button1"));
+    stopButton = new QPushButton(this);
+    stopButton->setObjectName(QStringLiteral("Button2"));
+    connect(startButton, &QPushButton::clicked, this, &SignInWindow::start);
+    connect(stopButton, &QPushButton::clicked, this, &SignInWindow::stop);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setMinimumWidth(230);
+    grid = new QTableView(this);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->hide();
+    grid->setMinimumWidth(230);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(startButton);
+    buttons->addWidget(stopButton);
     buttons->addStretch(1);
     auto *left = new QVBoxLayout;
-    left->addWidget(Label5);
-    left->addWidget(Label2);
-    left->addWidget(Chart1, 1);
+    left->addWidget(heading);
+    left->addWidget(countLine);
+    left->addWidget(pieChart, 1);
     left->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
-    layout->addWidget(DBGrid1, 2);
+    layout->addWidget(grid, 2);
 
     applyCaptions(this, captions, false);
     if (language_.english())
@@ -92,11 +92,11 @@ void SignInWindow::attach(voting::SignIn &signIn, Notifier &notifier)
 {
     signIn_ = &signIn;
     notifier_ = &notifier;
-    DBGrid1->setModel(&signIn.model());
+    grid->setModel(&signIn.model());
     connect(&signIn, &voting::SignIn::heading, this,
-            [this](const QString &text) { Label5->setText(text); });
+            [this](const QString &text) { heading->setText(text); });
     connect(&signIn, &voting::SignIn::countLine, this,
-            [this](const QString &text) { Label2->setText(text); });
+            [this](const QString &text) { countLine->setText(text); });
     connect(&signIn, &voting::SignIn::pieFilled, this,
             [this](const QString &title, const voting::Points &points) { fillPie(title, points); });
     connect(&signIn, &voting::SignIn::gridRefreshed, this, &SignInWindow::sizeColumns);
@@ -104,8 +104,8 @@ void SignInWindow::attach(voting::SignIn &signIn, Notifier &notifier)
 
 void SignInWindow::fillPie(const QString &title, const voting::Points &points)
 {
-    setChartTitle(Chart1, title);
-    ui::fillPie(Series1, points);
+    setChartTitle(pieChart, title);
+    ui::fillPie(pieSeries, points);
 }
 
 void SignInWindow::sizeColumns()
@@ -113,21 +113,21 @@ void SignInWindow::sizeColumns()
     // At least the layout's widths, and as wide as a header or a cell needs to read whole.
     static const int widths[] = {50, 70, 70};
     for (int i = 0; i < 3; ++i) {
-        DBGrid1->resizeColumnToContents(i);
-        DBGrid1->setColumnWidth(i, std::max(widths[i], DBGrid1->columnWidth(i)));
+        grid->resizeColumnToContents(i);
+        grid->setColumnWidth(i, std::max(widths[i], grid->columnWidth(i)));
     }
 }
 
-void SignInWindow::Button1Click()
+void SignInWindow::start()
 {
     if (signIn_)
-        guarded(*notifier_, [this] { signIn_->Button1Click(); });
+        guarded(*notifier_, [this] { signIn_->start(); });
 }
 
-void SignInWindow::Button2Click()
+void SignInWindow::stop()
 {
     if (signIn_)
-        guarded(*notifier_, [this] { signIn_->Button2Click(); });
+        guarded(*notifier_, [this] { signIn_->stop(); });
 }
 
 }  // namespace tavenra::ui

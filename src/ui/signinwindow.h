@@ -29,16 +29,16 @@ public:
     // The sign-in this window runs; failures of its buttons go to notifier.
     void attach(voting::SignIn &signIn, Notifier &notifier);
 
-    void Button1Click();
-    void Button2Click();
+    void start();
+    void stop();
 
-    QLabel *Label5 = nullptr;
-    QLabel *Label2 = nullptr;
-    QChartView *Chart1 = nullptr;
-    QPieSeries *Series1 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
-    QTableView *DBGrid1 = nullptr;
+    QLabel *heading = nullptr;
+    QLabel *countLine = nullptr;
+    QChartView *pieChart = nullptr;
+    QPieSeries *pieSeries = nullptr;
+    QPushButton *startButton = nullptr;
+    QPushButton *stopButton = nullptr;
+    QTableView *grid = nullptr;
 
 private:
     void fillPie(const QString &title, const voting::Points &points);

@@ -40,21 +40,21 @@ SpeechModeDialog::SpeechModeDialog(const LanguageState &language, conference::Sp
 {
     setObjectName(QStringLiteral("frnModelSet"));
     setFixedSize(407, 219);
-    GroupBox1 = place<QGroupBox>(this, "GroupBox1", 16, 16, 361, 145);
-    RadioButton1 = place<QRadioButton>(GroupBox1, "RadioButton1", 16, 24, 113, 17);
-    RadioButton2 = place<QRadioButton>(GroupBox1, "RadioButton2", 16, 48, 113, 17);
-    RadioButton3 = place<QRadioButton>(GroupBox1, "RadioButton3", 16, 72, 113, 17);
-    Label1 = place<QLabel>(GroupBox1, "Label1", 16, 96, 169, 13);
-    SpinEdit3 = place<QSpinBox>(GroupBox1, "SpinEdit3", 16, 112, 97, 22);
-    Button1 = place<QPushButton>(GroupBox1, "Button1", 184, 104, 75, 25);
-    Button2 = place<QPushButton>(GroupBox1, "Button2", 272, 104, 75, 25);
+    modeGroup = place<QGroupBox>(this, "GroupBox1", 16, 16, 361, 145);
+    freeButton = place<QRadioButton>(modeGroup, "RadioButton1", 16, 24, 113, 17);
+    fifoButton = place<QRadioButton>(modeGroup, "RadioButton2", 16, 48, 113, 17);
+    limitedButton = place<QRadioButton>(modeGroup, "RadioButton3", 16, 72, 113, 17);
+    prompt = place<QLabel>(modeGroup, "Label1", 16, 96, 169, 13);
+    numberBox = place<QSpinBox>(modeGroup, "SpinEdit3", 16, 112, 97, 22);
+    readButton = place<QPushButton>(modeGroup, "Button1", 184, 104, 75, 25);
+    setButton = place<QPushButton>(modeGroup, "Button2", 272, 104, 75, 25);
     // The option flags travel with the set command but are not the operator's to change.
-    CheckBox1 = place<QCheckBox>(this, "CheckBox1", 200, 24, 100, 17);
-    CheckBox2 = place<QCheckBox>(this, "CheckBox2", 200, 48, 100, 17);
-    CheckBox3 = place<QCheckBox>(this, "CheckBox3", 200, 72, 100, 17);
-    for (QCheckBox *c : {CheckBox1, CheckBox2, CheckBox3})
+    chairmanPriorityBox = place<QCheckBox>(this, "CheckBox1", 200, 24, 100, 17);
+    chairmanToneBox = place<QCheckBox>(this, "CheckBox2", 200, 48, 100, 17);
+    silentBox = place<QCheckBox>(this, "CheckBox3", 200, 72, 100, 17);
+    for (QCheckBox *c : {chairmanPriorityBox, chairmanToneBox, silentBox})
         c->setVisible(false);
-    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
+    for (QRadioButton *r : {freeButton, fifoButton, limitedButton})
         r->resize(160, 17);
 
     applyCaptions(this, captions, language_.english());
@@ -65,15 +65,15 @@ SpeechModeDialog::SpeechModeDialog(const LanguageState &language, conference::Sp
                 mode_.choose(m);
         });
     };
-    onChoice(RadioButton1, conference::SpeechMode::Free);
-    onChoice(RadioButton2, conference::SpeechMode::FirstInFirstOut);
-    onChoice(RadioButton3, conference::SpeechMode::Limited);
-    connect(SpinEdit3, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+    onChoice(freeButton, conference::SpeechMode::Free);
+    onChoice(fifoButton, conference::SpeechMode::FirstInFirstOut);
+    onChoice(limitedButton, conference::SpeechMode::Limited);
+    connect(numberBox, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
         if (!showing_)
             mode_.setNumber(v);
     });
-    connect(Button1, &QPushButton::clicked, this, &SpeechModeDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &SpeechModeDialog::Button2Click);
+    connect(readButton, &QPushButton::clicked, this, &SpeechModeDialog::read);
+    connect(setButton, &QPushButton::clicked, this, &SpeechModeDialog::set);
     connect(&mode_, &conference::SpeechMode::changed, this, &SpeechModeDialog::showMode);
     showMode();
 }
@@ -81,17 +81,17 @@ SpeechModeDialog::SpeechModeDialog(const LanguageState &language, conference::Sp
 void SpeechModeDialog::showMode()
 {
     showing_ = true;
-    RadioButton1->setChecked(mode_.mode() == conference::SpeechMode::Free);
-    RadioButton2->setChecked(mode_.mode() == conference::SpeechMode::FirstInFirstOut);
-    RadioButton3->setChecked(mode_.mode() == conference::SpeechMode::Limited);
-    Label1->setText(mode_.prompt());
+    freeButton->setChecked(mode_.mode() == conference::SpeechMode::Free);
+    fifoButton->setChecked(mode_.mode() == conference::SpeechMode::FirstInFirstOut);
+    limitedButton->setChecked(mode_.mode() == conference::SpeechMode::Limited);
+    prompt->setText(mode_.prompt());
     layOutPrompt();
-    SpinEdit3->setRange(conference::SpeechMode::MinSpeakers, mode_.maxNumber());
-    SpinEdit3->setValue(mode_.number());
-    SpinEdit3->setVisible(mode_.numberVisible());
-    CheckBox1->setChecked(mode_.chairmanPriority());
-    CheckBox2->setChecked(mode_.chairmanTone());
-    CheckBox3->setChecked(mode_.silentMode());
+    numberBox->setRange(conference::SpeechMode::MinSpeakers, mode_.maxNumber());
+    numberBox->setValue(mode_.number());
+    numberBox->setVisible(mode_.numberVisible());
+    chairmanPriorityBox->setChecked(mode_.chairmanPriority());
+    chairmanToneBox->setChecked(mode_.chairmanTone());
+    silentBox->setChecked(mode_.silentMode());
     showing_ = false;
 }
 
@@ -101,7 +101,7 @@ void SpeechModeDialog::layOutPrompt()
     // room (the English one) gets the group's whole width, and the buttons go down beside
     // the number. Measured on the longer of the two prompts of the language in use, so the
     // buttons do not jump when the mode changes.
-    const QFontMetrics metrics(Label1->font());
+    const QFontMetrics metrics(prompt->font());
     int widest = 0;
     for (auto m : {conference::SpeechMode::FirstInFirstOut, conference::SpeechMode::Limited})
         widest = std::max(widest, metrics.horizontalAdvance(mode_.promptFor(m)));
@@ -110,27 +110,27 @@ void SpeechModeDialog::layOutPrompt()
     // of it.
     const int room = std::min(PromptWidth, ButtonLeft - PromptLeft - 4);
     if (widest <= room) {
-        Label1->setGeometry(PromptLeft, PromptTop, room, height);
-        Button1->move(ButtonLeft, ButtonTop);
-        Button2->move(ButtonLeft + 88, ButtonTop);
+        prompt->setGeometry(PromptLeft, PromptTop, room, height);
+        readButton->move(ButtonLeft, ButtonTop);
+        setButton->move(ButtonLeft + 88, ButtonTop);
     } else {
-        Label1->setGeometry(PromptLeft, PromptTop, GroupBox1->width() - 2 * PromptLeft, height);
+        prompt->setGeometry(PromptLeft, PromptTop, modeGroup->width() - 2 * PromptLeft, height);
         // Level with the number box below the prompt.
-        Button1->move(ButtonLeft, NumberTop - 2);
-        Button2->move(ButtonLeft + 88, NumberTop - 2);
+        readButton->move(ButtonLeft, NumberTop - 2);
+        setButton->move(ButtonLeft + 88, NumberTop - 2);
     }
 }
 
-void SpeechModeDialog::Button1Click()
+void SpeechModeDialog::read()
 {
     guarded(notifier_, [&] { mode_.read(); });
 }
 
-void SpeechModeDialog::Button2Click()
+void SpeechModeDialog::set()
 {
     guarded(notifier_, [&] {
         // A number typed but not yet confirmed counts.
-        SpinEdit3->interpretText();
+        numberBox->interpretText();
         mode_.set();
     });
 }

@@ -19,7 +19,7 @@ public:
     void showNow();
 
 private:
-    QLabel *Label1 = nullptr;
+    QLabel *message_ = nullptr;
 };
 
 }  // namespace tavenra::ui

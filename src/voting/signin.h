@@ -34,8 +34,8 @@ public:
 
     const SignInState &state() const { return state_; }
 
-    void Button1Click();                  // start
-    void Button2Click();                  // stop: close at the units, then read them
+    void start();                         // start
+    void stop();                          // stop: close at the units, then read them
     void Timer8Timer() { poll_.tick(); }  // one read per tick; errors dropped
     bool polling() const { return poll_.isActive(); }
     int pollInterval() const { return poll_.interval(); }

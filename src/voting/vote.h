@@ -22,7 +22,7 @@ namespace tavenra::voting {
 
 class SignIn;
 
-// The two tally charts every view has: Chart1 (pie) and Chart2 (bar).
+// The two tally charts every view has: pieChart (pie) and barChart (bar).
 enum class Chart { Pie, Bar };
 
 // One point of a chart: its label and its value.
@@ -74,7 +74,7 @@ public:
     // An answer B2 aa 0A kk that the dispatcher routed to the vote.
     void voteKey(quint8 unit, quint8 key);
 
-    // N24Click / N25Click: show one chart kind in both views, refilled from the tallies.
+    // showPie / showBar: show one chart kind in both views, refilled from the tallies.
     void pieMode() { setMode(Chart::Pie); }
     void barMode() { setMode(Chart::Bar); }
     Chart mode() const { return mode_; }

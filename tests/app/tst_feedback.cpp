@@ -88,7 +88,7 @@ private slots:
         QStringList panels;
         QList<int> cursors;
         const auto look = [&] {
-            panels << main->panel0();
+            panels << main->linkStatus();
             cursors << shownCursor();
         };
         rig.time.waits.clear();

@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(rig->sysIni().micOL(), QStringLiteral("0,3,17,200"));
         QVERIFY(!rig.serial.isOpen());
         // Nothing goes out after the quit sequence.
-        rig->micPanel().CloseAllMic();
+        rig->micPanel().closeAllMics();
         QCOMPARE(rig.written().size(), 4 * 7);
     }
 

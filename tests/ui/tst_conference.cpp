@@ -109,13 +109,13 @@ private slots:
         QFETCH(QString, button18);
         PageRig r(true, english);
         ui::ConferencePage &page = *r.page;
-        QCOMPARE(page.Button4->text(), button4);
-        QCOMPARE(page.Button18->text(), button18);
-        QCOMPARE(page.Button18->geometry(), QRect(240, 576, 205, 33));
-        QCOMPARE(page.Button25->geometry(), QRect(459, 528, 137, 33));
-        QCOMPARE(page.ScrollBox1->geometry(), QRect(0, 8, 1049, 513));
-        QCOMPARE(page.ProgressBar1->geometry(), QRect(0, 608, 1057, 17));
-        QCOMPARE(page.ProgressBar1->maximum(), 256);
+        QCOMPARE(page.checkButton->text(), button4);
+        QCOMPARE(page.networkButton->text(), button18);
+        QCOMPARE(page.networkButton->geometry(), QRect(240, 576, 205, 33));
+        QCOMPARE(page.languageButton->geometry(), QRect(459, 528, 137, 33));
+        QCOMPARE(page.micArea->geometry(), QRect(0, 8, 1049, 513));
+        QCOMPARE(page.checkProgress->geometry(), QRect(0, 608, 1057, 17));
+        QCOMPARE(page.checkProgress->maximum(), 256);
     }
 
     // Clicks, status reports and all-off, with the bytes each click writes.
@@ -147,10 +147,10 @@ private slots:
         five->click();
         QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
 
-        page.Button10->click();
+        page.closeAllButton->click();
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
         QVERIFY(!shownOpen(five));
-        page.Button10->click();  // all already closed: still sent
+        page.closeAllButton->click();  // all already closed: still sent
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
         five->click();
         QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
@@ -197,7 +197,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(page.micButtons().size(), size_t(256));
         QCOMPARE(page.micButtons().back()->geometry(), QRect(190, 2312, 80, 90));
-        QCOMPARE(page.ScrollBox1->widget()->height(), 2312 + 90 + 12);
+        QCOMPARE(page.micArea->widget()->height(), 2312 + 90 + 12);
         QVERIFY(r.rig.notifier.errors.isEmpty());
     }
 
@@ -257,14 +257,14 @@ private slots:
         test::CoreRig rig;
         ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         if (readFirst) {
-            dialog.Button1->click();
+            dialog.readButton->click();
             QCOMPARE(rig.take(), bytes("FE01180A0023FF"));
         }
-        QRadioButton *radios[] = {dialog.RadioButton1, dialog.RadioButton2, dialog.RadioButton3};
+        QRadioButton *radios[] = {dialog.freeButton, dialog.fifoButton, dialog.limitedButton};
         radios[mode]->click();
         if (number)
-            dialog.SpinEdit3->setValue(number);
-        dialog.Button2->click();
+            dialog.numberBox->setValue(number);
+        dialog.setButton->click();
         QCOMPARE(rig.take(), link::envelope(payload));
     }
 
@@ -274,21 +274,21 @@ private slots:
         QSignalSpy projection(&rig->speechMode(), &conference::SpeechMode::projectionPrompt);
         ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.size(), QSize(407, 219));
-        QVERIFY(dialog.RadioButton1->isChecked());
-        QVERIFY(dialog.SpinEdit3->isHidden());
-        QCOMPARE(dialog.SpinEdit3->maximum(), 63);
-        dialog.RadioButton3->click();
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("选择限制发言人数"));
-        QCOMPARE(dialog.SpinEdit3->value(), 1);
-        QCOMPARE(dialog.SpinEdit3->maximum(), 19);
-        dialog.RadioButton2->click();
-        QCOMPARE(dialog.SpinEdit3->value(), 8);
+        QVERIFY(dialog.freeButton->isChecked());
+        QVERIFY(dialog.numberBox->isHidden());
+        QCOMPARE(dialog.numberBox->maximum(), 63);
+        dialog.limitedButton->click();
+        QCOMPARE(dialog.prompt->text(), QStringLiteral("选择限制发言人数"));
+        QCOMPARE(dialog.numberBox->value(), 1);
+        QCOMPARE(dialog.numberBox->maximum(), 19);
+        dialog.fifoButton->click();
+        QCOMPARE(dialog.numberBox->value(), 8);
         QCOMPARE(projection.size(), 2);
         QCOMPARE(projection.at(1).at(0).toString(), QStringLiteral("选择先进先出发言人数"));
-        dialog.RadioButton1->click();
-        QCOMPARE(dialog.Label1->text(), QString());
-        QVERIFY(dialog.SpinEdit3->isHidden());
-        QCOMPARE(dialog.SpinEdit3->maximum(), 19);  // stays at 19 once a counted mode was chosen
+        dialog.freeButton->click();
+        QCOMPARE(dialog.prompt->text(), QString());
+        QVERIFY(dialog.numberBox->isHidden());
+        QCOMPARE(dialog.numberBox->maximum(), 19);  // stays at 19 once a counted mode was chosen
     }
 
     // Each prompt reads whole, clear of the two buttons, in both languages; where the
@@ -311,33 +311,33 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QRect buttons[2];
-        for (QRadioButton *mode : {dialog.RadioButton2, dialog.RadioButton3, dialog.RadioButton2}) {
+        for (QRadioButton *mode : {dialog.fifoButton, dialog.limitedButton, dialog.fifoButton}) {
             mode->click();
-            const QRect prompt = dialog.Label1->geometry();
-            const QFontMetrics metrics(dialog.Label1->font());
-            QVERIFY2(metrics.horizontalAdvance(dialog.Label1->text()) <= prompt.width(),
-                     qPrintable(dialog.Label1->text()));
+            const QRect prompt = dialog.prompt->geometry();
+            const QFontMetrics metrics(dialog.prompt->font());
+            QVERIFY2(metrics.horizontalAdvance(dialog.prompt->text()) <= prompt.width(),
+                     qPrintable(dialog.prompt->text()));
             QVERIFY(metrics.height() <= prompt.height() + 3);
-            for (QWidget *w :
-                 {static_cast<QWidget *>(dialog.Button1), static_cast<QWidget *>(dialog.Button2),
-                  static_cast<QWidget *>(dialog.SpinEdit3)})
+            for (QWidget *w : {static_cast<QWidget *>(dialog.readButton),
+                               static_cast<QWidget *>(dialog.setButton),
+                               static_cast<QWidget *>(dialog.numberBox)})
                 QVERIFY2(!prompt.intersects(w->geometry()), qPrintable(w->objectName()));
-            QVERIFY(!dialog.SpinEdit3->geometry().intersects(dialog.Button1->geometry()));
-            QVERIFY(dialog.GroupBox1->contentsRect().contains(dialog.Button2->geometry()));
+            QVERIFY(!dialog.numberBox->geometry().intersects(dialog.readButton->geometry()));
+            QVERIFY(dialog.modeGroup->contentsRect().contains(dialog.setButton->geometry()));
             // The buttons stay where they are from one mode to the other.
-            if (mode == dialog.RadioButton2 && buttons[0].isNull()) {
-                buttons[0] = dialog.Button1->geometry();
-                buttons[1] = dialog.Button2->geometry();
+            if (mode == dialog.fifoButton && buttons[0].isNull()) {
+                buttons[0] = dialog.readButton->geometry();
+                buttons[1] = dialog.setButton->geometry();
             }
-            QCOMPARE(dialog.Button1->geometry(), buttons[0]);
-            QCOMPARE(dialog.Button2->geometry(), buttons[1]);
+            QCOMPARE(dialog.readButton->geometry(), buttons[0]);
+            QCOMPARE(dialog.setButton->geometry(), buttons[1]);
         }
         if (designPlaces) {
-            QCOMPARE(dialog.Label1->pos(), QPoint(16, 96));
-            QCOMPARE(dialog.Button1->geometry(), QRect(184, 104, 75, 25));
-            QCOMPARE(dialog.Button2->geometry(), QRect(272, 104, 75, 25));
+            QCOMPARE(dialog.prompt->pos(), QPoint(16, 96));
+            QCOMPARE(dialog.readButton->geometry(), QRect(184, 104, 75, 25));
+            QCOMPARE(dialog.setButton->geometry(), QRect(272, 104, 75, 25));
         }
-        QCOMPARE(dialog.SpinEdit3->geometry(), QRect(16, 112, 97, 22));
+        QCOMPARE(dialog.numberBox->geometry(), QRect(16, 112, 97, 22));
     }
 
     void answer_data()
@@ -426,10 +426,10 @@ private slots:
         test::CoreRig rig(inLanguage(true));
         ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Work Model Setup"));
-        QCOMPARE(dialog.RadioButton2->text(), QStringLiteral("Fifo"));
-        QCOMPARE(dialog.Button1->text(), QStringLiteral("Check"));
-        dialog.RadioButton2->click();
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Select first in first out speakers"));
+        QCOMPARE(dialog.fifoButton->text(), QStringLiteral("Fifo"));
+        QCOMPARE(dialog.readButton->text(), QStringLiteral("Check"));
+        dialog.fifoButton->click();
+        QCOMPARE(dialog.prompt->text(), QStringLiteral("Select first in first out speakers"));
     }
 };
 
@@ -443,15 +443,15 @@ private slots:
         QCOMPARE(dialog.size(), QSize(257, 252));
         rig->numbering().autoNumber();
         QCOMPARE(rig.take(), bytes("B1FF0C0101C2"));
-        dialog.Button1->click();
+        dialog.startButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0C00C2"));
-        dialog.Button2->click();
+        dialog.downloadButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0D00C2"));
-        dialog.SpinEdit3->setValue(255);
-        dialog.Button2->click();
-        dialog.Button2->click();
+        dialog.addressBox->setValue(255);
+        dialog.downloadButton->click();
+        dialog.downloadButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0DFFC2B1FF0DFFC2"));
-        dialog.Button3->click();
+        dialog.stopButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0F00C2"));
     }
 };

@@ -58,10 +58,10 @@ struct VotingWindows {
     }
     void typeOptions(const QString &title, const QString &o1, const QString &o2, const QString &o3)
     {
-        page->Edit4->setText(title);
-        page->Edit1->setText(o1);
-        page->Edit2->setText(o2);
-        page->Edit3->setText(o3);
+        page->titleEdit->setText(title);
+        page->option1Edit->setText(o1);
+        page->option2Edit->setText(o2);
+        page->option3Edit->setText(o3);
     }
 
     CoreRig rig;
