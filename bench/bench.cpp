@@ -113,11 +113,11 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {
-            if (object->inherits("tavenra::ui::TWelCome") && splashShown < 0) {
+            if (object->inherits("tavenra::ui::Splash") && splashShown < 0) {
                 splashShown = clock.elapsed();
                 connect(object, &QObject::destroyed, this,
                         [this] { splashGone = clock.elapsed(); });
-            } else if (object->inherits("tavenra::ui::TForm13") && loginShown < 0) {
+            } else if (object->inherits("tavenra::ui::LoginDialog") && loginShown < 0) {
                 loginShown = clock.elapsed();
             }
         }
