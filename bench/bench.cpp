@@ -483,8 +483,7 @@ private slots:
             QTest::qWait(50);
             for (int i = 0; i < 1000; ++i) {
                 const QByteArray block = QByteArray::fromHex("FDEF") + char(i % 256) + char(i % 2);
-                QTimer::singleShot(0, &core,
-                                   [&core, block] { core.link().CommImcsReceiveData(block); });
+                QTimer::singleShot(0, &core, [&core, block] { core.link().receiveSerial(block); });
             }
             QTest::qWait(400);
             report(QStringLiteral("worst event-loop lag, 1000 status reports at once"),
@@ -520,8 +519,8 @@ private slots:
                 clock.restart();
                 // Every answer changes a vote: the same unit answering the same key again
                 // changes nothing, and nothing would be drawn.
-                core.link().CommImcsReceiveData(QByteArray::fromHex("B2") + char(i % 256) +
-                                                char(0x0A) + char(1 + (i + (pie ? 0 : 1)) % 3));
+                core.link().receiveSerial(QByteArray::fromHex("B2") + char(i % 256) + char(0x0A) +
+                                          char(1 + (i + (pie ? 0 : 1)) % 3));
                 handled.push_back(clock.nsecsElapsed() / 1e6);
                 while (!painted.allPainted() && clock.elapsed() < 1000)
                     QCoreApplication::processEvents();

@@ -38,7 +38,7 @@ CameraAction stopAfter(CameraAction action);
 // unchanged to its camera port at 9600 baud.
 QByteArray passThrough(const QByteArray &cameraMessage);
 
-// Each encoder returns the whole pass-through payload for SendComm, or an empty array for an
+// Each encoder returns the whole pass-through payload for Link::sendFrame, or an empty array for an
 // action code outside the eight above. Only VISCA uses the two speeds; the Pelco messages
 // move at the fixed speed 20h.
 QByteArray Ctrl_SONYD70(int action, int cameraNumber, int panSpeed, int tiltSpeed);

@@ -173,7 +173,7 @@ bool Core::startUp()
     if (link_.state().DeviceConnected == 0) {
         link::PortSearch search(serial_, link_, time_, options_.serialPorts);
         search.setStopWanted([this] { return searchStopped_; });
-        search.check_Connect_comport();
+        search.run();
     }
     emit searchFinished();
 

@@ -83,7 +83,7 @@ enum class Route {
     Dropped = 0,
 };
 
-// Rec_Pro: looks at the first bytes of a received block, decodes it and hands it to one
+// Looks at the first bytes of a received block, decodes it and hands it to one
 // method of the handler. It decodes and routes only; what a block means to the console is
 // its subsystem's business.
 //
@@ -105,7 +105,7 @@ public:
 
     explicit Dispatcher(ReceiveHandler &handler) : handler_(handler) {}
 
-    Route Rec_Pro(const QByteArray &block);
+    Route route(const QByteArray &block);
 
 private:
     ReceiveHandler &handler_;

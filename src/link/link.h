@@ -24,10 +24,10 @@ public:
 
     const LinkState &state() const { return state_; }
 
-    // SendComm: the first n bytes of buf inside the FE 01 … checksum FF envelope.
+    // The first n bytes of buf inside the FE 01 … checksum FF envelope.
     // Throws tavenra::Error (nothing sent) when n is outside 1..249 or past the buffer.
-    void SendComm(const QByteArray &buf, int n);
-    void sendFrame(const QByteArray &payload) { SendComm(payload, int(payload.size())); }
+    void sendFrame(const QByteArray &buf, int n);
+    void sendFrame(const QByteArray &payload) { sendFrame(payload, int(payload.size())); }
 
     // LinkSendRaw: the bytes unchanged, no echo.
     void LinkSendRaw(const QByteArray &buf, int count);
@@ -56,8 +56,8 @@ public:
     void setNetMode(qint32 mode);
 
     // Receive paths; public so the transports' signals and tests reach the same code.
-    void CommImcsReceiveData(const QByteArray &block);
-    void UDPSvrUDPRead(const QByteArray &datagram, const QHostAddress &sender);
+    void receiveSerial(const QByteArray &block);
+    void receiveDatagram(const QByteArray &datagram, const QHostAddress &sender);
 
     SerialTransport &serial() { return serial_; }
     UdpTransport &udp() { return udp_; }
