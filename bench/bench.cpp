@@ -229,11 +229,11 @@ private slots:
             rig->participantDb().forgetProcessedList();
             QElapsedTimer clock;
             clock.start();
-            rig->participantDb().HTCheckList();
+            rig->participantDb().processOnlineList();
             ms.push_back(clock.nsecsElapsed() / 1e6);
         }
-        report(QStringLiteral("HTCheckList for 256 units (one transaction), median"), median(ms),
-               QStringLiteral("ms"), 100);
+        report(QStringLiteral("online list processed for 256 units (one transaction), median"),
+               median(ms), QStringLiteral("ms"), 100);
     }
 
     // A stored online list of 40 000 items (damaged or crafted): the start-up restores each

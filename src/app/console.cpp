@@ -186,7 +186,7 @@ void Console::wireConferencePage()
     conference::UnitCheck *check = &core_->unitCheck();
     connectGuarded(page, &ui::ConferencePage::checkClicked, this, notifier_,
                    [check] { check->startOrStop(); });
-    connect(check, &conference::UnitCheck::button4CaptionChanged, page->checkButton,
+    connect(check, &conference::UnitCheck::buttonCaptionChanged, page->checkButton,
             &QPushButton::setText);
     connect(check, &conference::UnitCheck::progressChanged, page->checkProgress,
             &QProgressBar::setValue);

@@ -26,7 +26,7 @@ public:
 
     // Creates the button of address a in slot MicCount, its microphone closed. Does not
     // change MicCount or the online list. A second button for the same address is allowed.
-    void MicOL_Creatbt(quint8 address);
+    void createButton(quint8 address);
     // Start-up: a button for each restored address, in order; each counts as present and
     // goes into the online list.
     void restore(const std::vector<quint8> &addresses);
@@ -52,7 +52,7 @@ public:
     void selectUnit(quint8 address);
 
     // B1 aa 0B ss C2.
-    void CntrMic(quint8 address, quint8 open);
+    void switchMic(quint8 address, quint8 open);
     // All flags 0, then B1 FF 10 00 C2.
     void closeAllMics();
 

@@ -39,12 +39,12 @@ public:
     // The check timer's handler.
     void tick();
     // B1 aa 0E 00 C2.
-    void readModelConMicTo(quint8 address);
+    void askUnit(quint8 address);
     // B2 aa 0E ss rr while CheckMode is 3 (the dispatcher only routes it then).
     void discoveryReply(quint8 unit, quint8 status, quint8 kind);
 
     // Start-up, after the panel has been restored from the stored online list: takes the
-    // list as processed, lets HTCheckList find it unchanged, opens mt.mdb and narrows the
+    // list as processed, lets processOnlineList find it unchanged, opens mt.mdb and narrows the
     // grid to the restored units. False (the error shown) when the database cannot be
     // opened: the caller skips the rest of its start-up sequence.
     bool restoreAtStartUp();
@@ -55,10 +55,10 @@ public:
     // The console is closing: no more asks go out.
     void halt() { timer_->stop(); }
     // What checkButton shows now, in the operator's language.
-    QString button4Caption() const;
+    QString buttonCaption() const;
 
 signals:
-    void button4CaptionChanged(const QString &caption);
+    void buttonCaptionChanged(const QString &caption);
     // checkProgress's position, 0..256.
     void progressChanged(int position);
     // The check is over (run out or stopped); the panel holds the units it found.

@@ -65,11 +65,11 @@ MainWindow::MainWindow(const LanguageState &language, QWidget *parent)
     QStatusBar *sb = statusBar();
     sb->setObjectName(QStringLiteral("sb"));
     sb->setSizeGripEnabled(false);
-    panel0_ = panel(sb, "sbPanel0");
-    panel0_->setFixedWidth(400);
-    panel1_ = panel(sb, "sbPanel1");
-    sb->addWidget(panel0_);
-    sb->addWidget(panel1_, 1);
+    linkStatusLabel_ = panel(sb, "sbPanel0");
+    linkStatusLabel_->setFixedWidth(400);
+    statusTextLabel_ = panel(sb, "sbPanel1");
+    sb->addWidget(linkStatusLabel_);
+    sb->addWidget(statusTextLabel_, 1);
 
     loginTimer = new QTimer(this);
     loginTimer->setObjectName(QStringLiteral("Timer4"));
@@ -116,25 +116,26 @@ void MainWindow::setPageContent(int index, QWidget *content)
     layout->addWidget(content);
 }
 
-void MainWindow::setLinkStatus(const QString &text) { panel0_->setText(text); }
+void MainWindow::setLinkStatus(const QString &text) { linkStatusLabel_->setText(text); }
 
 void MainWindow::setStatusText(const QString &text, bool repaintNow)
 {
-    panel1_->setText(text);
+    statusTextLabel_->setText(text);
     if (repaintNow)
-        panel1_->repaint();
+        statusTextLabel_->repaint();
 }
 
-QString MainWindow::linkStatus() const { return panel0_->text(); }
+QString MainWindow::linkStatus() const { return linkStatusLabel_->text(); }
 
 void MainWindow::showClosing()
 {
-    panel0_->setText(language_.text("正在关闭，请稍候......", "System is closing,waiting..."));
+    linkStatusLabel_->setText(
+        language_.text("正在关闭，请稍候......", "System is closing,waiting..."));
     if (isVisible())
-        panel0_->repaint();
+        linkStatusLabel_->repaint();
 }
 
-QString MainWindow::statusText() const { return panel1_->text(); }
+QString MainWindow::statusText() const { return statusTextLabel_->text(); }
 
 void MainWindow::centreOnScreen()
 {

@@ -63,8 +63,8 @@ protected:
 
 private:
     const LanguageState &language_;
-    QLabel *panel0_ = nullptr;
-    QLabel *panel1_ = nullptr;
+    QLabel *linkStatusLabel_ = nullptr;
+    QLabel *statusTextLabel_ = nullptr;
     bool closed_ = false;
 };
 

@@ -110,19 +110,19 @@ ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *paren
     middle->setObjectName(QStringLiteral("Panel2"));
     auto *middleLayout = new QGridLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
-    QChartView *chart1 = makePieChart(middle, "Chart1", "Series1", &view_.pieSeries);
+    QChartView *pieChart = makePieChart(middle, "Chart1", "Series1", &view_.pieSeries);
     auto *barPlace = new QWidget(middle);
     auto *barLayout = new QHBoxLayout(barPlace);
     barLayout->setContentsMargins(0, 31, 0, 0);
     barLayout->setSpacing(0);
-    QChartView *chart2 = makeBarChart(barPlace, "Chart2", "Series2", &view_.barSeries);
+    QChartView *barChart = makeBarChart(barPlace, "Chart2", "Series2", &view_.barSeries);
     barLayout->addStretch(152);
-    barLayout->addWidget(chart2, 961);
+    barLayout->addWidget(barChart, 961);
     barLayout->addStretch(86);
-    chart2->hide();
-    middleLayout->addWidget(chart1, 0, 0);
+    barChart->hide();
+    middleLayout->addWidget(pieChart, 0, 0);
     middleLayout->addWidget(barPlace, 0, 0);
-    for (QChartView *v : {chart1, chart2})
+    for (QChartView *v : {pieChart, barChart})
         v->chart()->setTitleFont(bandFont(26, true));
     layout->addWidget(middle, 1);
 
@@ -137,10 +137,10 @@ ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *paren
     lowerLayout->addWidget(clockLine, 1);
     layout->addWidget(lower);
 
-    view_ = VoteView::of(titleLine, resultLine, decisionLine, statusLine, clockLine, chart1, chart2,
-                         bandFont(22, true));
+    view_ = VoteView::of(titleLine, resultLine, decisionLine, statusLine, clockLine, pieChart,
+                         barChart, bandFont(22, true));
     // The options' names under the bars, in the large type of the window.
-    const auto axes = chart2->chart()->axes(Qt::Horizontal);
+    const auto axes = barChart->chart()->axes(Qt::Horizontal);
     for (QAbstractAxis *a : axes)
         a->setLabelsFont(bandFont(20, false));
 

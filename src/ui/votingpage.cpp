@@ -184,11 +184,11 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     statusLine = line(resultBox, "Label1", 14, true);
     clockLine = line(resultBox, "Label4", 10, false);
     auto *charts = new QGridLayout;
-    QChartView *chart1 = makePieChart(resultBox, "Chart1", "Series1", &view_.pieSeries);
-    QChartView *chart2 = makeBarChart(resultBox, "Chart2", "Series2", &view_.barSeries);
-    chart2->hide();
-    charts->addWidget(chart1, 0, 0);
-    charts->addWidget(chart2, 0, 0);
+    QChartView *pieChart = makePieChart(resultBox, "Chart1", "Series1", &view_.pieSeries);
+    QChartView *barChart = makeBarChart(resultBox, "Chart2", "Series2", &view_.barSeries);
+    barChart->hide();
+    charts->addWidget(pieChart, 0, 0);
+    charts->addWidget(barChart, 0, 0);
     result->addWidget(titleLine);
     result->addWidget(new LineHolder(resultLine, resultBox));
     result->addWidget(decisionLine);
@@ -196,8 +196,8 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     result->addWidget(new LineHolder(statusLine, resultBox));
     result->addWidget(clockLine);
 
-    view_ =
-        VoteView::of(titleLine, resultLine, decisionLine, statusLine, clockLine, chart1, chart2);
+    view_ = VoteView::of(titleLine, resultLine, decisionLine, statusLine, clockLine, pieChart,
+                         barChart);
 
     // The meeting's title stands above everything.
     meetingTitle = line(this, "Label3", 20, true);

@@ -62,12 +62,12 @@ public:
     void start(const QString &title, const QString &option1, const QString &option2,
                const QString &option3, int seconds);
     // Countdown and collection ticks; the timers run them guarded, tests call them directly.
-    void Timer2Timer();
+    void countdownTick();
     void Timer7Timer() { collect_.tick(); }
-    bool countingDown() const { return timer2_->isActive(); }
+    bool countingDown() const { return countdown_->isActive(); }
     bool collecting() const { return collect_.isActive(); }
     int collectInterval() const { return collect_.interval(); }
-    int countdownInterval() const { return timer2_->interval(); }
+    int countdownInterval() const { return countdown_->interval(); }
     qint32 VoteSeconds() const { return voteSeconds_; }
     // The console is closing: the countdown and the collection stop.
     void halt();
@@ -137,8 +137,8 @@ private:
     TallyState tally_;
     qint32 voteSeconds_ = 0;
     qint32 voteElapsed_ = 0;
-    std::unique_ptr<Timer> timer2_;  // countdown
-    PanelPoll collect_;              // Timer7: the keys, one unit per tick
+    std::unique_ptr<Timer> countdown_;
+    PanelPoll collect_;  // Timer7: the keys, one unit per tick
     Chart mode_ = Chart::Pie;
     // The key each unit answered in this vote, NoAnswer when it has not answered yet: a unit
     // counts once, its latest answer standing.

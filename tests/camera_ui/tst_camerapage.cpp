@@ -428,7 +428,7 @@ private slots:
     void readTimeOutEnablesSave()
     {
         PageRig r;
-        r.rig->speechMode().startTimer1();
+        r.rig->speechMode().startReadWatch();
         r.rig->speechMode().read();
         r.rig.time.advance(6000);
         QVERIFY(r.page->saveButton->isEnabled());

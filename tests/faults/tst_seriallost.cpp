@@ -62,7 +62,7 @@ private slots:
         console.speechModeDialog()->readButton->click();
         QVERIFY(core.speechMode().readIndicator().ReadPending != 0);
         for (int i = 0; i < 6; ++i)
-            core.speechMode().Timer1Timer();
+            core.speechMode().readWatchTick();
         QCOMPARE(timedOut.size(), 1);
         QCOMPARE(core.speechMode().readIndicator().ReadPending, 0);
         QCOMPARE(main->statusText(), QStringLiteral("超时！"));
@@ -70,7 +70,7 @@ private slots:
         // Voting page: a vote starts and counts down.
         console.votingPage()->startButton->click();
         QVERIFY(core.vote().countingDown());
-        core.vote().Timer2Timer();
+        core.vote().countdownTick();
         core.vote().halt();
 
         // Unit check: it runs its ticks and is stopped again.

@@ -95,8 +95,8 @@ private slots:
     void layoutAndCaptions_data()
     {
         QTest::addColumn<bool>("english");
-        QTest::addColumn<QString>("button4");
-        QTest::addColumn<QString>("button18");
+        QTest::addColumn<QString>("checkCaption");
+        QTest::addColumn<QString>("networkCaption");
         QTest::newRow("Chinese") << false << QStringLiteral("话筒检测")
                                  << QStringLiteral("网络连接主机");
         QTest::newRow("English") << true << QStringLiteral("Checking of microphone")
@@ -105,12 +105,12 @@ private slots:
     void layoutAndCaptions()
     {
         QFETCH(bool, english);
-        QFETCH(QString, button4);
-        QFETCH(QString, button18);
+        QFETCH(QString, checkCaption);
+        QFETCH(QString, networkCaption);
         PageRig r(true, english);
         ui::ConferencePage &page = *r.page;
-        QCOMPARE(page.checkButton->text(), button4);
-        QCOMPARE(page.networkButton->text(), button18);
+        QCOMPARE(page.checkButton->text(), checkCaption);
+        QCOMPARE(page.networkButton->text(), networkCaption);
         QCOMPARE(page.networkButton->geometry(), QRect(240, 576, 205, 33));
         QCOMPARE(page.languageButton->geometry(), QRect(459, 528, 137, 33));
         QCOMPARE(page.micArea->geometry(), QRect(0, 8, 1049, 513));
@@ -159,7 +159,7 @@ private slots:
         r.rig.receiveHex("FDEF2A01");
         QCOMPARE(int(r.panel().MicOpen[42]), 1);
         // A second button for the same address closes its flag again.
-        r.rig->micPanel().MicOL_Creatbt(5);
+        r.rig->micPanel().createButton(5);
         QCOMPARE(int(r.panel().MicOpen[5]), 0);
         QCOMPARE(page.micButtons().size(), size_t(3));
     }
@@ -375,7 +375,7 @@ private slots:
         conference::SpeechMode &speech = rig->speechMode();
         speech.choose(conference::SpeechMode::Mode(before));
         // The answer comes three ticks of the read indicator after the read.
-        speech.startTimer1();
+        speech.startReadWatch();
         speech.read();
         rig.time.advance(3000);
         QCOMPARE(speech.readIndicator().ReadWaitTicks, 3);
@@ -399,7 +399,7 @@ private slots:
         conference::SpeechMode &speech = rig->speechMode();
         QSignalSpy status(&speech, &conference::SpeechMode::statusText);
         QSignalSpy timedOut(&speech, &conference::SpeechMode::readTimedOut);
-        speech.startTimer1();
+        speech.startReadWatch();
         rig.time.advance(1000);  // nothing pending: the tick does nothing
         QCOMPARE(speech.readIndicator().ReadWaitTicks, 0);
         QVERIFY(status.isEmpty());

@@ -68,7 +68,7 @@ private slots:
         QVERIFY(!rig->vote().countingDown());
         QVERIFY(rig->vote().collecting());
         // A stray tick after the end sends nothing more.
-        rig->vote().Timer2Timer();
+        rig->vote().countdownTick();
         QVERIFY(wire.lines.isEmpty());
         QCOMPARE(screen.statuses.size(), 3);
 

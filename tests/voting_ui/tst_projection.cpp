@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(w.projection->titleLine->font().pointSize(), 40);
     }
 
-    void speechModeTextGoesToLabel1()
+    void speechModeTextGoesToTheStatusLine()
     {
         VotingWindows w;
         w.projection->setStatusLine(QStringLiteral("选择限制发言人数"));
