@@ -62,25 +62,17 @@ public:
 
     core::Core &core() { return *core_; }
     link::SerialTransport &serial() { return serial_; }
-    link::UdpTransport &udp() { return udp_; }
-    Notifier &notifier() { return *notifier_; }
 
     ui::MainWindow *mainWindow() { return main_.get(); }
     ui::ConferencePage *conferencePage() { return conferencePage_; }
     ui::CameraPage *cameraPage() { return cameraPage_; }
-    ui::ParticipantPage *participantPage() { return participantPage_; }
     ui::VotingPage *votingPage() { return votingPage_; }
     ui::SpeechModeDialog *speechModeDialog() { return speechModeDialog_.get(); }
-    ui::NumberingDialog *numberingDialog() { return numberingDialog_.get(); }
     ui::LoginDialog *loginDialog() { return loginDialog_.get(); }
-    ui::NetworkDialog *networkDialog() { return networkDialog_.get(); }
-    ui::IdentityDialog *identityDialog() { return identityDialog_.get(); }
     ui::ProjectionWindow *projection() { return projection_.get(); }
-    ui::PasswordDialog *passwordDialog() { return passwordDialog_.get(); }
     ui::SignInWindow *signInWindow() { return signInWindow_.get(); }
     ui::RecordsWindow *recordsWindow() { return records_.get(); }
     ui::RulesDialog *rulesDialog() { return rules_.get(); }
-    ui::ListImportDialog *listImportDialog() { return listImport_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.

@@ -29,11 +29,11 @@ void Link::sendFrame(const QByteArray &buf, int n)
     emit frameSent(hexPairs(frame));
 }
 
-void Link::LinkSendRaw(const QByteArray &buf, int count)
+void Link::sendRaw(const QByteArray &bytes)
 {
-    if (count <= 0)
+    if (bytes.isEmpty())
         return;
-    route(buf.left(count));
+    route(bytes);
 }
 
 void Link::route(const QByteArray &bytes)

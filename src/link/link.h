@@ -29,14 +29,12 @@ public:
     void sendFrame(const QByteArray &buf, int n);
     void sendFrame(const QByteArray &payload) { sendFrame(payload, int(payload.size())); }
 
-    // LinkSendRaw: the bytes unchanged, no echo.
-    void LinkSendRaw(const QByteArray &buf, int count);
-    void sendRaw(const QByteArray &bytes) { LinkSendRaw(bytes, int(bytes.size())); }
+    // The bytes unchanged, no echo.
+    void sendRaw(const QByteArray &bytes);
 
     // After the quit sequence nothing more goes to the central unit: a command sequence still
     // waiting in a Delay when the console closes must not reopen what the quit closed.
     void shutDown() { shutDown_ = true; }
-    bool isShutDown() const { return shutDown_; }
     // Whether a message sent now would be handed to a transport: the serial port is open, or
     // on the network link the socket is bound and the central unit's address usable. When
     // not, a send is dropped (or refused) and nothing reaches the central unit.

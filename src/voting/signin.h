@@ -34,9 +34,8 @@ public:
 
     const SignInState &state() const { return state_; }
 
-    void start();                         // start
-    void stop();                          // stop: close at the units, then read them
-    void Timer8Timer() { poll_.tick(); }  // one read per tick; errors dropped
+    void start();  // start
+    void stop();   // stop: close at the units, then read them
     bool polling() const { return poll_.isActive(); }
     int pollInterval() const { return poll_.interval(); }
     // Key 1 is a vote again (a vote starts).

@@ -63,7 +63,6 @@ public:
                const QString &option3, int seconds);
     // Countdown and collection ticks; the timers run them guarded, tests call them directly.
     void countdownTick();
-    void Timer7Timer() { collect_.tick(); }
     bool countingDown() const { return countdown_->isActive(); }
     bool collecting() const { return collect_.isActive(); }
     int collectInterval() const { return collect_.interval(); }
