@@ -1,6 +1,6 @@
 #include "base/error.h"
-#include "camera/camerafields.h"
 #include "link/frame.h"
+#include "support/camerafields.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 
@@ -65,7 +65,7 @@ struct CameraRig {
     }
 
     test::CoreRig rig;
-    camera::CameraFields fields;
+    test::CameraFields fields;
     QList<QByteArray> writtenAtWaits;
 };
 
