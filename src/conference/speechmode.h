@@ -55,18 +55,18 @@ public:
     // The set command's payload as things stand: 18 0B mm tt ss pp ff ll.
     QByteArray setPayload() const;
 
-    // Button1 of the dialog: clear the flags, start the read indicator, send 18 0A 00.
+    // The dialog's read button: clear the flags, start the read indicator, send 18 0A 00.
     void read();
-    // Button2 of the dialog.
+    // The dialog's set button.
     void set();
     // The answer FE 18 xx 0A …, whenever it arrives (at least ten bytes).
     void answer(const QByteArray &block);
-    // Every tick of the one-second timer.
+    // Every tick of the one-second read watch.
     void readWatchTick();
 
 signals:
     void changed();
-    // The prompt of a counted mode, for the projection window's Label1.
+    // The prompt of a counted mode, for the projection window's status line.
     void projectionPrompt(const QString &text);
     // Status panel 1 of the main window; repaint at once.
     void statusText(const QString &text);

@@ -31,7 +31,7 @@ public:
     qint32 CheckMode() const { return checkMode_; }
     bool running() const { return checkMode_ == 3; }
 
-    // checkButton: starts a check, or stops the running one (CheckMode 3).
+    // The check button: starts a check, or stops the running one (CheckMode 3).
     void startOrStop();
     void start();
     void stop();
@@ -54,12 +54,12 @@ public:
     bool timerActive() const { return timer_->isActive(); }
     // The console is closing: no more asks go out.
     void halt() { timer_->stop(); }
-    // What checkButton shows now, in the operator's language.
+    // What the check button shows now, in the operator's language.
     QString buttonCaption() const;
 
 signals:
     void buttonCaptionChanged(const QString &caption);
-    // checkProgress's position, 0..256.
+    // The progress bar's position, 0..256.
     void progressChanged(int position);
     // The check is over (run out or stopped); the panel holds the units it found.
     void finished();
@@ -78,7 +78,7 @@ private:
     qint32 checkMode_ = 0;
     int checkIndex_ = 0;
     int progress_ = 0;
-    bool stopCaption_ = false;  // checkButton reads "停止检测"
+    bool stopCaption_ = false;  // the button reads "停止检测"
 };
 
 }  // namespace tavenra::conference

@@ -63,7 +63,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-// The content of cameraSheet: camera control (cameraGroup) and video control (videoGroup).
+// The content of the camera page: camera control and video control.
 class CameraPage : public QWidget, public camera::CameraView {
     Q_OBJECT
 public:

@@ -85,9 +85,9 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     identityButton = commandButton(frame, "Button11", 144, 576, 81, 33);
     networkButton = commandButton(frame, "Button18", 240, 576, 205, 33);
     passwordButton = commandButton(frame, "Button19", 459, 576, 137, 33);
-    // In line with languageButton, to the right of every designed control.
+    // In line with the language button, to the right of every designed control.
     recordsButton = commandButton(frame, "RecordsButton", 611, 528, 137, 33);
-    // Under it, in line with passwordButton.
+    // Under it, in line with the password button.
     speakingTimeButton = commandButton(frame, "SpeechTimeButton", 611, 576, 137, 33);
 
     checkProgress = new QProgressBar(this);

@@ -20,7 +20,7 @@ class QToolButton;
 
 namespace tavenra::ui {
 
-// The conference page (conferenceSheet): the microphone panel in micArea, the page's command
+// The conference page: the microphone panel in its scroll area, the page's command
 // buttons and the check's progress bar. An open microphone's button shows how long it has
 // been speaking, amber near the limit and red at it.
 class ConferencePage : public QWidget {
@@ -44,7 +44,7 @@ public:
     QPushButton *passwordButton = nullptr;
     // Added beside the designed buttons, in the panel's free space: the meeting records.
     QPushButton *recordsButton = nullptr;
-    QPushButton *speakingTimeButton = nullptr;  // the speaking time settings
+    QPushButton *speakingTimeButton = nullptr;
 
     // The microphone buttons in slot order.
     const std::vector<MicButton *> &micButtons() const { return micButtons_; }

@@ -22,7 +22,7 @@ public:
     IdentityDialog(const LanguageState &language, link::Link &link, Notifier &notifier,
                    QWidget *parent = nullptr);
 
-    // identityButton of the conference page: shows the window without blocking the console.
+    // The conference page's identity button: shows the window without blocking the console.
     void showIdentity();
 
     // Sends EE aa ii 00 00 for the address and identity chosen; the window stays open.

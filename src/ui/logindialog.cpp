@@ -55,7 +55,7 @@ LoginDialog::LoginDialog(const LanguageState &language, participants::Login &log
     noteLabel->setVisible(false);
 
     connect(okButton, &QPushButton::clicked, this, &LoginDialog::submit);
-    // Enter in the entry reaches the default button, okButton.
+    // Enter in the entry reaches the default button, OK.
     connect(cancelButton, &QPushButton::clicked, this, &LoginDialog::cancel);
     // Escape is the same as Cancel.
     connect(this, &QDialog::rejected, this, [this] { hide(); });

@@ -36,7 +36,7 @@ public:
     void applyLanguage();
     // Start-up: the language popup's items in English.
     void englishPopupItems();
-    // languageButton: the language popup, placed relative to the window and the button.
+    // The language popup, placed relative to the window and the conference page's button.
     void popUpLanguageMenu(const QPoint &buttonOffset);
 
     // Puts a page's content into the sheet of that index (0..3), filling the sheet.
@@ -49,8 +49,8 @@ public:
     QWidget *votingSheet = nullptr;
     QTimer *loginTimer = nullptr;  // one shot, opens the login
     QMenu *languageMenu = nullptr;
-    QAction *chineseAction = nullptr;  // Simplified Chinese
-    QAction *englishAction = nullptr;  // English
+    QAction *chineseAction = nullptr;
+    QAction *englishAction = nullptr;
 
 signals:
     // The window is closing: the shutdown sequence runs in the slot, before the window goes.

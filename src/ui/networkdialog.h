@@ -30,7 +30,7 @@ public:
     QPushButton *setAddressButton = nullptr;
     QPushButton *serialButton = nullptr;
 
-    // networkButton of the conference page: clear deviceAddressLabel, ask for the address, show.
+    // The conference page's network button: clear the device address, ask for it, show.
     void open();
     void useNetwork();
     void setDeviceAddress();

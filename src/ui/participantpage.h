@@ -15,7 +15,7 @@ namespace tavenra::ui {
 
 class ListImportDialog;
 
-// The participant-management page (participantSheet): the grid of the online units' participants.
+// The participant-management page: the grid of the online units' participants.
 // An edited row is written when the grid leaves it. The list button brings a participant
 // list in from a CSV file (through its preview) and takes mt1 or mt2 out to one.
 class ParticipantPage : public QWidget {

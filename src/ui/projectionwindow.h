@@ -31,18 +31,19 @@ public:
     static constexpr int ResultHeight = 33;    // the result line's one line
     static constexpr int DecisionHeight = 42;  // the decision line's first line
 
-    // Empties the status and result lines and starts the clock (clockTimer).
+    // Empties the status and result lines and starts the clock.
     explicit ProjectionWindow(const LanguageState &language, QWidget *parent = nullptr);
 
     // Draws the vote here as well as on the page, lets the page's buttons reach this window,
     // runs the clock into both views and applies pie mode once.
     void attach(voting::VoteProcedure &vote, VotingPage &page);
 
-    // statusLine from the speech-mode dialog.
+    // The status line, from the speech mode dialog.
     void setStatusLine(const QString &text);
-    // titleSizeSlider: the title line's size in points.
+    // The title line's size in points, as the voting page's slider sets it.
     void setTitleSize(int points);
-    // projectButton: shows the window maximised on the second screen, or hides it.
+    // The voting page's project button: shows the window maximised on the second screen, or
+    // hides it.
     void showOrHide();
     // With one screen the window covers the console, so the operator hides it from the window
     // itself: Escape or a double-click, as the project button would. With a second screen it
@@ -59,7 +60,7 @@ public:
     QLabel *resultLine = nullptr;
     QLabel *clockLine = nullptr;
     QLabel *titleLine = nullptr;
-    QLabel *decisionLine = nullptr;  // under resultLine: the decision by the vote rules
+    QLabel *decisionLine = nullptr;  // under the result line: the decision by the vote rules
     QTimer *clockTimer = nullptr;
 
     // Escape (and the window manager's close): the project button's work on one screen,
@@ -69,7 +70,7 @@ public:
     QLabel *hint() const { return hint_; }
 
 signals:
-    // projecting changed; the project button shows it.
+    // The window was shown or hidden; the project button shows which.
     void shownChanged(bool shown);
 
 protected:

@@ -20,10 +20,10 @@ namespace tavenra::ui {
 // The six elements a vote is drawn into; the voting page and the projection window each
 // have one set, under the same names.
 struct VoteView {
-    QLabel *titleLine = nullptr;   // title line
-    QLabel *resultLine = nullptr;  // result line
-    QLabel *statusLine = nullptr;  // status line
-    QLabel *clockLine = nullptr;   // clock line
+    QLabel *titleLine = nullptr;
+    QLabel *resultLine = nullptr;
+    QLabel *statusLine = nullptr;
+    QLabel *clockLine = nullptr;
     // Under the result line: the decision by the vote rules; hidden while there is none.
     QLabel *decisionLine = nullptr;
     QChartView *pieChart = nullptr;

@@ -26,7 +26,7 @@ class ProjectionWindow;
 class SignInWindow;
 class RulesDialog;
 
-// The content of votingSheet: the vote's texts and duration, its result lines and charts, and
+// The content of the voting page: the vote's texts and duration, its result lines and charts, and
 // the buttons that announce, save, project and open the sign-in.
 class VotingPage : public QWidget {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
 
     // The English captions when english is true (applied at creation from UseEnglish).
     void applyLanguage(bool english);
-    // Start-up: meetingTitle := [System] Titl; statusLine and resultLine emptied.
+    // Start-up: the meeting title from [System] Titl; the status and result lines emptied.
     void setMeetingTitle(const QString &title);
     void clearLines();
     // Where the four vote texts are written on every change the operator makes; from creation
@@ -46,7 +46,7 @@ public:
     // fields. A write that fails is shown through the notifier. The fields hold one line: a
     // line break typed, pasted or set becomes a blank.
     void setSettings(settings::SysIni &sysIni) { sysIni_ = &sysIni; }
-    // Start-up: titleEdit and option1Edit..option3Edit from [Vote] (defaults for missing keys). The
+    // Start-up: the title and the three options from [Vote] (defaults for missing keys). The
     // filling writes nothing: the file changes only when the operator changes a text.
     void loadVoteTexts();
     // The windows the page's buttons open.
@@ -58,16 +58,16 @@ public:
     // The elements a vote is drawn into.
     const VoteView &view() const { return view_; }
 
-    void startVote();             // start the vote
-    void showPie();               // pie
-    void showBar();               // bar
-    void announce();              // announceButton
-    void stopAnnouncing();        // stopAnnouncingButton
-    void savePicture();           // saveButton: save the picture
-    void showOrHideProjection();  // show or hide the projection window
+    void startVote();
+    void showPie();
+    void showBar();
+    void announce();
+    void stopAnnouncing();
+    void savePicture();
+    void showOrHideProjection();
     void setProjectionTitleSize(int position);
-    void openSignIn();  // sign-in window
-    void openRules();   // the vote rules
+    void openSignIn();
+    void openRules();
     void option1Changed();
     void option2Changed();
     void option3Changed();
@@ -84,7 +84,7 @@ public:
     QLabel *option3Label = nullptr;
     QLabel *titleLabel = nullptr;
     QLabel *titleSizeLabel = nullptr;
-    QLabel *decisionLine = nullptr;  // under resultLine: the decision by the vote rules
+    QLabel *decisionLine = nullptr;  // under the result line: the decision by the vote rules
     QLineEdit *option1Edit = nullptr;
     QLineEdit *option2Edit = nullptr;
     QLineEdit *option3Edit = nullptr;

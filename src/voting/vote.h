@@ -22,7 +22,7 @@ namespace tavenra::voting {
 
 class SignIn;
 
-// The two tally charts every view has: pieChart (pie) and barChart (bar).
+// The two tally charts every view has: a pie and a bar chart.
 enum class Chart { Pie, Bar };
 
 // One point of a chart: its label and its value.
@@ -58,7 +58,8 @@ public:
 
     const TallyState &tally() const { return tally_; }
 
-    // Button1: title and options as typed, seconds from SpinEdit3. Pauses the thread 200 ms.
+    // The start button: title and options as typed, the duration in seconds. Pauses the
+    // thread 200 ms.
     void start(const QString &title, const QString &option1, const QString &option2,
                const QString &option3, int seconds);
     // Countdown and collection ticks; the timers run them guarded, tests call them directly.
@@ -73,7 +74,7 @@ public:
     // An answer B2 aa 0A kk that the dispatcher routed to the vote.
     void voteKey(quint8 unit, quint8 key);
 
-    // showPie / showBar: show one chart kind in both views, refilled from the tallies.
+    // Show one chart kind in both views, refilled from the tallies.
     void pieMode() { setMode(Chart::Pie); }
     void barMode() { setMode(Chart::Bar); }
     Chart mode() const { return mode_; }
@@ -98,9 +99,9 @@ public:
     QStringList ruleWarnings(const VoteRules &rules) const;
 
 signals:
-    void titleLine(const QString &text);                    // Label5
-    void statusLine(const QString &text, bool repaintNow);  // Label1
-    void resultLine(const QString &text);                   // Label2
+    void titleLine(const QString &text);
+    void statusLine(const QString &text, bool repaintNow);
+    void resultLine(const QString &text);
     void chartTitle(voting::Chart chart, const QString &text);
     // The chart's series is emptied and given exactly these points.
     void seriesFilled(voting::Chart chart, const voting::Points &points);
@@ -137,7 +138,7 @@ private:
     qint32 voteSeconds_ = 0;
     qint32 voteElapsed_ = 0;
     std::unique_ptr<Timer> countdown_;
-    PanelPoll collect_;  // Timer7: the keys, one unit per tick
+    PanelPoll collect_;  // the keys, one unit per tick
     Chart mode_ = Chart::Pie;
     // The key each unit answered in this vote, NoAnswer when it has not answered yet: a unit
     // counts once, its latest answer standing.

@@ -223,7 +223,7 @@ private slots:
     }
 
     // The database fails at the end of the check: the check stays open, answers are still
-    // taken, and checkButton stops it.
+    // taken, and the check button stops it.
     // A network link whose port does not work: the first tick's send fails, the failure is
     // shown once and the check ends, instead of a message for each of 256 addresses.
     void aLinkThatCannotSendEndsTheCheckOnce()

@@ -515,7 +515,7 @@ private slots:
     void texts_data()
     {
         QTest::addColumn<bool>("english");
-        QTest::addColumn<QStringList>("texts");  // caption, Label1, Label2, radios, Button1
+        QTest::addColumn<QStringList>("texts");  // title, two labels, two radios, the button
         QTest::newRow("Chinese") << false << QStringList{"frmshenfenset", "话筒编号：", "身份：",
                                                          "主席",          "代表",       "设置"};
         QTest::newRow("English") << true << QStringList{"Identification setting",

@@ -114,7 +114,7 @@ private slots:
         // Under the result line, in both views; in the projection held as the result line is.
         QCOMPARE(w.projection->decisionLine->parentWidget()->parentWidget(), band);
         QVERIFY(w.projection->decisionLine->parentWidget()->isVisibleTo(band));
-        // Label2 sits in the holder that keeps its line's height.
+        // The result line sits in the holder that keeps its height.
         QWidget *resultLine = w.page->resultLine->parentWidget();
         QCOMPARE(w.page->decisionLine->parentWidget(), resultLine->parentWidget());
         w.page->resize(1000, 600);
