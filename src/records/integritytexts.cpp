@@ -117,24 +117,24 @@ QString integrityDetails(const Texts &t, const Integrity &i)
         switch (i.fault) {
         case Integrity::Fault::NoLink:
             return t
-                .text("损坏：%1 不在链中，是后来插入的。",
+                .text("损坏：%1不在链中，是后来插入的。",
                       "Broken: %1 has no link in the chain: it was inserted.")
                 .arg(row);
         case Integrity::Fault::Missing:
-            return t.text("损坏：封存后 %1 被删除了。", "Broken: %1 was removed after the seal.")
+            return t.text("损坏：封存后 %1被删除了。", "Broken: %1 was removed after the seal.")
                 .arg(row);
         case Integrity::Fault::Added:
-            return t.text("损坏：%1 是封存后加入的。", "Broken: %1 was added after the seal.")
+            return t.text("损坏：%1是封存后加入的。", "Broken: %1 was added after the seal.")
                 .arg(row);
         case Integrity::Fault::SealChanged:
             return t
-                .text("损坏：封印 %1 与其签名不符，被改动或替换过。",
+                .text("损坏：封印 %1与其签名不符，被改动或替换过。",
                       "Broken: the seal, %1, does not match its signature: it was changed or "
                       "replaced.")
                 .arg(row);
         case Integrity::Fault::ChainRewritten:
             return t
-                .text("损坏：链条未终止于封存时的链头，%1 及之前的事件被改写过。",
+                .text("损坏：链条未终止于封存时的链头，%1及之前的事件被改写过。",
                       "Broken: the chain does not end at the sealed head: the events up to %1 "
                       "were rewritten.")
                 .arg(row);
@@ -144,11 +144,11 @@ QString integrityDetails(const Texts &t, const Integrity &i)
         }
         if (i.table == Table::Events)
             return t
-                .text("损坏：%1 与链不符：该行被改动，或其前面有行被删除、插入或移动。",
+                .text("损坏：%1与链不符：该行被改动，或其前面有行被删除、插入或移动。",
                       "Broken: %1 does not fit the chain: it was changed, or a row before it "
                       "was removed, inserted or moved.")
                 .arg(row);
-        return t.text("损坏：封存后 %1 被改动了。", "Broken: %1 was changed after the seal.")
+        return t.text("损坏：封存后 %1被改动了。", "Broken: %1 was changed after the seal.")
             .arg(row);
     case Integrity::State::Unreadable:
         return t.text("无法检查：%1", "Cannot be checked: %1").arg(i.error);
