@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -232,12 +233,26 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
     meetingColumns->setStretchLastSection(false);
     meetingColumns->setSectionResizeMode(QHeaderView::ResizeToContents);
     meetingColumns->setSectionResizeMode(1, QHeaderView::Stretch);
+    // A broken row's name can be long ("vote_answers (vote 12, unit 7)"): the column is at
+    // most as wide as the usual findings and leaves the rest to the title; the tip and the
+    // line under the list tell it whole.
+    {
+        const QFontMetrics metrics = meetingList->fontMetrics();
+        for (const QString &usual :
+             {t.text("事后封存", "Sealed after the fact"),
+              t.text("他人密钥封存", "Sealed by another key"),
+              t.text("损坏：events 表第 99999 行", "Broken at events row 99999")})
+            integrityWidth_ = std::max(integrityWidth_, metrics.horizontalAdvance(usual));
+    }
     meetingList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     meetingList->setTextElideMode(Qt::ElideMiddle);
     integrityLine = named<QLabel>(left, "integrityLine");
     integrityLine->setWordWrap(true);
     integrityLine->setTextFormat(Qt::PlainText);
     integrityLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    integrityLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for the longest finding, so the list does not move as meetings are chosen.
+    integrityLine->setMinimumHeight(integrityLine->fontMetrics().lineSpacing() * 3 + 4);
     leftColumn->addWidget(meetingsLabel);
     leftColumn->addWidget(meetingList, 1);
     leftColumn->addWidget(integrityLine);
@@ -297,7 +312,7 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
     columns->addWidget(right);
     columns->setStretchFactor(0, 2);
     columns->setStretchFactor(1, 5);
-    columns->setSizes({560, 720});
+    columns->setSizes({600, 680});
 
     // Bottom: the exports of the chosen meeting.
     exportBox = named<QGroupBox>(this, "exportBox");
@@ -513,7 +528,8 @@ void RecordsWindow::showIntegrity(int row)
         item->setToolTip(QString());
         item->setForeground(palette().placeholderText());
     } else {
-        item->setText(records::integrityText(t, *found));
+        item->setText(meetingList->fontMetrics().elidedText(records::integrityText(t, *found),
+                                                            Qt::ElideRight, integrityWidth_));
         item->setToolTip(records::integrityDetails(t, *found));
         const bool wrong = found->broken() || found->state == records::Integrity::State::OtherKey;
         item->setForeground(wrong ? QBrush(QColor(0xb0, 0x1c, 0x1c)) : palette().text());

@@ -112,6 +112,7 @@ private:
     class EventModel *model_ = nullptr;
     std::vector<records::Meeting> meetings_;
     QHash<qint64, Checked> checked_;
+    int integrityWidth_ = 0;  // the widest a finding is shown in the list
     int pendingChecks_ = 0;
     // Tells the checks still running that their results are no longer wanted.
     std::shared_ptr<std::atomic<bool>> checksWanted_;

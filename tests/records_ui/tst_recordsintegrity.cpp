@@ -6,6 +6,7 @@
 #include "support/mtdb.h"
 #include "support/recordsdb.h"
 #include "support/registry.h"
+#include "support/samplemeeting.h"
 #include "ui/recordswindow.h"
 
 #include <QLabel>
@@ -118,6 +119,52 @@ private slots:
         QTest::mouseClick(window.refreshButton, Qt::LeftButton);
         QCOMPARE(column(list, IntegrityColumn), QStringList(3, checking));
         QTRY_COMPARE(column(list, IntegrityColumn), shown);
+    }
+
+    // A long row name does not push the meeting's title out of sight: the column shows what
+    // fits, the tip and the line under the list the whole finding.
+    void aLongRowNameLeavesTheTitleWhole_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shortly");
+        QTest::addColumn<QString>("whole");
+        QTest::newRow("Chinese") << false << "第一次全体会议"
+                                 << "损坏：vote_answers（表决 1，话筒 7）"
+                                 << "损坏：封存后 vote_answers（表决 1，话筒 7）被删除了。";
+        QTest::newRow("English") << true << "Plenary session"
+                                 << "Broken at vote_answers (vote 1, unit 7)"
+                                 << "Broken: vote_answers (vote 1, unit 7) was removed after the "
+                                    "seal.";
+    }
+    void aLongRowNameLeavesTheTitleWhole()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, title);
+        QFETCH(QString, shortly);
+        QFETCH(QString, whole);
+        test::SampleMeeting meeting(english);
+        QCOMPARE(test::sqliteFile(meeting.recordsFile(),
+                                  QStringLiteral("delete from vote_answers where unit = 7;")),
+                 QString());
+        ui::RecordsWindow window(meeting.rig->language(), meeting.rig->records(),
+                                 meeting.rig.notifier);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!window.checking());
+        QTableWidget *list = window.meetingList;
+        QCOMPARE(list->rowCount(), 1);
+        QTableWidgetItem *found = list->item(0, IntegrityColumn);
+        QVERIFY2(found->text().endsWith(QChar(0x2026)) &&
+                     shortly.startsWith(found->text().chopped(1)),
+                 qPrintable(found->text()));
+        QCOMPARE(found->toolTip(), whole);
+        QCOMPARE(window.integrityLine->text(), whole);
+        QCOMPARE(list->item(0, 1)->text(), title);
+        QVERIFY(list->columnWidth(1) >= list->fontMetrics().horizontalAdvance(title) + 7);
+        const int last = list->columnCount() - 1;
+        QVERIFY(list->columnViewportPosition(last) + list->columnWidth(last) <=
+                list->viewport()->width());
     }
 
     // The list is there before a check ends, and the running meeting is checked again as it
