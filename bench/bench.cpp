@@ -2,6 +2,7 @@
 // steps of the console with 256 units, start-up, memory, and the accuracy of the protocol's
 // pacing on the real clock. Run by hand; the table at the end marks a figure that misses.
 #include "app/console.h"
+#include "base/error.h"
 #include "flood.h"
 #include "goals.h"
 #include "link/qtudptransport.h"
@@ -357,6 +358,48 @@ private slots:
                median(ms), QStringLiteral("ms"), 100);
     }
 
+    // What is no list: a file over the limit is refused after reading just past it; a file at
+    // the limit of nothing but faulty rows is read and checked for the preview.
+    void listFilesAtTheLimit()
+    {
+        QTemporaryDir dir;
+        const LanguageState language;
+        const QString large = dir.filePath(QStringLiteral("large.csv"));
+        const QString full = dir.filePath(QStringLiteral("full.csv"));
+        {
+            QFile out(large);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(2 * participants::MaxListBytes, '\n'));
+            QFile list(full);
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            QByteArray csv("话筒地址,姓名\n");
+            while (csv.size() + 6 <= participants::MaxListBytes)
+                csv += "300,\n";
+            list.write(csv);
+        }
+        std::vector<double> refused;
+        std::vector<double> checked;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                participants::readParticipantListFile(large, language);
+                QFAIL("a file over the limit was taken");
+            } catch (const Error &) {
+            }
+            refused.push_back(clock.nsecsElapsed() / 1e6);
+            clock.restart();
+            const participants::ParticipantList list =
+                participants::readParticipantListFile(full, language);
+            checked.push_back(clock.nsecsElapsed() / 1e6);
+            QVERIFY(!list.importable());
+        }
+        report(QStringLiteral("a 2 MiB file refused as a list, median"), median(refused),
+               QStringLiteral("ms"), 100);
+        report(QStringLiteral("a 1 MiB list of faulty rows read and checked, median"),
+               median(checked), QStringLiteral("ms"), 1000);
+    }
+
     // 256 open microphones on the conference page on screen: one tick of the speaking time,
     // the buttons' times and colours updated and painted.
     void speakingTimeTickOf256()
@@ -381,7 +424,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(int(rig->speakingTime().speakers().size()), 256);
 
-        // The ticks that reach 90 s (the warning) and 120 s (the limit) restyle every button.
+        // The ticks that reach the warning (96 s) and the limit (120 s) restyle every button.
         std::vector<double> ms;
         double turning = 0;
         QElapsedTimer clock;
@@ -391,7 +434,7 @@ private slots:
             QCoreApplication::processEvents();
             ms.push_back(clock.nsecsElapsed() / 1e6);
             const int seconds = rig->speakingTime().seconds(255);
-            if (seconds == 90 || seconds == 120)
+            if (seconds == 120 - SpeakingTime::warningSecondsOf(120) || seconds == 120)
                 turning = qMax(turning, ms.back());
         }
         QCOMPARE(rig->speakingTime().level(255), SpeakingTime::Level::Over);
@@ -551,60 +594,82 @@ private slots:
         rig.console->mainWindow()->close();
     }
 
-    // 100000 mixed datagrams over loopback into the windowless console, twice: before the
-    // login (nothing recorded) and during a meeting (every microphone recorded).
+    // 100000 mixed datagrams over loopback into the windowless console, three times before
+    // the login (nothing recorded) and three times during a meeting (every microphone
+    // recorded). Each figure is the worst of its three runs.
     void floodOverUdp()
     {
         for (const bool meeting : {false, true}) {
-            QTemporaryDir dir;
-            RealTime time;
-            test::FakeSerialTransport serial;
-            link::QtUdpTransport udp;
-            test::RecordingNotifier notifier;
-            core::Core core(core::CoreOptions{dir.path() + QLatin1Char('/'), {}}, serial, udp,
-                            notifier, time);
-            if (meeting)
-                core.beginMeeting();
-            int received = 0;
-            connect(&udp, &link::UdpTransport::datagramReceived, this,
-                    [&](const QByteArray &, const QHostAddress &) { ++received; });
-            QUdpSocket probe;
-            probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
-            const quint16 port = probe.localPort();
-            probe.close();
-            test::SimProcess sim;
-            QVERIFY(sim.start({QStringLiteral("--udp"), QString::number(port),
-                               QStringLiteral("--flood"), QStringLiteral("100000")}));
-            LagWatch lag;
-            const qint64 before = residentKiB();
-            QElapsedTimer clock;
-            clock.start();
-            core.network().connectNetwork(QStringLiteral("127.0.0.2"), QString::number(port));
-            while (received < 100001 && clock.elapsed() < 120000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QCoreApplication::processEvents();  // the last turn's records are committed
-            const double seconds = clock.nsecsElapsed() / 1e9;
-            if (!meeting) {
-                report(QStringLiteral("flood of 100000 datagrams over loopback"), seconds,
-                       QStringLiteral("s"), 30);
-                continue;
+            double seconds = 0;
+            qint64 lag = 0;
+            double growth = 0;
+            qint64 commits = -1;
+            double chaining = 0;  // ms of processor time per recorded event
+            for (int run = 0; run < 3; ++run) {
+                QTemporaryDir dir;
+                RealTime time;
+                test::FakeSerialTransport serial;
+                link::QtUdpTransport udp;
+                test::RecordingNotifier notifier;
+                core::Core core(core::CoreOptions{dir.path() + QLatin1Char('/'), {}}, serial, udp,
+                                notifier, time);
+                if (meeting)
+                    core.beginMeeting();
+                int received = 0;
+                connect(&udp, &link::UdpTransport::datagramReceived, this,
+                        [&](const QByteArray &, const QHostAddress &) { ++received; });
+                QUdpSocket probe;
+                probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
+                const quint16 port = probe.localPort();
+                probe.close();
+                test::SimProcess sim;
+                QVERIFY(sim.start({QStringLiteral("--udp"), QString::number(port),
+                                   QStringLiteral("--flood"), QStringLiteral("100000")}));
+                LagWatch watch;
+                const qint64 before = residentKiB();
+                QElapsedTimer clock;
+                clock.start();
+                core.network().connectNetwork(QStringLiteral("127.0.0.2"), QString::number(port));
+                while (received < 100001 && clock.elapsed() < 120000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QCoreApplication::processEvents();  // the last turn's records are committed
+                seconds = qMax(seconds, clock.nsecsElapsed() / 1e9);
+                lag = qMax(lag, watch.worst);
+                growth = qMax(growth, (residentKiB() - before) * 100.0 / double(before));
+                const qint64 c = core.records().commits();
+                commits = commits < 0 ? c : qMin(commits, c);
+                if (meeting) {
+                    // Each recorded event's link in its meeting's chain, worked out as the turn
+                    // is committed (processor time of the window thread).
+                    const records::Reader reader(core.records().database(), false);
+                    const qint64 events = reader.eventCount(core.recorder().meeting());
+                    chaining = qMax(chaining, core.records().chainingSeconds() * 1000 /
+                                                  double(qMax<qint64>(1, events)));
+                }
+                std::printf("flood %s, run %d: %.2f s, worst lag %lld ms, %lld commits\n",
+                            meeting ? "during a meeting" : "before the login", run + 1,
+                            clock.nsecsElapsed() / 1e9, watch.worst, c);
+                std::fflush(stdout);
             }
-            report(QStringLiteral("the same flood during a meeting, every report recorded"),
+            const QString during =
+                meeting ? QStringLiteral(" (meeting recorded)") : QStringLiteral("");
+            report(meeting ? QStringLiteral("the same flood during a meeting, every report "
+                                            "recorded, slowest of three")
+                           : QStringLiteral("flood of 100000 datagrams over loopback, slowest of "
+                                            "three"),
                    seconds, QStringLiteral("s"), 30);
-            report(QStringLiteral("worst event-loop lag during the flood"), double(lag.worst),
-                   QStringLiteral("ms"), 100);
-            report(QStringLiteral("memory growth during the flood"),
-                   (residentKiB() - before) * 100.0 / double(before), QStringLiteral("%"), 10);
-            report(QStringLiteral("commits of the records during the flood"),
-                   double(core.records().commits()), QStringLiteral("transactions"), 0);
-            // Each recorded event's link in its meeting's chain, worked out as the turn is
-            // committed (processor time of the window thread, per event).
-            const records::Reader reader(core.records().database(), false);
-            const qint64 events = reader.eventCount(core.recorder().meeting());
-            report(QStringLiteral("chaining, per event recorded during the flood (%1 events)")
-                       .arg(events),
-                   core.records().chainingSeconds() * 1000 / double(qMax<qint64>(1, events)),
-                   QStringLiteral("ms"), 0.01);
+            report(QStringLiteral("worst event-loop lag during the flood%1, worst of three")
+                       .arg(during),
+                   double(lag), QStringLiteral("ms"), 100);
+            report(QStringLiteral("memory growth during the flood%1, most of three").arg(during),
+                   growth, QStringLiteral("%"), 10);
+            if (meeting) {
+                report(QStringLiteral("commits of the records during the flood, fewest of three"),
+                       double(commits), QStringLiteral("transactions"), 0);
+                report(
+                    QStringLiteral("chaining, per event recorded during the flood, most of three"),
+                    chaining, QStringLiteral("ms"), 0.01);
+            }
         }
     }
 

@@ -171,8 +171,8 @@ void Console::createDialogs()
     votingPage_->setSignInWindow(qianDao_.get());
     // Not one of the designed windows: made after them, so their order stands.
     records_ = std::make_unique<ui::RecordsWindow>(language, core_->records(), *notifier_);
-    rules_ = std::make_unique<ui::TfrmRules>(language, core_->ruleBook(), core_->speakingTime(),
-                                             core_->sysIni(), *notifier_);
+    rules_ = std::make_unique<ui::TfrmRules>(language, core_->ruleBook(), core_->vote(),
+                                             core_->speakingTime(), core_->sysIni(), *notifier_);
     votingPage_->setRulesWindow(rules_.get());
     listImport_ =
         std::make_unique<ui::TfrmListImport>(language, core_->participantDb(), *notifier_);

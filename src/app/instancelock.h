@@ -17,13 +17,15 @@ public:
     explicit InstanceLock(const QString &appDir);
 
     bool acquired() const { return acquired_; }
-    // "Already running", in the folder's language.
+    // Why the lock was not taken, in the folder's language: "already running", or a folder
+    // where the lock file cannot be made (the console could not keep its files there either).
     QString refusalText(bool english) const;
 
 private:
     QString folder_;
     QLockFile lock_;
     bool acquired_ = false;
+    QLockFile::LockError error_ = QLockFile::NoError;
 };
 
 // The program folder, ending with '/': given, or the folder of the program file.

@@ -42,12 +42,20 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *r
             QFile::remove(path);
         return fail(why);
     };
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a file-size limit, a disk filling up) is seen here:
+    // buffered, the short write happens inside commit(), which then renames the cut-off
+    // file over the old one without a word.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failAndUndo(out.errorString());
     if (::fchmod(out.handle(), old.st_mode & 07777) != 0)
         return failAndUndo(QString::fromLocal8Bit(std::strerror(errno)));
-    if (out.write(data) != data.size())
-        return failAndUndo(out.errorString());
+    errno = 0;
+    if (out.write(data) != data.size()) {
+        // A short write sets no error of the device: the system's reason is the clear one.
+        const int cause = errno;
+        return failAndUndo(cause != 0 ? QString::fromLocal8Bit(std::strerror(cause))
+                                      : out.errorString());
+    }
     if (!out.commit()) {
         const QString why = out.errorString();
         if (created)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -41,6 +42,16 @@ private:
 };
 
 }  // namespace
+
+qint64 TimeSource::monotonicMSecs() const
+{
+    static const QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return since.elapsed();
+}
 
 std::unique_ptr<Timer> RealTime::makeTimer(int intervalMs, bool singleShot,
                                            std::function<void()> onTimeout)

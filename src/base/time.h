@@ -44,6 +44,9 @@ public:
     {
         return QDateTime::fromMSecsSinceEpoch(currentMSecsSinceEpoch());
     }
+    // A clock that only moves forward, for how long something lasts (a speech): milliseconds
+    // from a start of its own. It paces nothing either.
+    virtual qint64 monotonicMSecs() const;
 };
 
 // The wall clock: QTimer with Qt::PreciseTimer, a nested event loop for delay, and a sleep

@@ -78,6 +78,14 @@ void MicPanel::closeMic(quint8 address)
     CntrMic(address, 0);
 }
 
+bool MicPanel::tryCloseMic(quint8 address)
+{
+    if (!link_.canSend())
+        return false;
+    closeMic(address);
+    return true;
+}
+
 void MicPanel::Pop2MouseDown(quint8 address) { state_.SelectedMic = address; }
 
 void MicPanel::CntrMic(quint8 address, quint8 open)

@@ -45,6 +45,9 @@ public:
     // Closes one microphone the way a click on its open button does (the flag, then the
     // close command), without selecting the unit: the speaking time's automatic close.
     void closeMic(quint8 address);
+    // closeMic only when the link can carry the close. While it cannot, nothing changes and
+    // the result is false: the microphone stays on at the unit, so the console keeps it open.
+    bool tryCloseMic(quint8 address);
     // Any mouse press on a button selects its unit.
     void Pop2MouseDown(quint8 address);
 

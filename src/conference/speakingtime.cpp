@@ -2,6 +2,9 @@
 
 #include "base/guard.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
 
 namespace tavenra::conference {
@@ -13,11 +16,12 @@ constexpr const char *AutoCloseKey = "SpeechAutoClose";
 
 }  // namespace
 
-SpeakingTime::SpeakingTime(MicPanel &panel, TimeSource &time, Notifier &notifier, QObject *parent)
-    : QObject(parent), panel_(panel),
+SpeakingTime::SpeakingTime(const LanguageState &language, MicPanel &panel, TimeSource &time,
+                           Notifier &notifier, QObject *parent)
+    : QObject(parent), language_(language), panel_(panel), time_(time), notifier_(notifier),
       timer_(time.makeTimer(TickMs, false, guardedHandler(&notifier, [this] { tick(); })))
 {
-    seconds_.fill(-1);
+    since_.fill(-1);
     speakers_.reserve(256);
     connect(&panel_, &MicPanel::micChanged, this, &SpeakingTime::micChanged);
     connect(&panel_, &MicPanel::allMicsClosed, this, &SpeakingTime::allClosed);
@@ -28,32 +32,68 @@ SpeakingTime::~SpeakingTime() = default;
 void SpeakingTime::load(const settings::SysIni &sysIni)
 {
     const int limit = sysIni.rule(LimitKey, 0);
-    limit_ = limit < 0 || limit > MaxLimitSeconds ? 0 : limit;
-    autoClose_ = sysIni.rule(AutoCloseKey, 0) == 1;
+    limit_.seconds = limit < 0 || limit > MaxLimitSeconds ? 0 : limit;
+    limit_.autoClose = sysIni.rule(AutoCloseKey, 0) == 1;
 }
 
 void SpeakingTime::change(int limitSeconds, bool autoClose, settings::SysIni &sysIni)
 {
-    const int limit = qBound(0, limitSeconds, MaxLimitSeconds);
-    if (limit != limit_)
-        sysIni.setRule(LimitKey, limit);
-    if (autoClose != autoClose_)
-        sysIni.setRule(AutoCloseKey, autoClose ? 1 : 0);
-    const bool changed = limit != limit_ || autoClose != autoClose_;
-    limit_ = limit;
-    autoClose_ = autoClose;
-    // The buttons take their colour from the new limit at once.
-    if (changed && !speakers_.empty())
-        emit ticked();
+    settings::SysIni::RuleValues values;
+    const Limit limit = toStore(limitSeconds, autoClose, values);
+    if (!values.empty())
+        sysIni.setRules(values);
+    take(limit);
 }
+
+SpeakingTime::Limit SpeakingTime::toStore(int limitSeconds, bool autoClose,
+                                          settings::SysIni::RuleValues &values) const
+{
+    const Limit limit{qBound(0, limitSeconds, MaxLimitSeconds), autoClose};
+    if (limit.seconds != limit_.seconds)
+        values.push_back({LimitKey, limit.seconds});
+    if (limit.autoClose != limit_.autoClose)
+        values.push_back({AutoCloseKey, limit.autoClose ? 1 : 0});
+    return limit;
+}
+
+void SpeakingTime::take(const Limit &stored)
+{
+    if (stored.seconds == limit_.seconds && stored.autoClose == limit_.autoClose)
+        return;
+    limit_ = stored;
+    if (!limit_.autoClose || limit_.seconds <= 0) {
+        heldBack_.fill(false);
+        toldHeldBack_ = false;
+    }
+    if (speakers_.empty())
+        return;
+    // The buttons take their colour from the new limit at once, and a speech already past
+    // a new limit is closed now.
+    emit ticked();
+    armLimit();
+}
+
+int SpeakingTime::warningSecondsOf(int limitSeconds)
+{
+    if (limitSeconds <= 0)
+        return 0;
+    return qBound(1, limitSeconds * WarningPercent / 100, MaxWarningSeconds);
+}
+
+qint64 SpeakingTime::elapsedMs(quint8 unit) const
+{
+    return since_[unit] < 0 ? 0 : qMax<qint64>(0, time_.monotonicMSecs() - since_[unit]);
+}
+
+int SpeakingTime::seconds(quint8 unit) const { return int(elapsedMs(unit) / 1000); }
 
 SpeakingTime::Level SpeakingTime::levelAt(int seconds) const
 {
-    if (limit_ <= 0)
+    if (limit_.seconds <= 0)
         return Level::Normal;
-    if (seconds >= limit_)
+    if (seconds >= limit_.seconds)
         return Level::Over;
-    if (seconds >= limit_ - WarningSeconds)
+    if (seconds >= limit_.seconds - warningSecondsOf(limit_.seconds))
         return Level::Warning;
     return Level::Normal;
 }
@@ -66,13 +106,12 @@ void SpeakingTime::micChanged(quint8 unit, bool open)
         end(unit);
         return;
     }
-    seconds_[unit] = 0;
-    // The speech that starts the timer is in step with it; a later one starts between ticks.
-    fresh_[unit] = timer_->isActive();
+    since_[unit] = time_.monotonicMSecs();
     speakers_.push_back(unit);
     if (!timer_->isActive())
         timer_->start();
     emit speechChanged(unit, true);
+    armLimit();
 }
 
 void SpeakingTime::allClosed()
@@ -85,32 +124,92 @@ void SpeakingTime::allClosed()
 
 void SpeakingTime::end(quint8 unit)
 {
-    seconds_[unit] = -1;
-    fresh_[unit] = false;
+    since_[unit] = -1;
+    heldBack_[unit] = false;
     speakers_.erase(std::find(speakers_.begin(), speakers_.end(), unit));
-    if (speakers_.empty())
+    if (speakers_.empty()) {
         timer_->stop();
+        limitTimer_.reset();
+    }
     emit speechChanged(unit, false);
+}
+
+void SpeakingTime::halt()
+{
+    halted_ = true;
+    timer_->stop();
+    limitTimer_.reset();
 }
 
 void SpeakingTime::tick()
 {
+    emit ticked();
+    // A close the link could not carry is tried again until it goes out.
+    const bool retry = std::any_of(speakers_.begin(), speakers_.end(),
+                                   [this](quint8 unit) { return heldBack_[unit]; });
+    if (retry)
+        closeDue();
+}
+
+void SpeakingTime::armLimit()
+{
+    limitTimer_.reset();
+    if (halted_ || !limit_.autoClose || limit_.seconds <= 0)
+        return;
+    const qint64 limitMs = qint64(limit_.seconds) * 1000;
+    qint64 next = -1;
+    for (quint8 unit : speakers_) {
+        if (heldBack_[unit])
+            continue;  // the ticks try it again
+        const qint64 left = qMax<qint64>(0, limitMs - elapsedMs(unit));
+        if (next < 0 || left < next)
+            next = left;
+    }
+    if (next < 0)
+        return;
+    limitTimer_ = time_.makeTimer(int(qMin<qint64>(next, MaxLimitSeconds * 1000LL)), true,
+                                  guardedHandler(&notifier_, [this] { closeDue(); }));
+    limitTimer_->start();
+}
+
+void SpeakingTime::closeDue()
+{
+    if (halted_ || !limit_.autoClose || limit_.seconds <= 0)
+        return;
+    const qint64 limitMs = qint64(limit_.seconds) * 1000;
     std::vector<quint8> due;
     for (quint8 unit : speakers_) {
-        if (fresh_[unit]) {
-            fresh_[unit] = false;
-            continue;
-        }
-        ++seconds_[unit];
-        if (autoClose_ && limit_ > 0 && seconds_[unit] >= limit_)
+        if (elapsedMs(unit) >= limitMs && panel_.state().MicOpen[unit] != 0)
             due.push_back(unit);
     }
-    emit ticked();
-    // Closed after the tick is shown, each as its button's click would close it; the flag
-    // drops before the command goes out, so a failing link cannot close it twice.
+    // Each as its button's click would close it. While the link is down the close would be
+    // dropped and the microphone stay on at the unit: the speech then goes on, shown over
+    // its limit, until a tick finds the link back and the close goes out.
+    QStringList waiting;
     for (quint8 unit : due) {
-        if (panel_.state().MicOpen[unit] != 0)
-            panel_.closeMic(unit);
+        if (panel_.tryCloseMic(unit)) {
+            heldBack_[unit] = false;
+            continue;
+        }
+        if (!heldBack_[unit])
+            waiting << QString::number(unit);
+        heldBack_[unit] = true;
+    }
+    const bool anyHeldBack = std::any_of(speakers_.begin(), speakers_.end(),
+                                         [this](quint8 unit) { return heldBack_[unit]; });
+    if (!anyHeldBack)
+        toldHeldBack_ = false;
+    armLimit();
+    if (!waiting.isEmpty() && !toldHeldBack_) {
+        toldHeldBack_ = true;
+        notifier_.notice(
+            language_
+                .text("与主机的连接已断开：话筒 %1 已到发言限时，但关闭命令发不出去，话筒仍然打开。"
+                      "连接恢复后会立即关闭。",
+                      "The link to the central unit is down: microphone %1 has reached its "
+                      "speaking time limit, but the close cannot be sent and the microphone "
+                      "is still on. It is closed as soon as the link is back.")
+                .arg(waiting.join(language_.text("、", ", "))));
     }
 }
 
@@ -118,6 +217,21 @@ QString SpeakingTime::clockText(int seconds)
 {
     const int s = qMax(0, seconds);
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<int> SpeakingTime::parseClockText(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,4})(?::(\\d{2}))?\\s*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int first = m.captured(1).toInt();
+    if (!m.hasCaptured(2))
+        return first;
+    const int seconds = m.captured(2).toInt();
+    if (seconds >= 60)
+        return std::nullopt;
+    return first * 60 + seconds;
 }
 
 }  // namespace tavenra::conference

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/notifier.h"
+#include "base/state.h"
 #include "base/time.h"
 #include "conference/micpanel.h"
 #include "settings/sysini.h"
@@ -10,76 +11,116 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tavenra::conference {
 
-// How long each open microphone has been speaking, on one timer for the whole panel. A
-// speech starts when the console takes a unit's microphone as open (MicOpen goes from 0 to
-// another value, by a click or by a status report) and ends when it takes it as closed.
-// With a limit set, a speech turns to a warning 30 s before it and is over at it; with the
-// automatic close on, the unit is then closed as a click would close it.
+// How long each open microphone has been speaking. A speech starts when the console takes a
+// unit's microphone as open (MicOpen goes from 0 to another value, by a click or by a status
+// report) and ends when it takes it as closed; its length is measured from the moment it
+// started, on a clock that only moves forward, so the buttons, the limit and the meeting
+// records agree. One timer for the whole panel moves the buttons on once a second. With a
+// limit set, a speech turns to a warning for the last share of it and is over at it; with
+// the automatic close on, the unit is then closed as a click would close it, at the limit
+// itself.
 //
 // Owns the speeches and the limit settings ([Rules] SpeechLimit, SpeechAutoClose).
 class SpeakingTime : public QObject {
     Q_OBJECT
 public:
     static constexpr int TickMs = 1000;
-    static constexpr int WarningSeconds = 30;
     static constexpr int MaxLimitSeconds = 3600;
+    // The warning takes the last fifth of a limit, and never more than 30 s: a 30 s limit is
+    // not amber from its first second.
+    static constexpr int WarningPercent = 20;
+    static constexpr int MaxWarningSeconds = 30;
 
     enum class Level : quint8 { Normal, Warning, Over };
 
-    SpeakingTime(MicPanel &panel, TimeSource &time, Notifier &notifier, QObject *parent = nullptr);
+    SpeakingTime(const LanguageState &language, MicPanel &panel, TimeSource &time,
+                 Notifier &notifier, QObject *parent = nullptr);
     ~SpeakingTime() override;
 
     // Start-up: the limit and the automatic close from [Rules]; missing or out of range: off.
     void load(const settings::SysIni &sysIni);
-    // The rules dialog. Stores what changed; throws tavenra::Error when Sys.ini cannot be
-    // written, the settings in force then stay as they were. Takes effect at once.
+    // The rules dialog. Stores what changed in one write of Sys.ini; throws tavenra::Error
+    // when it cannot be written, the file and the settings in force then stay as they were.
+    // Takes effect at once.
     void change(int limitSeconds, bool autoClose, settings::SysIni &sysIni);
-    int limitSeconds() const { return limit_; }  // 0: no limit
-    bool autoClose() const { return autoClose_; }
+    // change in two steps, for storing it in one write with other settings: the settings as
+    // they will be, with the keys that differ from those in force added to values; then,
+    // once values are stored, take puts them in force.
+    struct Limit {
+        int seconds = 0;  // 0: no limit
+        bool autoClose = false;
+    };
+    Limit toStore(int limitSeconds, bool autoClose, settings::SysIni::RuleValues &values) const;
+    void take(const Limit &stored);
 
-    bool speaking(quint8 unit) const { return seconds_[unit] >= 0; }
-    // Whole seconds of the unit's speech so far (0 while it is not speaking).
-    int seconds(quint8 unit) const { return qMax(0, seconds_[unit]); }
-    Level level(quint8 unit) const { return levelAt(seconds(unit)); }
+    int limitSeconds() const { return limit_.seconds; }  // 0: no limit
+    bool autoClose() const { return limit_.autoClose; }
+
+    // The seconds before a limit at which its warning starts.
+    static int warningSecondsOf(int limitSeconds);
+
+    bool speaking(quint8 unit) const { return since_[unit] >= 0; }
+    // Whole seconds of the unit's speech so far, from its start (0 while it is not speaking).
+    int seconds(quint8 unit) const;
+    Level level(quint8 unit) const
+    {
+        return speaking(unit) ? levelAt(seconds(unit)) : Level::Normal;
+    }
     Level levelAt(int seconds) const;
     // The units speaking now, in the order they began.
     const std::vector<quint8> &speakers() const { return speakers_; }
     // The timer runs while anyone speaks.
     bool running() const { return timer_->isActive(); }
+    // An automatic close that is due but could not go out: the link is down.
+    bool closeHeldBack(quint8 unit) const { return heldBack_[unit]; }
     // The console is closing: no automatic close goes out any more.
-    void halt() { timer_->stop(); }
+    void halt();
 
-    // One second has passed: every speech moves on by one, except those begun since the last
-    // tick (they count from the next), so a time is never more than it has been.
+    // One second has passed: the buttons show the speeches' times anew, and a close held
+    // back by the link is tried again.
     void tick();
 
     // m:ss, as the buttons show it.
     static QString clockText(int seconds);
+    // A time as the operator types it: whole seconds ("90") or m:ss ("1:30"). Nothing for
+    // anything else.
+    static std::optional<int> parseClockText(const QString &text);
 
 signals:
     // A unit began speaking or stopped.
     void speechChanged(quint8 unit, bool speaking);
-    // Every speech moved on one second.
+    // Every speech moved on.
     void ticked();
 
 private:
     void micChanged(quint8 unit, bool open);
     void allClosed();
     void end(quint8 unit);
+    qint64 elapsedMs(quint8 unit) const;
+    // The automatic closes that are due now go out; the timer waits for the next one.
+    void closeDue();
+    void armLimit();
 
+    const LanguageState &language_;
     MicPanel &panel_;
+    TimeSource &time_;
+    Notifier &notifier_;
     std::unique_ptr<Timer> timer_;
-    // Seconds by unit: -1 not speaking.
-    std::array<int, 256> seconds_;
-    // Begun after the last tick: the next tick starts its count instead of raising it.
-    std::array<bool, 256> fresh_{};
+    // Waits for the next speech to reach the limit; made anew for each wait.
+    std::unique_ptr<Timer> limitTimer_;
+    // When each unit's speech began, on the monotonic clock: -1 not speaking.
+    std::array<qint64, 256> since_;
+    std::array<bool, 256> heldBack_{};
     std::vector<quint8> speakers_;
-    int limit_ = 0;
-    bool autoClose_ = false;
+    Limit limit_;
+    // The operator has been told that a close waits for the link; once per outage.
+    bool toldHeldBack_ = false;
+    bool halted_ = false;
 };
 
 }  // namespace tavenra::conference

@@ -46,7 +46,7 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     : QObject(parent), options_(std::move(options)), notifier_(notifier), time_(time),
       serial_(serial), appDir_(options_.appDir), sysIni_(appDir_, language_.state()),
       dispatcher_(*this), link_(language_.state(), serial, udp, dispatcher_, notifier),
-      panel_(link_), speakingTime_(panel_, time, notifier),
+      panel_(link_), speakingTime_(language_.state(), panel_, time, notifier),
       speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
       db_(language_.state(), appDir_, panel_.state()),
       unitCheck_(language_.state(), link_, panel_, db_, time, notifier),
@@ -64,6 +64,21 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     connect(&link_, &link::Link::linkStatus, this, &Core::linkStatus);
     connect(&speechMode_, &conference::SpeechMode::readTimedOut, this,
             [this] { camera_.readTimedOut(); });
+    // Said at once, and answered before the console goes on: at the shutdown these are the
+    // quit sequence's bytes, and the central unit may still hold the console's session.
+    connect(&serial_, &link::SerialTransport::outputDiscarded, this, [this](const QString &device) {
+        notifier_.error(
+            language_.state()
+                .text("串口 %1 在 1 秒内没有把数据发完，已强行关闭，未发出的数据已丢弃。"
+                      "中央单元可能没有收到最后的命令（例如退出命令）；请检查该设备"
+                      "及其连线，必要时重新启动中央单元。",
+                      "The serial port %1 did not send its last bytes within 1 s: it "
+                      "was closed anyway and the bytes not yet sent were discarded. "
+                      "The central unit may not have received the last commands "
+                      "(such as the quit sequence); check the device and its cable, "
+                      "and restart the central unit if need be.")
+                .arg(device));
+    });
 
     // The start-up sequence up to the windows: fixed formats, the language, the password,
     // and no central unit found yet.

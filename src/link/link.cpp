@@ -52,6 +52,22 @@ void Link::route(const QByteArray &bytes)
     udp_.send(bytes, *host, port);
 }
 
+bool Link::canSend() const
+{
+    if (shutDown_)
+        return false;
+    if (state_.NetMode != 1)
+        return serial_.isOpen();
+    if (!udp_.isBound() || !ipv4Address(state_.RemoteHost))
+        return false;
+    try {
+        parsePort(state_.RemotePort, language_);
+    } catch (const Error &) {
+        return false;
+    }
+    return true;
+}
+
 void Link::resetConnection()
 {
     state_.DeviceConnected = 0;

@@ -37,6 +37,10 @@ public:
     // waiting in a Delay when the console closes must not reopen what the quit closed.
     void shutDown() { shutDown_ = true; }
     bool isShutDown() const { return shutDown_; }
+    // Whether a message sent now would be handed to a transport: the serial port is open, or
+    // on the network link the socket is bound and the central unit's address usable. When
+    // not, a send is dropped (or refused) and nothing reaches the central unit.
+    bool canSend() const;
 
     // Start-up: no central unit found yet, the first connect reply still to come.
     void resetConnection();

@@ -6,15 +6,42 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <memory>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tavenra::link {
 
+namespace {
+
+// Runs drain on a copy of the handle, on a thread of its own, and waits for it at most
+// timeoutMs. A drain that does not end keeps its thread and its copy of the handle until it
+// does; the system's last close of the device (which may itself wait for the bytes) then
+// happens there too, not on the window thread.
+bool drainWithin(const QtSerialTransport::Drain &drain, int handle, int timeoutMs)
+{
+    const int copy = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return false;
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> done = ended->get_future();
+    std::thread([drain, copy, ended] {
+        drain(copy);
+        ::close(copy);
+        ended->set_value();
+    }).detach();
+    return done.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+}
+
+}  // namespace
+
 QtSerialTransport::QtSerialTransport(QObject *parent, Drain drain)
-    : SerialTransport(parent),
+    : SerialTransport(parent), blocks_([this](const QByteArray &b) { handOn(b); }),
       drain_(drain ? std::move(drain) : Drain([](int handle) { ::tcdrain(handle); }))
 {
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialTransport::onError);
@@ -59,11 +86,9 @@ void QtSerialTransport::open(const QString &device)
     reader_ = std::make_unique<SerialReader>(readHandle, ReadBufferBytes);
     const quint64 session = ++session_;
     SerialReader *reader = reader_.get();
-    connect(reader, &SerialReader::block, this, [this, session, reader](const QByteArray &b) {
-        if (session != session_)
-            return;
-        reader->taken(b.size());
-        emit blockReceived(b);
+    connect(reader, &SerialReader::block, this, [this, session](const QByteArray &b) {
+        if (session == session_)
+            blocks_.push(b);
     });
     connect(reader, &SerialReader::lost, this, [this, session] {
         if (session == session_)
@@ -77,6 +102,7 @@ void QtSerialTransport::close()
     // A partial block is gone with the reader; blocks it handed on but not yet delivered
     // belong to the old session and are dropped.
     ++session_;
+    blocks_.clear();
     reader_.reset();
     if (!port_.isOpen())
         return;
@@ -84,9 +110,24 @@ void QtSerialTransport::close()
     // quit sequence, a probe) must leave at 2400 baud first. flush() only hands them to the
     // driver.
     port_.flush();
-    if (port_.handle() >= 0)
-        drain_(int(port_.handle()));
+    const int handle = int(port_.handle());
+    bool discarded = false;
+    if (handle >= 0 && !drainWithin(drain_, handle, DrainTimeoutMs)) {
+        // What the device did not take is dropped: this also ends a drain still waiting for
+        // it, where the driver allows.
+        ::tcflush(handle, TCOFLUSH);
+        discarded = true;
+    }
     port_.close();
+    if (discarded)
+        emit outputDiscarded(device_);
+}
+
+void QtSerialTransport::handOn(const QByteArray &block)
+{
+    if (reader_)
+        reader_->taken(block.size());
+    emit blockReceived(block);
 }
 
 bool QtSerialTransport::isOpen() const { return port_.isOpen(); }

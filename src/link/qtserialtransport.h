@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/blockqueue.h"
 #include "link/transport.h"
 
 #include <QSerialPort>
@@ -23,8 +24,12 @@ public:
 
     // Waits until every byte written to the port's handle has left the wire.
     using Drain = std::function<void(int handle)>;
+    // The longest a close waits for the drain. The last thing written before a close is the
+    // quit sequence's last frame, 7 bytes, about 30 ms at 2400 baud: a device that has not
+    // taken it in a second is wedged, and waiting longer would hold the console for ever.
+    static constexpr int DrainTimeoutMs = 1000;
 
-    // drain defaults to tcdrain().
+    // drain defaults to tcdrain(); it runs on a thread of its own, on a copy of the handle.
     explicit QtSerialTransport(QObject *parent = nullptr, Drain drain = {});
     ~QtSerialTransport() override;
 
@@ -36,12 +41,15 @@ public:
     void write(const QByteArray &bytes) override;
 
 private:
+    void handOn(const QByteArray &block);
     void onError(QSerialPort::SerialPortError error);
     void onLost();
 
     QSerialPort port_;
     QString device_;
     std::unique_ptr<SerialReader> reader_;
+    // The reader's blocks, handed on at most BlocksPerTurn in a turn of the loop.
+    BlockQueue blocks_;
     // Counts the openings: a block read before the port was closed is not handed on after.
     quint64 session_ = 0;
     Drain drain_;

@@ -34,7 +34,8 @@ void QtUdpTransport::send(const QByteArray &datagram, const QHostAddress &host, 
 
 void QtUdpTransport::onReadyRead()
 {
-    while (socket_.hasPendingDatagrams()) {
+    // The rest stay in the socket, whose notifier calls again at the next turn of the loop.
+    for (int n = 0; n < BlocksPerTurn && socket_.hasPendingDatagrams(); ++n) {
         const QNetworkDatagram d = socket_.receiveDatagram();
         if (d.isValid())
             emit datagramReceived(d.data(), d.senderAddress());

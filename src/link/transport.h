@@ -7,6 +7,12 @@
 
 namespace tavenra::link {
 
+// The most received blocks (serial blocks, datagrams) handed on in one turn of the event
+// loop; the rest wait for the next turn. A central unit that floods the link would otherwise
+// hold the window thread for as long as blocks keep coming, while timers, paced walks and
+// repaints wait, and the records commit once for all of them.
+constexpr int BlocksPerTurn = 32;
+
 // The serial side of the link: a port opened by device name with the fixed settings,
 // ordered writes, and received bytes handed on as blocks.
 class SerialTransport : public QObject {
@@ -27,6 +33,9 @@ signals:
     void blockReceived(const QByteArray &block);
     // The device went away under an open port (a pulled adapter).
     void portLost(const QString &device);
+    // The port was closed before the device took the last bytes written (it did not take
+    // them within the time given): they were discarded.
+    void outputDiscarded(const QString &device);
 };
 
 // The network side: one socket bound to every local IPv4 address.

@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <map>
+
 namespace tavenra::participants {
 
 namespace {
@@ -108,9 +110,8 @@ void ParticipantDb::checkFile(const QString &file) const
                       "   mdb-export \"%2\" mt1 > mt1.csv\n"
                       "   mdb-export \"%2\" mt2 > mt2.csv\n"
                       "3. 再次执行 ./run，它会在 %3 建立新的人员数据库。\n"
-                      "4. 在“人员管理”页用“名单导入/导出”→“导入 CSV 名单…”把 mt1.csv 导入 "
-                      "mt1、mt2.csv "
-                      "导入 mt2。",
+                      "4. 在“人员管理”页用“名单导入/导出”→“导入 CSV 名单…”把 mt1.csv "
+                      "导入中文名单、mt2.csv 导入英文名单。",
                       "%1 is an Access (Jet) database of an earlier console, which this console "
                       "cannot use as it is; the file was left unchanged.\n\n"
                       "To bring its participants over:\n"
@@ -121,7 +122,8 @@ void ParticipantDb::checkFile(const QString &file) const
                       "   mdb-export \"%2\" mt2 > mt2.csv\n"
                       "3. Run ./run again: it makes a new participant database in %3.\n"
                       "4. On the page \"Management of participant\", use \"Participant list\" > "
-                      "\"Import a CSV list…\" to import mt1.csv into mt1 and mt2.csv into mt2.")
+                      "\"Import a CSV list…\" to import mt1.csv into the Chinese list and "
+                      "mt2.csv into the English list.")
                 .arg(shown, old, folder));
     }
     if (!head.startsWith(sqliteHeader))
@@ -459,7 +461,8 @@ int ParticipantDb::importList(const ParticipantList &list, const QString &table)
     return int(list.rows.size());
 }
 
-int ParticipantDb::exportList(const QString &table, const QString &path)
+ParticipantDb::Exported ParticipantDb::exportList(const QString &table, const QString &path,
+                                                  ExportRows which)
 {
     if (!isOpen())
         throw failure(language_.text("数据库未打开", "the database is not open"));
@@ -471,31 +474,75 @@ int ParticipantDb::exportList(const QString &table, const QString &path)
         return db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
     };
     const QString quotedTable = db.driver()->escapeIdentifier(table, QSqlDriver::TableName);
+    const QString address = name(fieldColumn(Address, english));
     // A row still being edited in the grid goes out as the operator sees it.
     model_.submitRow();
 
     QSqlQuery rows(db);
     rows.setForwardOnly(true);
-    if (!rows.exec(QStringLiteral("select * from %1 order by %2, rowid")
-                       .arg(quotedTable, name(fieldColumn(Address, english)))))
+    const std::vector<int> online = onlineAddresses(panel_.MicOLList);
+    QString where;
+    if (which == ExportRows::Listed) {
+        // The rows the page shows, and every participant besides.
+        QStringList marks;
+        for (size_t i = 0; i < online.size(); ++i)
+            marks << QStringLiteral("?");
+        where = QStringLiteral(" where trim(coalesce(%1, '')) <> ''")
+                    .arg(name(fieldColumn(Name, english)));
+        if (!online.empty())
+            where += QStringLiteral(" or %1 in (%2)").arg(address, marks.join(QLatin1Char(',')));
+    }
+    if (!rows.prepare(QStringLiteral("select * from %1%2 order by %3, rowid")
+                          .arg(quotedTable, where, address)))
+        throw failure(rows.lastError().text());
+    if (which == ExportRows::Listed) {
+        for (int a : online)
+            rows.addBindValue(a);
+    }
+    if (!rows.exec())
         throw failure(rows.lastError().text());
     const QSqlRecord record = rows.record();
     QStringList header;
     for (int c = 0; c < record.count(); ++c)
         header << record.fieldName(c);
+    const int addressColumn = record.indexOf(fieldColumn(Address, english));
     const int nameColumn = record.indexOf(fieldColumn(Name, english));
+    Exported exported;
     QList<QStringList> cells;
+    const auto add = [&](const QStringList &row) {
+        cells << row;
+        ++exported.rows;
+        if (nameColumn < 0 || row.value(nameColumn).trimmed().isEmpty())
+            ++exported.unnamed;
+    };
+    // The template: every address in order, its rows or the address alone.
+    std::map<int, QList<QStringList>> seats;
     while (rows.next()) {
-        // Rows without a name are places kept for units, not participants.
-        if (nameColumn >= 0 && rows.value(nameColumn).toString().trimmed().isEmpty())
-            continue;
         QStringList row;
         for (int c = 0; c < record.count(); ++c)
             row << rows.value(c).toString();
-        cells << row;
+        if (which == ExportRows::Listed) {
+            add(row);
+            continue;
+        }
+        bool isAddress = false;
+        const int a = rows.value(addressColumn).toInt(&isAddress);
+        if (isAddress && a >= 0 && a <= 255)
+            seats[a] << row;  // a row of no address is no seat of a list
     }
     if (rows.lastError().isValid())
         throw failure(rows.lastError().text());
+    for (int a = 0; which == ExportRows::Template && a <= 255; ++a) {
+        if (const auto seat = seats.find(a); seat != seats.end()) {
+            for (const QStringList &row : seat->second)
+                add(row);
+            continue;
+        }
+        QStringList row;
+        for (int c = 0; c < record.count(); ++c)
+            row << (c == addressColumn ? QString::number(a) : QString());
+        add(row);
+    }
 
     const QByteArray csv = participantCsv(header, cells);
     QSaveFile out(path);
@@ -512,7 +559,7 @@ int ParticipantDb::exportList(const QString &table, const QString &path)
     }
     if (!out.commit())
         throw cannotWrite(out.errorString());
-    return int(cells.size());
+    return exported;
 }
 
 }  // namespace tavenra::participants

@@ -101,10 +101,23 @@ public:
     // The grid shows the online units again afterwards. Returns the number of addresses
     // written. Throws tavenra::Error naming the file; nothing is written then.
     int importList(const ParticipantList &list, const QString &table);
-    // Writes the participants of mt1 or mt2 (the rows with a name, by address) to a CSV file
-    // under the table's column names, in one piece. Returns the number of rows written.
-    // Throws tavenra::Error naming the file that failed.
-    int exportList(const QString &table, const QString &path);
+    // Which rows an export writes.
+    enum class ExportRows {
+        // The participants (the rows with a name) and the rows of the units online, as the
+        // participant page shows them, names still empty or not.
+        Listed,
+        // One row for every address 0..255: the table's row, or the address alone; a list to
+        // fill in.
+        Template,
+    };
+    struct Exported {
+        int rows = 0;     // written under the header
+        int unnamed = 0;  // of which without a name
+    };
+    // Writes these rows of mt1 or mt2, by address, to a CSV file under the table's column
+    // names, in one piece. Throws tavenra::Error naming the file that failed.
+    Exported exportList(const QString &table, const QString &path,
+                        ExportRows which = ExportRows::Listed);
 
 private:
     Error failure(const QString &reason) const;

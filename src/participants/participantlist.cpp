@@ -1,10 +1,18 @@
 #include "participants/participantlist.h"
 
+#include "base/error.h"
 #include "settings/gb18030.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavenra::participants {
 
@@ -175,7 +183,8 @@ ParticipantList readParticipantList(const QByteArray &bytes, const LanguageState
     ParticipantList list;
     const QString text = decode(bytes, &list.encoding);
     const auto fail = [&](int line, const QString &message) {
-        list.errors.push_back({line, message});
+        if (list.errorCount++ < MaxListErrors)
+            list.errors.push_back({line, message});
     };
 
     std::vector<Record> all = records(text, separatorOf(text));
@@ -265,12 +274,77 @@ ParticipantList readParticipantList(const QByteArray &bytes, const LanguageState
             fail(r.line, language.text("缺少姓名。", "The name is missing."));
             row.faulty = true;
         }
-        list.rows.push_back(std::move(row));
+        // Past the rows a list can hold, the rest are checked and counted, not kept.
+        if (++list.rowCount == MaxListRows + 1)
+            fail(r.line, language
+                             .text("名单最多 %1 行（每个地址一行），从这一行起超出。",
+                                   "A list holds at most %1 rows (one per address); the rows "
+                                   "from this line on are too many.")
+                             .arg(MaxListRows));
+        if (list.rows.size() < size_t(MaxListRows))
+            list.rows.push_back(std::move(row));
     }
     if (list.rows.empty() && list.errors.empty())
         fail(0, language.text("文件中只有表头，没有人员。",
                               "The file has a header and no participants."));
     return list;
+}
+
+ParticipantList readParticipantListFile(const QString &path, const LanguageState &language)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto cannotRead = [&](const QString &reason) {
+        return Error(
+            language.text("无法读取文件 %1：%2", "Cannot read the file %1: %2").arg(shown, reason));
+    };
+    // Opened without waiting: the opening of a pipe would wait for a writer.
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0)
+        throw cannotRead(QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        throw cannotRead(file.errorString());
+    }
+    struct stat status = {};
+    if (::fstat(handle, &status) != 0)
+        throw cannotRead(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        throw Error(language
+                        .text("%1 不是普通文件（而是设备、管道或文件夹），不能作为名单导入。",
+                              "%1 is not a regular file (it is a device, a pipe or a folder), "
+                              "so it cannot be imported as a list.")
+                        .arg(shown));
+    // One byte past the limit tells a file at the limit from a larger one.
+    const QByteArray bytes = file.read(MaxListBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw cannotRead(file.errorString());
+    if (bytes.size() > MaxListBytes)
+        throw Error(
+            language
+                .text("文件 %1 大于 %2 MiB，不能作为名单导入：名单最多 %3 行（每个地址一行），"
+                      "远小于此。请确认选择的是人员名单。",
+                      "The file %1 is larger than %2 MiB, the most a participant list "
+                      "may be (a list holds at most %3 rows, one per address, far less "
+                      "than that). Check that this is the participant list.")
+                .arg(shown)
+                .arg(MaxListBytes / (1024 * 1024))
+                .arg(MaxListRows));
+    if (isAccessFile(bytes.left(64)))
+        throw Error(language
+                        .text("%1 是 Access 数据库，不是 CSV 文件。请先用 mdb-export "
+                              "把其中的表导出为 CSV。",
+                              "%1 is an Access database, not a CSV file. Export its "
+                              "tables to CSV with mdb-export first.")
+                        .arg(shown));
+    return readParticipantList(bytes, language);
+}
+
+QString listName(const QString &table, const LanguageState &language)
+{
+    return table == QLatin1String("mt2") ? language.text("英文名单", "English list")
+                                         : language.text("中文名单", "Chinese list");
 }
 
 QByteArray participantCsv(const QStringList &header, const QList<QStringList> &rows)

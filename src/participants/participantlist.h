@@ -32,15 +32,22 @@ struct ListError {
     QString text;
 };
 
+// A list holds one row per address: no more rows than addresses.
+constexpr int MaxListRows = 256;
+// The errors of a list kept by line; a file of many faulty rows has its count besides.
+constexpr int MaxListErrors = 500;
+
 // A participant list read from a CSV file, checked, and nothing written yet.
 struct ParticipantList {
     QString encoding;                    // as detected: "UTF-8 (BOM)", "UTF-8" or "GBK"
     std::array<bool, FieldCount> has{};  // the fields the file has a column for
     int englishColumns = 0;              // header names of mt2 (the rest are mt1's)
     int chineseColumns = 0;
-    QStringList ignoredColumns;  // header names that are no field
-    std::vector<ListRow> rows;
-    std::vector<ListError> errors;
+    QStringList ignoredColumns;     // header names that are no field
+    std::vector<ListRow> rows;      // the first MaxListRows rows of the file
+    int rowCount = 0;               // the rows of the file (a list of more has an error)
+    std::vector<ListError> errors;  // the first MaxListErrors errors
+    int errorCount = 0;             // all of them
 
     // The list can be imported: rows, and no error at all.
     bool importable() const { return errors.empty() && !rows.empty(); }
@@ -48,8 +55,9 @@ struct ParticipantList {
     bool englishHeaders() const { return englishColumns > chineseColumns; }
 };
 
-// Largest list file taken: far beyond 256 rows of any width.
-constexpr qint64 MaxListBytes = 4 * 1024 * 1024;
+// Largest list file taken: 256 rows of the six columns, each a long text, take some tens of
+// KiB; a file larger than this is no participant list, and is not read further.
+constexpr qint64 MaxListBytes = 1024 * 1024;
 
 // Reads a CSV list: the encoding detected (UTF-8 with or without BOM, else GBK), the
 // separator taken from the header line (comma, semicolon or tab), columns matched by their
@@ -57,6 +65,14 @@ constexpr qint64 MaxListBytes = 4 * 1024 * 1024;
 // given twice, a missing name; the errors name their line. Messages in the operator's
 // language.
 ParticipantList readParticipantList(const QByteArray &bytes, const LanguageState &language);
+
+// The same from a file: only a regular file (a device or a pipe would never end, or never
+// begin), read up to MaxListBytes; a larger file, an Access database or one that cannot be
+// read is refused with tavenra::Error naming the file, in the operator's language.
+ParticipantList readParticipantListFile(const QString &path, const LanguageState &language);
+
+// What the operator calls mt1 or mt2: the Chinese or the English list.
+QString listName(const QString &table, const LanguageState &language);
 
 // A CSV file of these rows under this header: UTF-8 with BOM, CRLF, quoted where needed.
 // A cell that a spreadsheet would take for a formula is kept as text with a leading "'",

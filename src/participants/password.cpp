@@ -149,12 +149,18 @@ bool parseArgon2id(const QString &stored, Argon2Cost *cost)
     return true;
 }
 
+// A known prefix, whole or cut short: a value cut inside the prefix ("$argon2id" with
+// nothing after it) is what is left of a hash, and would otherwise be taken for a plain
+// password that anyone reading the file could type.
 bool hasKnownPrefix(const QString &stored)
 {
-    if (stored.startsWith(Pbkdf2Prefix) || stored.startsWith(Argon2idPrefix))
+    const auto known = [&stored](const QString &prefix) {
+        return stored.startsWith(prefix) || (!stored.isEmpty() && prefix.startsWith(stored));
+    };
+    if (known(Pbkdf2Prefix) || known(Argon2idPrefix))
         return true;
     for (const QString &prefix : OtherArgon2Prefixes) {
-        if (stored.startsWith(prefix))
+        if (known(prefix))
             return true;
     }
     return false;

@@ -13,8 +13,9 @@ namespace tavenra::participants {
 //   bytes, as earlier versions of this console stored it; still accepted;
 // - anything without a known prefix: a plain password from an earlier console; accepted.
 // A value with a known prefix that does not parse, or asks for more work than the caps
-// below, is damaged: no entry matches it, never even compared as plain text, so a damaged
-// hash cannot be used as a password by typing what the file shows.
+// below, is damaged, and so is a value cut inside such a prefix ("$argon2id", "$pbkdf2",
+// even "$"): no entry matches it, never even compared as plain text, so a damaged hash
+// cannot be used as a password by typing what the file shows.
 enum class StoredForm { Plain, Argon2id, Pbkdf2, Damaged };
 
 struct Argon2Cost {

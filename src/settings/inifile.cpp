@@ -102,6 +102,73 @@ bool breaksTheLine(const QString &text)
            text.contains(QChar(0));
 }
 
+// content with the key set to value: its line replaced in place, or added after the last
+// line of its section, or in a new section at the end. Every other line stays as it was.
+QByteArray withValue(const QByteArray &content, const QString &section, const QString &key,
+                     const QString &value)
+{
+    const bool crlf = content.isEmpty() || content.contains("\r\n");
+    const QList<QByteArrayView> lines = linesOf(content);
+    const FileName sectionName(section);
+    const FileName keyName(key);
+    const QByteArrayView wantedSection = sectionName.view();
+    const QByteArrayView wantedKey = keyName.view();
+    const QByteArray encoded = toGb18030(value);
+    const QByteArrayView eol = crlf ? QByteArrayView("\r") : QByteArrayView();
+
+    qsizetype sectionLine = -1;    // header of the section
+    qsizetype lastInSection = -1;  // last non-blank line of the section
+    qsizetype keyLine = -1;        // the key's line in the section
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines.size() && keyLine < 0; ++i) {
+        QByteArrayView name;
+        if (sectionOf(lines[i], &name)) {
+            if (inSection)
+                break;
+            inSection = sameName(name, wantedSection);
+            if (inSection) {
+                sectionLine = i;
+                lastInSection = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        QByteArrayView k;
+        if (keyOf(lines[i], &k, nullptr) && sameName(k, wantedKey))
+            keyLine = i;
+        else if (!stripCr(lines[i]).trimmed().isEmpty())
+            lastInSection = i;
+    }
+
+    // Every line as it was, one replaced or one added; each ends with a line feed.
+    QByteArray data;
+    data.reserve(content.size() + wantedSection.size() + wantedKey.size() + encoded.size() + 16);
+    const auto addLine = [&data, eol](std::initializer_list<QByteArrayView> parts) {
+        for (QByteArrayView part : parts)
+            data.append(part);
+        data.append(eol).append('\n');
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == keyLine) {
+            // Keep the key's own spelling.
+            const QByteArrayView t = stripCr(lines[i]);
+            addLine({t.first(t.indexOf('=')), "=", encoded});
+        } else {
+            data.append(lines[i]).append('\n');
+        }
+        if (keyLine < 0 && i == lastInSection)
+            addLine({wantedKey, "=", encoded});
+    }
+    if (sectionLine < 0) {
+        if (!lines.isEmpty() && !stripCr(lines.last()).trimmed().isEmpty())
+            addLine({});
+        addLine({"[", wantedSection, "]"});
+        addLine({wantedKey, "=", encoded});
+    }
+    return data;
+}
+
 }  // namespace
 
 IniFile::IniFile(QString path, const LanguageState &language)
@@ -167,74 +234,24 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    if (breaksTheLine(section) || breaksTheLine(key) || breaksTheLine(value)) {
-        throw Error(language_
-                        .text("无法写入文件 %1：[%2] %3 的值含有换行或空字符。",
-                              "Cannot write file %1: the value of [%2] %3 contains a line "
-                              "break or a NUL character.")
-                        .arg(inMemory_ ? QStringLiteral("Sys.ini") : path_, section, key));
-    }
-    const QByteArray content = bytes();
-    const bool crlf = content.isEmpty() || content.contains("\r\n");
-    const QList<QByteArrayView> lines = linesOf(content);
-    const FileName sectionName(section);
-    const FileName keyName(key);
-    const QByteArrayView wantedSection = sectionName.view();
-    const QByteArrayView wantedKey = keyName.view();
-    const QByteArray encoded = toGb18030(value);
-    const QByteArrayView eol = crlf ? QByteArrayView("\r") : QByteArrayView();
+    writeStrings({{section, key, value}});
+}
 
-    qsizetype sectionLine = -1;    // header of the section
-    qsizetype lastInSection = -1;  // last non-blank line of the section
-    qsizetype keyLine = -1;        // the key's line in the section
-    bool inSection = false;
-    for (qsizetype i = 0; i < lines.size() && keyLine < 0; ++i) {
-        QByteArrayView name;
-        if (sectionOf(lines[i], &name)) {
-            if (inSection)
-                break;
-            inSection = sameName(name, wantedSection);
-            if (inSection) {
-                sectionLine = i;
-                lastInSection = i;
-            }
-            continue;
+void IniFile::writeStrings(const QList<Entry> &entries)
+{
+    for (const Entry &e : entries) {
+        if (breaksTheLine(e.section) || breaksTheLine(e.key) || breaksTheLine(e.value)) {
+            throw Error(language_
+                            .text("无法写入文件 %1：[%2] %3 的值含有换行或空字符。",
+                                  "Cannot write file %1: the value of [%2] %3 contains a line "
+                                  "break or a NUL character.")
+                            .arg(inMemory_ ? QStringLiteral("Sys.ini") : path_, e.section, e.key));
         }
-        if (!inSection)
-            continue;
-        QByteArrayView k;
-        if (keyOf(lines[i], &k, nullptr) && sameName(k, wantedKey))
-            keyLine = i;
-        else if (!stripCr(lines[i]).trimmed().isEmpty())
-            lastInSection = i;
     }
-
-    // Every line as it was, one replaced or one added; each ends with a line feed.
-    QByteArray data;
-    data.reserve(content.size() + wantedSection.size() + wantedKey.size() + encoded.size() + 16);
-    const auto addLine = [&data, eol](std::initializer_list<QByteArrayView> parts) {
-        for (QByteArrayView part : parts)
-            data.append(part);
-        data.append(eol).append('\n');
-    };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i == keyLine) {
-            // Keep the key's own spelling.
-            const QByteArrayView t = stripCr(lines[i]);
-            addLine({t.first(t.indexOf('=')), "=", encoded});
-        } else {
-            data.append(lines[i]).append('\n');
-        }
-        if (keyLine < 0 && i == lastInSection)
-            addLine({wantedKey, "=", encoded});
-    }
-    if (sectionLine < 0) {
-        if (!lines.isEmpty() && !stripCr(lines.last()).trimmed().isEmpty())
-            addLine({});
-        addLine({"[", wantedSection, "]"});
-        addLine({wantedKey, "=", encoded});
-    }
-    store(data);
+    QByteArray content = bytes();
+    for (const Entry &e : entries)
+        content = withValue(content, e.section, e.key, e.value);
+    store(content);
 }
 
 void IniFile::store(const QByteArray &data)

@@ -37,6 +37,16 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
 
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    // Several keys in one replacement of the file, each written as writeString writes it:
+    // either all of them reach the file or (it throws, as writeString does) none does. A
+    // setting made of several keys never lies on disk half changed.
+    void writeStrings(const QList<Entry> &entries);
+
 private:
     void store(const QByteArray &data);
 

@@ -122,4 +122,13 @@ void SysIni::setRule(const char *key, int value)
     file_.writeInteger(Rules, QLatin1String(key), value);
 }
 
+void SysIni::setRules(const RuleValues &values)
+{
+    QList<IniFile::Entry> entries;
+    entries.reserve(qsizetype(values.size()));
+    for (const RuleValue &v : values)
+        entries.append({Rules, QLatin1String(v.key), QString::number(v.value)});
+    file_.writeStrings(entries);
+}
+
 }  // namespace tavenra::settings

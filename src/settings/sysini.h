@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace tavenra::settings {
 
 // Sys.ini beside the program: every key the console reads or writes, with its default.
@@ -50,6 +52,14 @@ public:
     // that do not know the section pass it over, and without it everything runs as before.
     int rule(const char *key, int defaultValue) const;
     void setRule(const char *key, int value);
+    // Several keys of [Rules] in one write of the file: all stored, or none (it throws
+    // tavenra::Error, and the file stays as it was).
+    struct RuleValue {
+        const char *key;
+        int value;
+    };
+    using RuleValues = std::vector<RuleValue>;
+    void setRules(const RuleValues &values);
 
 private:
     IniFile file_;

@@ -28,7 +28,7 @@ const std::initializer_list<Caption> captions = {
     {"Button19", "软件修改密码", "Changing passport by software"},
     {"Button25", "语言选择", "Language Setup"},
     {"RecordsButton", "会议记录", "Meeting records"},
-    {"SpeechTimeButton", "发言计时", "Speaking time"},
+    {"SpeechTimeButton", "发言时间…", "Speaking time…"},
 };
 
 QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int w, int h)

@@ -1,16 +1,12 @@
 #include "ui/participantpage.h"
 
 #include "base/counted.h"
-#include "base/error.h"
 #include "base/guard.h"
 #include "ui/folders.h"
 #include "ui/tfrmlistimport.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -43,16 +39,25 @@ ParticipantPage::ParticipantPage(const LanguageState &language,
     auto *menu = new QMenu(ListButton);
     ImportAction = menu->addAction(language_.text("导入 CSV 名单…", "Import a CSV list…"));
     menu->addSeparator();
-    ExportMt1Action =
-        menu->addAction(language_.text("导出中文名单（mt1）…", "Export the Chinese list (mt1)…"));
-    ExportMt2Action =
-        menu->addAction(language_.text("导出英文名单（mt2）…", "Export the English list (mt2)…"));
+    ExportMt1Action = menu->addAction(language_.text("导出中文名单…", "Export the Chinese list…"));
+    ExportMt2Action = menu->addAction(language_.text("导出英文名单…", "Export the English list…"));
+    menu->addSeparator();
+    ExportMt1TemplateAction =
+        menu->addAction(language_.text("导出中文名单模板（全部 256 个地址）…",
+                                       "Export a Chinese list template (all 256 addresses)…"));
+    ExportMt2TemplateAction =
+        menu->addAction(language_.text("导出英文名单模板（全部 256 个地址）…",
+                                       "Export an English list template (all 256 addresses)…"));
     ListButton->setMenu(menu);
     connect(ImportAction, &QAction::triggered, this, &ParticipantPage::ImportActionTriggered);
-    connect(ExportMt1Action, &QAction::triggered, this,
-            [this] { ExportActionTriggered(QStringLiteral("mt1")); });
-    connect(ExportMt2Action, &QAction::triggered, this,
-            [this] { ExportActionTriggered(QStringLiteral("mt2")); });
+    const auto exportOn = [this](QAction *action, const char *table, ExportRows which) {
+        connect(action, &QAction::triggered, this,
+                [this, table, which] { ExportActionTriggered(QLatin1String(table), which); });
+    };
+    exportOn(ExportMt1Action, "mt1", ExportRows::Listed);
+    exportOn(ExportMt2Action, "mt2", ExportRows::Listed);
+    exportOn(ExportMt1TemplateAction, "mt1", ExportRows::Template);
+    exportOn(ExportMt2TemplateAction, "mt2", ExportRows::Template);
 
     auto *tools = new QHBoxLayout;
     tools->setContentsMargins(4, 4, 4, 0);
@@ -91,67 +96,74 @@ void ParticipantPage::DBGrid1RowChanged(const QModelIndex &current, const QModel
 void ParticipantPage::importFile(const QString &path)
 {
     guarded(notifier_, [&] {
-        QFile file(path);
-        const QString shown = QDir::toNativeSeparators(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Error(language_.text("无法读取文件 %1：%2", "Cannot read the file %1: %2")
-                            .arg(shown, file.errorString()));
-        if (file.size() > participants::MaxListBytes)
-            throw Error(language_
-                            .text("文件 %1 太大，不像是人员名单。",
-                                  "The file %1 is too large for a participant list.")
-                            .arg(shown));
-        const QByteArray bytes = file.readAll();
-        if (participants::isAccessFile(bytes.left(64)))
-            throw Error(language_
-                            .text("%1 是 Access 数据库，不是 CSV 文件。请先用 mdb-export "
-                                  "把其中的表导出为 CSV。",
-                                  "%1 is an Access database, not a CSV file. Export its "
-                                  "tables to CSV with mdb-export first.")
-                            .arg(shown));
         const participants::ParticipantList list =
-            participants::readParticipantList(bytes, language_);
+            participants::readParticipantListFile(path, language_);
         if (import_)
             import_->preview(list, path);
     });
 }
 
-void ParticipantPage::exportFile(const QString &table, const QString &path)
+void ParticipantPage::exportFile(const QString &table, const QString &path, ExportRows which)
 {
     guarded(notifier_, [&] {
-        const int rows = database_.exportList(table, path);
-        notifier_.information(
-            language_.english()
-                ? QStringLiteral("%1 of %2 exported to %3.")
-                      .arg(counted(rows, "participant", "participants"), table,
-                           QDir::toNativeSeparators(path))
-                : QStringLiteral("已把 %1 中的 %2 人导出到 %3。")
-                      .arg(table, QString::number(rows), QDir::toNativeSeparators(path)));
+        const participants::ParticipantDb::Exported written =
+            database_.exportList(table, path, which);
+        const QString list = participants::listName(table, language_);
+        const QString file = QDir::toNativeSeparators(path);
+        const bool english = language_.english();
+        if (written.rows == 0) {
+            // Only possible for the listed rows: nobody named and no unit online.
+            const QString templateAction = table == QLatin1String("mt2")
+                                               ? ExportMt2TemplateAction->text()
+                                               : ExportMt1TemplateAction->text();
+            notifier_.information(
+                english ? QStringLiteral("The %1 has no participants and no unit is online: "
+                                         "only the header was written to %2. For a list to "
+                                         "fill in, use \"%3\".")
+                              .arg(list, file, templateAction)
+                        : QStringLiteral("%1中没有人员，也没有在线单元：只把表头写入了 %2。"
+                                         "要得到一份可填写的名单，请用“%3”。")
+                              .arg(list, file, templateAction));
+            return;
+        }
+        QString text = english ? QStringLiteral("%1 of the %2 written to %3.")
+                                     .arg(counted(written.rows, "row", "rows"), list, file)
+                               : QStringLiteral("已把%1的 %2 行写入 %3。")
+                                     .arg(list, QString::number(written.rows), file);
+        if (written.unnamed > 0)
+            text +=
+                english
+                    ? QStringLiteral(" %1 without a name yet: fill the names in, then "
+                                     "import the file.")
+                          .arg(written.unnamed == 1
+                                   ? QStringLiteral("1 of them is")
+                                   : QStringLiteral("%1 of them are").arg(written.unnamed))
+                    : QStringLiteral("其中 %1 行还没有姓名：填好后即可导入。").arg(written.unnamed);
+        notifier_.information(text);
     });
 }
 
 void ParticipantPage::ImportActionTriggered()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, language_.text("导入人员名单", "Import a participant list"), documentsFolder(),
-        language_.text("CSV 名单 (*.csv *.txt);;所有文件 (*)",
-                       "CSV lists (*.csv *.txt);;All files (*)"));
+    const QString path =
+        chooseFileToOpen(this, language_.text("导入人员名单", "Import a participant list"),
+                         language_.text("CSV 名单 (*.csv *.txt);;所有文件 (*)",
+                                        "CSV lists (*.csv *.txt);;All files (*)"));
     if (!path.isEmpty())
         importFile(path);
 }
 
-void ParticipantPage::ExportActionTriggered(const QString &table)
+void ParticipantPage::ExportActionTriggered(const QString &table, ExportRows which)
 {
-    QString path = QFileDialog::getSaveFileName(
-        this, language_.text("导出人员名单", "Export a participant list"),
-        QDir(documentsFolder()).filePath(table + QStringLiteral(".csv")),
-        language_.text("CSV 名单 (*.csv)", "CSV lists (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) &&
-        QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
-    exportFile(table, path);
+    const QString list = participants::listName(table, language_);
+    // The file is named for the list as the operator knows it: "中文名单.csv".
+    const QString name =
+        which == ExportRows::Template ? language_.text("%1模板", "%1 template").arg(list) : list;
+    const QString path = chooseFileToSave(
+        this, language_.text("导出%1", "Export the %1").arg(list), name + QStringLiteral(".csv"),
+        language_.text("CSV 名单 (*.csv)", "CSV lists (*.csv)"), QStringLiteral("csv"));
+    if (!path.isEmpty())
+        exportFile(table, path, which);
 }
 
 }  // namespace tavenra::ui

@@ -29,22 +29,28 @@ public:
 
     void setImportWindow(TfrmListImport *window) { import_ = window; }
 
+    using ExportRows = participants::ParticipantDb::ExportRows;
+
     // Reads a list file and shows its preview; a file that cannot be read is reported.
     void importFile(const QString &path);
-    // Writes mt1 or mt2 to a CSV file and tells the operator how many rows went out.
-    void exportFile(const QString &table, const QString &path);
+    // Writes these rows of mt1 or mt2 to a CSV file and tells the operator how many rows
+    // went out.
+    void exportFile(const QString &table, const QString &path,
+                    ExportRows which = ExportRows::Listed);
 
     QTableView *DBGrid1 = nullptr;
     QToolButton *ListButton = nullptr;
     QAction *ImportAction = nullptr;
     QAction *ExportMt1Action = nullptr;
     QAction *ExportMt2Action = nullptr;
+    QAction *ExportMt1TemplateAction = nullptr;
+    QAction *ExportMt2TemplateAction = nullptr;
 
 private:
     void layOutColumns();
     void DBGrid1RowChanged(const QModelIndex &current, const QModelIndex &previous);
     void ImportActionTriggered();
-    void ExportActionTriggered(const QString &table);
+    void ExportActionTriggered(const QString &table, ExportRows which);
 
     const LanguageState &language_;
     participants::ParticipantDb &database_;

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -642,15 +641,13 @@ void RecordsWindow::exportClicked(reports::Report report)
         if (candidate.id == *id)
             m = candidate;
     }
-    const QString suggested =
-        QDir(documentsFolder()).filePath(reports::suggestedFileName(m, report, format, english()));
     const QString filter = format == reports::Format::Pdf ? QStringLiteral("PDF (*.pdf)")
                                                           : QStringLiteral("CSV (*.csv)");
     // The name may still change (its suffix): whether to replace a file is asked of the name
     // written.
     const QString typed =
-        QFileDialog::getSaveFileName(this, reports::reportName(report, english()), suggested,
-                                     filter, nullptr, QFileDialog::DontConfirmOverwrite);
+        chooseNameToSave(this, reports::reportName(report, english()),
+                         reports::suggestedFileName(m, report, format, english()), filter);
     if (typed.isEmpty())
         return;
     exportNamed(report, typed);

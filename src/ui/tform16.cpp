@@ -25,6 +25,9 @@ namespace tavenra::ui {
 
 namespace {
 
+// Left and right of the bands' lines.
+constexpr int BandMargin = 8;
+
 QFont bandFont(int pixels, bool bold)
 {
     QFont f = kaiFont(12, bold);
@@ -76,23 +79,29 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The window keeps the size it is given: what it holds never widens it past its screen.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 
     QWidget *upper = band(this, "Panel1", UpperBand);
     upper_ = upper;
     auto *upperLayout = new QVBoxLayout(upper);
-    upperLayout->setContentsMargins(8, 0, 8, 0);
+    upperLayout->setContentsMargins(BandMargin, 0, BandMargin, 0);
     upperLayout->setSpacing(0);
     Label5 = bandLabel(upper, "Label5", 29, true);
     Label5->setText(QStringLiteral("表决大会"));
     Label5->setWordWrap(true);
+    // Both lines wrap where they are too long for the window, each in a holder that takes
+    // the height its text needs and never asks the window for more width.
     Label2 = bandLabel(upper, "Label2", 29, true);
-    Label2->setFixedHeight(33);
+    Label2->setWordWrap(true);
+    Label2->setMinimumHeight(ResultHeight);
     DecisionLine = bandLabel(upper, "DecisionLine", 29, true);
-    DecisionLine->setFixedHeight(DecisionHeight);
-    DecisionLine->hide();
+    DecisionLine->setWordWrap(true);
+    DecisionLine->setMinimumHeight(DecisionHeight);
     upperLayout->addWidget(Label5, 1);
     upperLayout->addWidget(new LineHolder(Label2, upper));
-    upperLayout->addWidget(DecisionLine);
+    upperLayout->addWidget(new LineHolder(DecisionLine, upper));
+    DecisionLine->hide();
     layout->addWidget(upper);
 
     // The middle: the pie fills it; the bar chart, in the same place, keeps its design
@@ -173,11 +182,10 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
 void TForm16::attach(voting::VoteProcedure &vote, VotingPage &page)
 {
     bindVoteView(vote, view_, this);
-    // The upper band grows by the decision line while it is shown, so the title keeps its
-    // room.
-    connect(&vote, &voting::VoteProcedure::decisionLine, this, [this](const QString &text) {
-        upper_->setFixedHeight(UpperBand + (text.isEmpty() ? 0 : DecisionHeight));
-    });
+    // The upper band grows by the decision line while it is shown, and by the lines a long
+    // result or decision wraps onto, so the title keeps its room.
+    connect(&vote, &voting::VoteProcedure::resultLine, this, &TForm16::fitUpperBand);
+    connect(&vote, &voting::VoteProcedure::decisionLine, this, &TForm16::fitUpperBand);
     page.setProjection(this);
     pageClock_ = page.view().Label4;
     vote.pieMode();
@@ -243,6 +251,21 @@ void TForm16::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (hint_)
         hint_->move(width() - hint_->width() - 16, 8);  // in the corner of the title band
+    if (upper_)
+        fitUpperBand();
+}
+
+void TForm16::fitUpperBand()
+{
+    // The band spans the window, so its lines are as wide as the window less the margins,
+    // whether or not the window has been laid out yet.
+    const int width = qMax(1, this->width() - 2 * BandMargin);
+    const auto lineHeight = [width](const QLabel *line, int least) {
+        return qMax(least, line->heightForWidth(width));
+    };
+    const int result = lineHeight(Label2, ResultHeight);
+    const int decision = DecisionLine->isHidden() ? 0 : lineHeight(DecisionLine, DecisionHeight);
+    upper_->setFixedHeight(UpperBand - ResultHeight + result + decision);
 }
 
 void TForm16::Button20Click()

@@ -19,7 +19,8 @@ class VotingPage;
 
 // The vote projection window: the vote's title, result, status and charts in large type for
 // a projector, borderless and maximised on the second screen. Created once at start and only
-// shown and hidden afterwards.
+// shown and hidden afterwards. It never grows past the size it is given (its screen): long
+// lines wrap, and the upper band grows by the lines they take.
 class TForm16 : public QDialog {
     Q_OBJECT
 public:
@@ -27,7 +28,8 @@ public:
     static constexpr int DesignHeight = 725;
     static constexpr int UpperBand = 137;
     static constexpr int LowerBand = 93;
-    static constexpr int DecisionHeight = 42;
+    static constexpr int ResultHeight = 33;    // the result line's one line
+    static constexpr int DecisionHeight = 42;  // the decision line's first line
 
     // Empties the status and result lines and starts the clock (Timer3).
     explicit TForm16(const LanguageState &language, QWidget *parent = nullptr);
@@ -76,6 +78,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The upper band's height: the design's, and the lines the result and the decision take
+    // beyond their first at the window's width.
+    void fitUpperBand();
+
     const LanguageState &language_;
     VoteView view_;
     QWidget *upper_ = nullptr;

@@ -52,10 +52,9 @@ TfrmListImport::TfrmListImport(const LanguageState &language, participants::Part
     tableLabel->setObjectName(QStringLiteral("TableLabel"));
     TableList = new QComboBox(this);
     TableList->setObjectName(QStringLiteral("TableList"));
-    TableList->addItem(language_.text("mt1（中文名单）", "mt1 (Chinese list)"),
-                       QStringLiteral("mt1"));
-    TableList->addItem(language_.text("mt2（英文名单）", "mt2 (English list)"),
-                       QStringLiteral("mt2"));
+    for (const char *table : {"mt1", "mt2"})
+        TableList->addItem(participants::listName(QLatin1String(table), language_),
+                           QLatin1String(table));
     auto *tableRow = new QHBoxLayout;
     tableRow->addWidget(tableLabel);
     tableRow->addWidget(TableList);
@@ -156,11 +155,16 @@ void TfrmListImport::preview(const participants::ParticipantList &list, const QS
                 ? language_.text("第 %1 行：%2", "Line %1: %2").arg(QString::number(e.line), e.text)
                 : e.text);
     }
+    if (const int more = list.errorCount - int(list.errors.size()); more > 0)
+        ErrorList->addItem(language_.english()
+                               ? (more == 1 ? QStringLiteral("… and 1 more error.")
+                                            : QStringLiteral("… and %1 more errors.").arg(more))
+                               : QStringLiteral("……另有 %1 个错误。").arg(more));
     ErrorsLabel->setVisible(!list.errors.empty());
     ErrorList->setVisible(!list.errors.empty());
 
-    const qint64 rows = qint64(list.rows.size());
-    const qint64 errors = qint64(list.errors.size());
+    const qint64 rows = list.rowCount;
+    const qint64 errors = list.errorCount;
     QString summary;
     if (language_.english()) {
         summary = errors == 0
@@ -173,6 +177,11 @@ void TfrmListImport::preview(const participants::ParticipantList &list, const QS
                       ? QStringLiteral("共 %1 人。其余地址的行保持不变。").arg(rows)
                       : QStringLiteral("共 %1 行，%2 个错误：不能导入。").arg(rows).arg(errors);
     }
+    // The grid holds the rows a list can have; a file of more is refused anyway.
+    if (rows > qint64(list.rows.size()))
+        summary += language_.english()
+                       ? QStringLiteral(" The first %1 rows are shown.").arg(list.rows.size())
+                       : QStringLiteral("只列出前 %1 行。").arg(list.rows.size());
     SummaryLabel->setText(summary);
     ImportButton->setEnabled(list.importable());
     show();
@@ -189,11 +198,12 @@ void TfrmListImport::ImportButtonClick()
     const bool ok = guarded(notifier_, [&] { written = database_.importList(list_, table); });
     if (!ok)
         return;
+    const QString list = participants::listName(table, language_);
     notifier_.information(
         language_.english()
-            ? QStringLiteral("%1 imported into %2.")
-                  .arg(counted(written, "participant", "participants"), table)
-            : QStringLiteral("已把 %1 人导入 %2。").arg(QString::number(written), table));
+            ? QStringLiteral("%1 imported into the %2.")
+                  .arg(counted(written, "participant", "participants"), list)
+            : QStringLiteral("已把 %1 人导入%2。").arg(QString::number(written), list));
     accept();
 }
 

@@ -4,7 +4,9 @@
 #include "conference/speakingtime.h"
 #include "settings/sysini.h"
 #include "ui/captions.h"
+#include "ui/clockspinbox.h"
 #include "voting/rulebook.h"
+#include "voting/vote.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,9 +36,9 @@ const std::initializer_list<Caption> captions = {
     {"QuorumUnitsLabel", "个单元出席", "units present"},
     {"QuorumPercent", "至少", "At least"},
     {"QuorumPercentLabel", "的面板单元出席", "of the units on the panel present"},
-    {"QuorumNote", "出席按作答的单元计；本次会议签到后，按已签到的单元计。",
-     "Present are the units that answered, or the units signed in once a sign-in has run in "
-     "this meeting."},
+    {"QuorumNote", "出席：表决后读取时有回复的单元，按键与否都算；本次会议签到后，为已签到的单元。",
+     "Present: the units that reply when read after the vote, with a key or none; once a "
+     "sign-in has run in this meeting, the units signed in."},
     {"MajorityBox", "通过条件", "Majority"},
     {"MajorityLabel", "多数：", "Majority:"},
     {"BaseLabel", "基数：", "Base:"},
@@ -45,14 +47,14 @@ const std::initializer_list<Caption> captions = {
     {"BallotSecret", "无记名（只计总数）", "Secret (tallies only)"},
     {"BallotNamed", "记名（按单元）", "Named (unit by unit)"},
     {"VoteRulesNote", "修改从下一次表决起生效。", "Changes apply from the next vote on."},
-    {"LimitLabel", "每次发言限时：", "Time limit per speech:"},
+    {"LimitLabel", "每次发言限时（秒或 分:秒）：", "Time limit per speech (seconds or m:ss):"},
     {"AutoCloseBox", "到时自动关闭话筒", "Close the microphone at the limit"},
-    {"SpeechNote", "打开的话筒按钮上显示已发言的时间；限时前 30 秒按钮变黄，到时变红。",
-     "The button of each open microphone shows how long it has been open; it turns amber 30 s "
-     "before the limit and red at it."},
     {"OkButton", "确定", "OK"},
     {"CancelButton", "取消", "Cancel"},
 };
+
+// The limit moves in steps fine enough for short limits.
+constexpr int LimitStepSeconds = 10;
 
 template <typename W>
 W *named(QWidget *parent, const char *name)
@@ -75,10 +77,11 @@ QLabel *note(QWidget *parent, const char *name)
 }  // namespace
 
 TfrmRules::TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
+                     const voting::VoteProcedure &voteProcedure,
                      conference::SpeakingTime &speakingTime, settings::SysIni &sysIni,
                      Notifier &notifier, QWidget *parent)
-    : QDialog(parent), language_(language), ruleBook_(ruleBook), speakingTime_(speakingTime),
-      sysIni_(sysIni), notifier_(notifier)
+    : QDialog(parent), language_(language), ruleBook_(ruleBook), vote_(voteProcedure),
+      speakingTime_(speakingTime), sysIni_(sysIni), notifier_(notifier)
 {
     setObjectName(QStringLiteral("frmRules"));
     setModal(false);
@@ -154,32 +157,41 @@ TfrmRules::TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
     ballot->addWidget(BallotNamed);
     ballot->addStretch(1);
 
+    RulesWarning = named<QLabel>(votePage, "RulesWarning");
+    RulesWarning->setTextFormat(Qt::PlainText);
+    RulesWarning->setWordWrap(true);
+    RulesWarning->setStyleSheet(
+        QStringLiteral("QLabel { color: #7A4700; background: #FFF4D6; border: 1px solid #E0B050; "
+                       "padding: 6px; }"));
+    RulesWarning->hide();
+
     auto *vote = new QVBoxLayout(votePage);
     vote->addWidget(DecideBox);
     vote->addWidget(QuorumBox);
     vote->addWidget(MajorityBox);
     vote->addWidget(SignedInOnlyBox);
     vote->addWidget(BallotBox);
+    vote->addWidget(RulesWarning);
     vote->addWidget(note(votePage, "VoteRulesNote"));
     vote->addStretch(1);
     Pages->addTab(votePage, QString());
 
     // The speech.
     auto *speechPage = named<QWidget>(Pages, "RulesSpeechPage");
-    LimitEdit = named<QSpinBox>(speechPage, "LimitEdit");
+    LimitEdit = named<ClockSpinBox>(speechPage, "LimitEdit");
     LimitEdit->setRange(0, conference::SpeakingTime::MaxLimitSeconds);
-    LimitEdit->setSingleStep(30);
-    LimitEdit->setSuffix(language_.text(" 秒", " s"));
+    LimitEdit->setSingleStep(LimitStepSeconds);
     LimitEdit->setSpecialValueText(language_.text("不限", "none"));
     AutoCloseBox = named<QCheckBox>(speechPage, "AutoCloseBox");
     auto *limitRow = new QHBoxLayout;
     limitRow->addWidget(named<QLabel>(speechPage, "LimitLabel"));
     limitRow->addWidget(LimitEdit);
     limitRow->addStretch(1);
+    SpeechNote = note(speechPage, "SpeechNote");
     auto *speech = new QVBoxLayout(speechPage);
     speech->addLayout(limitRow);
     speech->addWidget(AutoCloseBox);
-    speech->addWidget(note(speechPage, "SpeechNote"));
+    speech->addWidget(SpeechNote);
     speech->addStretch(1);
     Pages->addTab(speechPage, QString());
 
@@ -196,7 +208,7 @@ TfrmRules::TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
     layout->addLayout(buttons);
 
     applyCaptions(this, captions, language_.english());
-    resize(language_.english() ? 560 : 480, 520);
+    resize(language_.english() ? 600 : 500, 540);
 
     connect(OkButton, &QPushButton::clicked, this, &TfrmRules::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -205,6 +217,13 @@ TfrmRules::TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
         connect(b, &QAbstractButton::toggled, this, &TfrmRules::enableControls);
     connect(MajorityList, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &TfrmRules::enableControls);
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BallotSecret, BallotNamed})
+        connect(b, &QAbstractButton::toggled, this, &TfrmRules::showWarnings);
+    connect(BaseList, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &TfrmRules::showWarnings);
+    for (QSpinBox *box : {QuorumUnitsEdit, QuorumPercentEdit})
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmRules::showWarnings);
+    connect(LimitEdit, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmRules::enableControls);
     loadSettings();
 }
 
@@ -246,6 +265,59 @@ void TfrmRules::enableControls()
     QuorumPercentEdit->setEnabled(QuorumPercent->isChecked());
     // A simple majority compares the first two options only: it has no base.
     BaseList->setEnabled(MajorityList->currentData().toInt() != int(voting::Majority::Simple));
+    // Without a limit there is nothing to close at.
+    AutoCloseBox->setEnabled(LimitEdit->value() > 0);
+    showWarnings();
+    showSpeechNote();
+    fitHeight();
+}
+
+void TfrmRules::fitHeight()
+{
+    // Wrapped notes and warnings need more height as they grow; the dialog grows with them
+    // rather than squeezing them (it is never made smaller behind the operator's back).
+    QLayout *l = layout();
+    if (!l || !l->hasHeightForWidth())
+        return;
+    const int wanted = l->totalHeightForWidth(width());
+    if (wanted > height())
+        resize(width(), wanted);
+}
+
+void TfrmRules::showWarnings()
+{
+    const QStringList warnings = vote_.ruleWarnings(shownRules());
+    RulesWarning->setText(warnings.join(QLatin1Char('\n')));
+    RulesWarning->setVisible(!warnings.isEmpty());
+    fitHeight();
+}
+
+void TfrmRules::showSpeechNote()
+{
+    using conference::SpeakingTime;
+    const QString shown = language_.text("打开的话筒按钮上显示已发言的时间。",
+                                         "The button of each open microphone shows how long it "
+                                         "has been open. ");
+    const QString share = QString::number(SpeakingTime::WarningPercent);
+    const QString most = QString::number(SpeakingTime::MaxWarningSeconds);
+    const int limit = LimitEdit->value();
+    if (limit <= 0) {
+        SpeechNote->setText(shown + language_
+                                        .text("设了限时后，按钮在限时的最后 %1%（最多 %2 秒）"
+                                              "变黄，到时变红。",
+                                              "With a limit, it turns amber for the last %1 % "
+                                              "of it (at most %2 s) and red at the limit.")
+                                        .arg(share, most));
+        return;
+    }
+    const QString at = SpeakingTime::clockText(limit);
+    const QString amber = SpeakingTime::clockText(limit - SpeakingTime::warningSecondsOf(limit));
+    SpeechNote->setText(shown + language_
+                                    .text("限时 %1：按钮在 %2 变黄（限时的最后 %3%，最多 %4 秒），"
+                                          "在 %1 变红。",
+                                          "With a limit of %1 it turns amber at %2 (the last "
+                                          "%3 % of the limit, at most %4 s) and red at %1.")
+                                    .arg(at, amber, share, most));
 }
 
 voting::VoteRules TfrmRules::shownRules() const
@@ -267,8 +339,16 @@ voting::VoteRules TfrmRules::shownRules() const
 void TfrmRules::OkButtonClick()
 {
     const bool stored = guarded(notifier_, [this] {
-        ruleBook_.change(shownRules(), sysIni_);
-        speakingTime_.change(LimitEdit->value(), AutoCloseBox->isChecked(), sysIni_);
+        // Both pages in one write: Sys.ini never holds half of what was set, and nothing is
+        // taken unless all of it was stored.
+        settings::SysIni::RuleValues values;
+        const voting::VoteRules rules = ruleBook_.toStore(shownRules(), values);
+        const conference::SpeakingTime::Limit limit =
+            speakingTime_.toStore(LimitEdit->value(), AutoCloseBox->isChecked(), values);
+        if (!values.empty())
+            sysIni_.setRules(values);
+        ruleBook_.take(rules);
+        speakingTime_.take(limit);
     });
     if (stored)
         accept();

@@ -23,22 +23,25 @@ class SysIni;
 }
 namespace tavenra::voting {
 class RuleBook;
-}
+class VoteProcedure;
+}  // namespace tavenra::voting
 
 namespace tavenra::ui {
 
 // The rules of the meeting: how a vote is decided (quorum, majority and its base, only
 // signed-in units, the ballot) and the time limit of a speech. Reached from the voting page
 // and from the conference page; created once at start, shown without blocking. What the
-// operator sets is taken, and stored in Sys.ini, by OK.
+// operator sets is taken, and stored in Sys.ini in one write, by OK. While the operator
+// sets the rules, the dialog says what the units on the panel cannot meet.
 class TfrmRules : public QDialog {
     Q_OBJECT
 public:
     enum Page { VotePage = 0, SpeechPage = 1 };
 
+    // vote tells what the units on the panel and those signed in make of the rules shown.
     TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
-              conference::SpeakingTime &speakingTime, settings::SysIni &sysIni, Notifier &notifier,
-              QWidget *parent = nullptr);
+              const voting::VoteProcedure &vote, conference::SpeakingTime &speakingTime,
+              settings::SysIni &sysIni, Notifier &notifier, QWidget *parent = nullptr);
 
     // Shows the settings in force, on one of the two pages.
     void showPage(Page page);
@@ -63,17 +66,24 @@ public:
     QGroupBox *BallotBox = nullptr;
     QRadioButton *BallotSecret = nullptr;
     QRadioButton *BallotNamed = nullptr;
-    QSpinBox *LimitEdit = nullptr;
+    // What the rules shown cannot get from the units there are; hidden while nothing.
+    QLabel *RulesWarning = nullptr;
+    QSpinBox *LimitEdit = nullptr;  // seconds, shown as m:ss
     QCheckBox *AutoCloseBox = nullptr;
+    QLabel *SpeechNote = nullptr;  // when the buttons turn amber and red
     QPushButton *OkButton = nullptr;
     QPushButton *CancelButton = nullptr;
 
 private:
     void loadSettings();
     void enableControls();
+    void showWarnings();
+    void showSpeechNote();
+    void fitHeight();
 
     const LanguageState &language_;
     voting::RuleBook &ruleBook_;
+    const voting::VoteProcedure &vote_;
     conference::SpeakingTime &speakingTime_;
     settings::SysIni &sysIni_;
     Notifier &notifier_;

@@ -116,6 +116,10 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     SpinEdit3 = named<QSpinBox>(settingsBox, "SpinEdit3");
     SpinEdit3->setRange(voting::VoteProcedure::MinSeconds, voting::VoteProcedure::MaxSeconds);
     SpinEdit3->setValue(DefaultSeconds);
+    // A click on the start button takes the focus first, and the box puts its own reading on
+    // what was typed as it loses it: by default the previous value (a typed "1" or an emptied
+    // box would run the vote for 30 s). The nearest value in range is what the operator meant.
+    SpinEdit3->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     for (QWidget *w : {static_cast<QWidget *>(Label10), static_cast<QWidget *>(Edit4),
                        static_cast<QWidget *>(Label7), static_cast<QWidget *>(Edit1),
                        static_cast<QWidget *>(Label8), static_cast<QWidget *>(Edit2),

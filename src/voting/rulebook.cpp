@@ -39,15 +39,22 @@ void RuleBook::load(const settings::SysIni &sysIni)
 
 void RuleBook::change(const VoteRules &wanted, settings::SysIni &sysIni)
 {
+    settings::SysIni::RuleValues values;
+    const VoteRules r = toStore(wanted, values);
+    if (!values.empty())
+        sysIni.setRules(values);
+    take(r);
+}
+
+VoteRules RuleBook::toStore(const VoteRules &wanted, settings::SysIni::RuleValues &values) const
+{
     VoteRules r = wanted;
     r.quorumUnits = qBound(1, r.quorumUnits, MaxQuorumUnits);
     r.quorumPercent = qBound(1, r.quorumPercent, MaxQuorumPercent);
-    if (r == rules_)
-        return;
     // Only what changed is written: a file that never had the rules set keeps no [Rules].
     const auto store = [&](const char *key, int now, int before) {
         if (now != before)
-            sysIni.setRule(key, now);
+            values.push_back({key, now});
     };
     store(DecideKey, int(r.decide), int(rules_.decide));
     store(QuorumKey, int(r.quorum), int(rules_.quorum));
@@ -57,7 +64,14 @@ void RuleBook::change(const VoteRules &wanted, settings::SysIni &sysIni)
     store(BaseKey, int(r.base), int(rules_.base));
     store(SignedInOnlyKey, int(r.signedInOnly), int(rules_.signedInOnly));
     store(BallotKey, int(r.ballot), int(rules_.ballot));
-    rules_ = r;
+    return r;
+}
+
+void RuleBook::take(const VoteRules &stored)
+{
+    if (stored == rules_)
+        return;
+    rules_ = stored;
     emit changed(rules_);
 }
 

@@ -19,9 +19,17 @@ public:
 
     // Start-up. A missing key, or a value outside its range, reads as its default.
     void load(const settings::SysIni &sysIni);
-    // Stores the keys that differ from the rules in force, then takes the new rules. Throws
-    // tavenra::Error when Sys.ini cannot be written; the rules in force stay as they were.
+    // Stores the keys that differ from the rules in force, in one write of Sys.ini, then
+    // takes the new rules. Throws tavenra::Error when Sys.ini cannot be written; the file and
+    // the rules in force then stay as they were.
     void change(const VoteRules &rules, settings::SysIni &sysIni);
+
+    // A change in two steps, for storing it in one write with other settings: the rules that
+    // wanted gives (bounded as change bounds them), with the keys that differ from the rules
+    // in force added to values; then, once values are stored, take makes them the rules in
+    // force.
+    VoteRules toStore(const VoteRules &wanted, settings::SysIni::RuleValues &values) const;
+    void take(const VoteRules &stored);
 
 signals:
     void changed(const voting::VoteRules &rules);

@@ -13,7 +13,7 @@ VoteProcedure::VoteProcedure(const LanguageState &language, link::Link &link,
                              const RuleBook &ruleBook, TimeSource &time, Notifier &notifier,
                              QObject *parent)
     : QObject(parent), language_(language), link_(link), panel_(panel), signIn_(signIn),
-      ruleBook_(ruleBook), time_(time),
+      ruleBook_(ruleBook), time_(time), notifier_(notifier),
       timer2_(
           time.makeTimer(CountdownMs, false, guardedHandler(&notifier, [this] { Timer2Timer(); }))),
       // A read that cannot be sent is reported once and ends the collection, rather than
@@ -104,6 +104,11 @@ void VoteProcedure::start(const QString &title, const QString &option1, const QS
     timer2_->start();
     emit started(title.trimmed(), tally_.VoteLabel1, tally_.VoteLabel2, tally_.VoteLabel3,
                  voteSeconds_);
+    // Said once the vote is out, without holding it up: answers that will not count, a
+    // quorum the panel cannot reach.
+    const QStringList warnings = ruleWarnings(rules_);
+    if (!warnings.isEmpty())
+        notifier_.notice(warnings.join(QLatin1Char('\n')));
     time_.pause(StartPauseMs);
 }
 
@@ -151,6 +156,7 @@ void VoteProcedure::voteKey(quint8 unit, quint8 key)
             notCounted_[unit] = true;
             ++notCountedUnits_;
         }
+        emit answerNotCounted(unit, key, NotCounted::NotSignedIn);
         if (decided_)
             showDecision();
         return;
@@ -186,6 +192,15 @@ VoteFigures VoteProcedure::figures() const
     f.panel = panel_.buttonCount();
     f.notCounted = notCountedUnits_;
     return f;
+}
+
+QStringList VoteProcedure::ruleWarnings(const VoteRules &rules) const
+{
+    VoteFigures attendance;
+    attendance.signInRan = signIn_.ran();
+    attendance.signedIn = int(signIn_.signedIn().size());
+    attendance.panel = panel_.buttonCount();
+    return voting::ruleWarnings(rules, attendance, language_);
 }
 
 void VoteProcedure::decide()

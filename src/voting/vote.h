@@ -33,6 +33,11 @@ struct Point {
 };
 using Points = QList<Point>;
 
+// Why an answer was left out of the tallies.
+enum class NotCounted : quint8 {
+    NotSignedIn,  // the rules count only units signed in during this meeting
+};
+
 // The vote: start, countdown, reading every unit's key, the tallies and the chart mode.
 // It writes into the views (the voting page and the projection window alike) through its
 // signals; every view connects to all of them. Owns the tallies and the option labels.
@@ -89,6 +94,9 @@ public:
     bool decided() const { return decided_; }
     // The end of the collection's wait for the last answer; the timer runs it, tests too.
     void decide();
+    // What keeps these rules from being met by the units on the panel and those signed in,
+    // as voting::ruleWarnings says it. A start says the same of the rules it takes.
+    QStringList ruleWarnings(const VoteRules &rules) const;
 
 signals:
     void titleLine(const QString &text);                    // Label5
@@ -108,6 +116,9 @@ signals:
     void started(const QString &title, const QString &option1, const QString &option2,
                  const QString &option3, int seconds);
     void answered(quint8 unit, quint8 key);
+    // A unit's answer was left out of the tallies, and why; figures().notCounted is the
+    // number of units left out so far in this vote.
+    void answerNotCounted(quint8 unit, quint8 key, voting::NotCounted reason);
     void collectionEnded();
 
 private:
@@ -122,6 +133,7 @@ private:
     SignIn &signIn_;
     const RuleBook &ruleBook_;
     TimeSource &time_;
+    Notifier &notifier_;
     TallyState tally_;
     qint32 voteSeconds_ = 0;
     qint32 voteElapsed_ = 0;

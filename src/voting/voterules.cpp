@@ -18,6 +18,20 @@ QString optionText(const QString &label, int option, const LanguageState &langua
     return language.text("选项%1", "option %1").arg(QString::number(option));
 }
 
+// Who is counted as present, said with the number: units that replied to the read include
+// those that pressed no key, so "present" beside the result line's "not voted" is not a
+// contradiction.
+QString presentText(int present, const VoteFigures &figures, const LanguageState &language)
+{
+    const QString n = QString::number(present);
+    return figures.signInRan
+               ? language.text("出席 %1（已签到的单元）", "%1 present (units signed in)").arg(n)
+               : language
+                     .text("出席 %1（有回复的单元，含未按键的）",
+                           "%1 present (units that replied, with a key or none)")
+                     .arg(n);
+}
+
 }  // namespace
 
 Decision evaluate(const VoteRules &rules, const VoteFigures &figures)
@@ -76,6 +90,58 @@ Decision evaluate(const VoteRules &rules, const VoteFigures &figures)
     return d;
 }
 
+QStringList ruleWarnings(const VoteRules &rules, const VoteFigures &attendance,
+                         const LanguageState &language)
+{
+    if (!rules.decide || attendance.panel <= 0)
+        return {};
+    const auto n = [](int value) { return QString::number(value); };
+    if (rules.signedInOnly && attendance.signedIn <= 0) {
+        return {language
+                    .text("本次会议还没有单元签到。按“只计已签到单元的表决”的规则，面板上全部 %1 "
+                          "个单元的回答都不会计入结果。请先签到。",
+                          "No unit has signed in during this meeting. Under the rule \"Count "
+                          "only the units signed in\", the answers of all %1 units on the panel "
+                          "will not count. Run a sign-in first.")
+                    .arg(n(attendance.panel))};
+    }
+    // The best a vote can do: every unit on the panel replies, and every unit that counts
+    // votes for the first option. What it still cannot meet, no vote can.
+    VoteFigures best = attendance;
+    const int counting =
+        rules.signedInOnly ? qMin(attendance.signedIn, attendance.panel) : attendance.panel;
+    best.yes = counting;
+    best.no = 0;
+    best.abstain = 0;
+    best.answered = attendance.panel;
+    best.notCounted = attendance.panel - counting;
+    const Decision d = evaluate(rules, best);
+    if (d.outcome == Outcome::NoQuorum) {
+        return {attendance.signInRan
+                    ? language
+                          .text("法定人数为 %1 个单元，但本次会议只有 %2 个单元签到：表决达不到"
+                                "法定人数。",
+                                "The quorum is %1 units, but only %2 units have signed in during "
+                                "this meeting: no vote can reach it.")
+                          .arg(n(d.quorumNeeded), n(d.present))
+                    : language
+                          .text("法定人数为 %1 个单元，但面板上只有 %2 个单元：表决达不到法定"
+                                "人数。",
+                                "The quorum is %1 units, but the panel has only %2 units: no "
+                                "vote can reach it.")
+                          .arg(n(d.quorumNeeded), n(attendance.panel))};
+    }
+    if (d.outcome == Outcome::Rejected) {
+        return {language
+                    .text("即使计入的 %1 个单元全部按 1 键，也达不到%2所需的 %3 票：表决不会"
+                          "通过。",
+                          "Even if all %1 units that count press key 1, the %3 votes a %2 needs "
+                          "cannot be reached: no vote can be adopted.")
+                    .arg(n(counting), majorityName(rules.majority, language), n(d.needed))};
+    }
+    return {};
+}
+
 QString majorityName(Majority majority, const LanguageState &language)
 {
     switch (majority) {
@@ -131,9 +197,8 @@ QString decisionText(const Decision &d, const VoteRules &rules, const VoteFigure
             : QString();
 
     if (d.outcome == Outcome::NoQuorum) {
-        text += language.text("出席 %1，法定人数 %2", "%1 present, %2 needed")
-                    .arg(n(d.present), n(d.quorumNeeded)) +
-                quorumShare;
+        text += presentText(d.present, figures, language) +
+                language.text("，法定人数 %1", ", %1 needed").arg(n(d.quorumNeeded)) + quorumShare;
     } else {
         const QString first = optionText(option1, 1, language);
         if (rules.majority == Majority::Simple) {
@@ -146,8 +211,8 @@ QString decisionText(const Decision &d, const VoteRules &rules, const VoteFigure
                              baseName(rules.base, language), n(d.base));
         }
         if (rules.quorum != Quorum::None)
-            text += language.text("；出席 %1，法定人数 %2", "; %1 present, quorum %2")
-                        .arg(n(d.present), n(d.quorumNeeded)) +
+            text += language.text("；", "; ") + presentText(d.present, figures, language) +
+                    language.text("，法定人数 %1", ", quorum %1").arg(n(d.quorumNeeded)) +
                     quorumShare;
     }
     if (rules.signedInOnly)

@@ -3,6 +3,7 @@
 #include "base/state.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace tavenra::voting {
@@ -105,6 +106,14 @@ Decision evaluate(const VoteRules &rules, const VoteFigures &figures);
 // frozen at the start. Empty for Outcome::None.
 QString decisionText(const Decision &decision, const VoteRules &rules, const VoteFigures &figures,
                      const QString &option1, const QString &option2, const LanguageState &language);
+
+// What keeps the rules from being met by the units there are, one sentence each, in the
+// operator's language: said when a vote starts and shown in the rules dialog. Of attendance
+// only panel, signInRan and signedIn are read. Nothing without decide, or without units on
+// the panel. With "signed-in only" and nobody signed in, the one sentence says that every
+// answer will be left out, and how many units that is.
+QStringList ruleWarnings(const VoteRules &rules, const VoteFigures &attendance,
+                         const LanguageState &language);
 
 // The names of the settings, as the rules dialog offers them.
 QString majorityName(Majority majority, const LanguageState &language);

@@ -1,10 +1,12 @@
 #include "app/console.h"
+#include "app/instancelock.h"
 #include "settings/inifile.h"
 #include "support/consolerig.h"
 #include "support/corerig.h"
 #include "support/files.h"
 #include "support/mtdb.h"
 #include "support/pty.h"
+#include "support/readonly.h"
 #include "support/registry.h"
 #include "support/simprocess.h"
 #include "ui/tform13.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 using namespace tavenra;
 
@@ -245,6 +248,48 @@ private slots:
 class InstanceTest : public QObject {
     Q_OBJECT
 private slots:
+    // Why a console does not start is said as it is: another console, or a folder it cannot
+    // write (never taken for another console).
+    void refusalSaysWhy_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("neverSays");
+        QTest::newRow("held, Chinese")
+            << false << false << QStringLiteral("软件已在运行") << QStringLiteral("不能写入");
+        QTest::newRow("held, English")
+            << false << true << QStringLiteral("Tavenra is already running in")
+            << QStringLiteral("cannot be written");
+        QTest::newRow("read-only folder, Chinese")
+            << true << false << QStringLiteral("程序文件夹 %1 不能写入")
+            << QStringLiteral("已在运行");
+        QTest::newRow("read-only folder, English")
+            << true << true << QStringLiteral("The program folder %1 cannot be written")
+            << QStringLiteral("already running");
+    }
+    void refusalSaysWhy()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, english);
+        QFETCH(QString, says);
+        QFETCH(QString, neverSays);
+        QTemporaryDir dir;
+        const QString folder = app::programFolder(dir.path());
+        std::optional<app::InstanceLock> first;
+        std::optional<test::ReadOnlyPath> guard;
+        if (readOnly)
+            guard.emplace(dir.path());
+        else
+            QVERIFY(first.emplace(folder).acquired());
+        const app::InstanceLock second(folder);
+        QVERIFY(!second.acquired());
+        const QString text = second.refusalText(english);
+        QVERIFY2(text.contains(says.arg(folder)) && !text.contains(neverSays), qPrintable(text));
+        if (readOnly)
+            QVERIFY(text.contains(QLatin1String(app::InstanceLock::FileName)));
+    }
+
     void secondConsoleInTheSameFolderRefusesToStart()
     {
         Program program;

@@ -148,6 +148,39 @@ private slots:
         rig->micPanel().CloseAllMic();
         QCOMPARE(rig.written().size(), 4 * 7);
     }
+
+    // The quit sequence never left a wedged device: the port is closed anyway, and the
+    // operator is told that the central unit may not have had it.
+    void quitSequenceNotSentIsReported_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("Chinese") << false
+                                 << QStringLiteral("在 1 秒内没有把数据发完，已强行关闭，未发出的"
+                                                   "数据已丢弃。中央单元可能没有收到最后的命令");
+        QTest::newRow("English") << true
+                                 << QStringLiteral("did not send its last bytes within 1 s: it was "
+                                                   "closed anyway and the bytes not yet sent were "
+                                                   "discarded. The central unit may not have "
+                                                   "received the last commands");
+    }
+    void quitSequenceNotSentIsReported()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, says);
+        test::CoreRig::Options options;
+        options.english = english;
+        test::CoreRig rig(options);
+        rig.serial.wedged = true;
+        const QString device = rig.serial.device();
+        QVERIFY(rig.serial.isOpen());
+        rig->shutDown();
+        QVERIFY(!rig.serial.isOpen());
+        QCOMPARE(rig.notifier.errors.size(), 1);
+        QVERIFY2(rig.notifier.errors.at(0).contains(says) &&
+                     rig.notifier.errors.at(0).contains(device),
+                 qPrintable(rig.notifier.errors.at(0)));
+    }
 };
 
 TAVENRA_TEST(StartupTest)

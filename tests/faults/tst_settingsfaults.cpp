@@ -1,7 +1,10 @@
+#include "base/guard.h"
 #include "core/core.h"
 #include "link/qtudptransport.h"
+#include "settings/inifile.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/filesizelimit.h"
 #include "support/readonly.h"
 #include "support/registry.h"
 #include "support/virtualtime.h"
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -85,7 +89,7 @@ private slots:
         const QByteArray before = "[Language]\r\nsetlanguage=1\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::TfrmRules dialog(bench.core.language(), bench.core.ruleBook(),
+        ui::TfrmRules dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
                              bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
         dialog.showPage(ui::TfrmRules::VotePage);
         dialog.DecideBox->setChecked(true);
@@ -109,6 +113,80 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QVERIFY(bench.core.ruleBook().rules().decide);
         QCOMPARE(bench.core.speakingTime().limitSeconds(), 60);
+    }
+
+    // A change of several [Rules] keys is one write of Sys.ini: a file that can take only
+    // its first key keeps none of them, and the console keeps the settings the file holds.
+    void severalKeysAreOneWrite_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("vote rules") << QStringLiteral("rules");
+        QTest::newRow("speaking time") << QStringLiteral("speech");
+        QTest::newRow("both pages of the rules dialog") << QStringLiteral("dialog");
+    }
+    void severalKeysAreOneWrite()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Sys.ini"));
+        const QByteArray before = "[Language]\r\nsetlanguage=0\r\n";
+        test::writeFile(path, before);
+        Bench bench(dir.path());
+        ui::TfrmRules dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
+                             bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
+
+        // Room for the file with the first key of the change, and not a byte more.
+        const bool speech = change == QLatin1String("speech");
+        settings::IniFile firstKey = settings::IniFile::fromBytes(before, bench.core.language());
+        firstKey.writeInteger(QStringLiteral("Rules"),
+                              speech ? QStringLiteral("SpeechLimit") : QStringLiteral("Decide"),
+                              speech ? 60 : 1);
+        voting::VoteRules rules;
+        rules.decide = true;
+        rules.quorum = voting::Quorum::Units;
+        rules.quorumUnits = 5;
+        const auto apply = [&] {
+            if (change == QLatin1String("rules")) {
+                guarded(bench.notifier,
+                        [&] { bench.core.ruleBook().change(rules, bench.core.sysIni()); });
+            } else if (speech) {
+                guarded(bench.notifier,
+                        [&] { bench.core.speakingTime().change(60, true, bench.core.sysIni()); });
+            } else {
+                dialog.showPage(ui::TfrmRules::VotePage);
+                dialog.DecideBox->setChecked(true);
+                dialog.QuorumUnits->setChecked(true);
+                dialog.QuorumUnitsEdit->setValue(5);
+                dialog.LimitEdit->setValue(60);
+                dialog.AutoCloseBox->setChecked(true);
+                dialog.OkButtonClick();
+            }
+        };
+        {
+            test::FileSizeLimit limit(firstKey.bytes().size());
+            apply();
+        }
+        QCOMPARE(bench.notifier.errors.size(), 1);
+        QVERIFY(bench.notifier.errors.at(0).contains(path));
+        QVERIFY(bench.notifier.errors.at(0).endsWith(QStringLiteral("File too large")));
+        QCOMPARE(test::readFile(path), before);
+        QVERIFY(bench.core.ruleBook().rules() == voting::VoteRules());
+        QCOMPARE(bench.core.speakingTime().limitSeconds(), 0);
+        QVERIFY(!bench.core.speakingTime().autoClose());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sys.ini")});
+
+        // Room again: the same change stores every key, and takes effect.
+        bench.notifier.clear();
+        apply();
+        QVERIFY(bench.notifier.errors.isEmpty());
+        const QByteArray rulesKeys = "Decide=1\r\nQuorum=1\r\nQuorumUnits=5\r\n";
+        const QByteArray speechKeys = "SpeechLimit=60\r\nSpeechAutoClose=1\r\n";
+        QCOMPARE(test::readFile(path), before + "\r\n[Rules]\r\n" +
+                                           (change == QLatin1String("rules") ? rulesKeys
+                                            : speech                         ? speechKeys
+                                                     : rulesKeys + speechKeys));
+        QCOMPARE(bench.core.ruleBook().rules().decide, !speech);
+        QCOMPARE(bench.core.speakingTime().limitSeconds(), speech || change == "dialog" ? 60 : 0);
     }
 
     // The network link's port is taken by another program.

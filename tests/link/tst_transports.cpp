@@ -8,6 +8,7 @@
 #include "link/portsearch.h"
 #include "link/qtserialtransport.h"
 #include "link/qtudptransport.h"
+#include "link/serialreader.h"
 #include "support/fakes.h"
 #include "support/pty.h"
 #include "support/registry.h"
@@ -15,14 +16,20 @@
 #include "support/virtualtime.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QUdpSocket>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <memory>
+#include <sys/ioctl.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace tavenra;
 
@@ -207,20 +214,116 @@ private slots:
     {
         test::Pty pty;
         RealTime time;
-        QList<int> drained;
-        link::QtSerialTransport serial(nullptr, [&](int handle) {
-            // Still the open port's handle: the drain comes before the close.
-            QVERIFY(::fcntl(handle, F_GETFD) != -1);
-            drained << handle;
+        QList<bool> portOpen;  // at each drain: the port still open
+        const link::QtSerialTransport *port = nullptr;
+        link::QtSerialTransport serial(nullptr, [&portOpen, &port](int handle) {
+            // A handle of the open port: the drain comes before the close.
+            portOpen << (::fcntl(handle, F_GETFD) != -1 && port->isOpen());
         });
+        port = &serial;
+        QSignalSpy discarded(&serial, &link::SerialTransport::outputDiscarded);
         serial.open(pty.slavePath());
         serial.write(link::envelope(QByteArray::fromHex("180701")));
-        QVERIFY(drained.isEmpty());
+        QVERIFY(portOpen.isEmpty());
         serial.close();
-        QCOMPARE(drained.size(), 1);
+        QCOMPARE(portOpen, QList<bool>{true});
         QCOMPARE(pty.read(7, 1000), link::envelope(QByteArray::fromHex("180701")));
         serial.close();  // already closed: nothing to drain
-        QCOMPARE(drained.size(), 1);
+        QCOMPARE(portOpen.size(), 1);
+        QCOMPARE(discarded.size(), 0);
+    }
+
+    // A wedged device never takes its bytes, and the drain would wait for ever: the close
+    // waits its second, then closes anyway and says that the bytes were discarded.
+    void closeGivesUpOnAWedgedDevice()
+    {
+        test::Pty pty;
+        struct Wedge {
+            QSemaphore release;
+            std::atomic<bool> ended{false};
+        };
+        const auto wedge = std::make_shared<Wedge>();
+        link::QtSerialTransport serial(nullptr, [wedge](int) {
+            wedge->release.tryAcquire(1, 20000);
+            wedge->ended = true;
+        });
+        QSignalSpy discarded(&serial, &link::SerialTransport::outputDiscarded);
+        serial.open(pty.slavePath());
+        serial.write(link::envelope(QByteArray::fromHex("180701")));
+        QElapsedTimer clock;
+        clock.start();
+        serial.close();
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(!wedge->ended, "the close waited for the drain to end");
+        QVERIFY(!serial.isOpen());
+        QVERIFY2(waited >= link::QtSerialTransport::DrainTimeoutMs,
+                 qPrintable(QString::number(waited)));
+        QCOMPARE(discarded.size(), 1);
+        QCOMPARE(discarded.at(0).at(0).toString(), pty.slavePath());
+        wedge->release.release();
+        QTRY_VERIFY_WITH_TIMEOUT(wedge->ended, 5000);
+        // The port opens again and works.
+        serial.open(pty.slavePath());
+        serial.write(bytes("B1FF1000C2"));
+        QVERIFY(pty.read(5, 2000).endsWith(bytes("B1FF1000C2")));
+    }
+
+    // While the window thread is behind, the reader keeps at most its limit of bytes waiting
+    // for it (the transport's is 8 KiB) and leaves the rest with the driver; once the window
+    // thread takes what waits, it reads on, and nothing is lost.
+    void readerLeavesTheRestWithTheDriver()
+    {
+        int ends[2];
+        QVERIFY(::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0);
+        const int limit = int(link::QtSerialTransport::ReadBufferBytes);
+        QCOMPARE(limit, 8192);
+        QByteArray sent;
+        for (int i = 0; i < 48 * 1024; ++i)
+            sent += char(i * 7 % 251);
+        QCOMPARE(::write(ends[1], sent.constData(), size_t(sent.size())), ssize_t(sent.size()));
+        const auto waitingInPipe = [&] {
+            int n = -1;
+            ::ioctl(ends[0], FIONREAD, &n);
+            return n;
+        };
+        QList<QByteArray> blocks;
+        QMutex lock;
+        {
+            link::SerialReader reader(::fcntl(ends[0], F_DUPFD_CLOEXEC, 0), limit);
+            // Counted on the reader's thread, as it hands them on; the window thread takes none.
+            connect(
+                &reader, &link::SerialReader::block, &reader,
+                [&](const QByteArray &b) {
+                    const QMutexLocker locked(&lock);
+                    blocks << b;
+                },
+                Qt::DirectConnection);
+            reader.start();
+            QTRY_VERIFY_WITH_TIMEOUT(waitingInPipe() <= sent.size() - limit, 5000);
+            QThread::msleep(300);  // time to read on, were it to
+            // It read up to its limit, and no further than one read past it.
+            const int read = int(sent.size()) - waitingInPipe();
+            QVERIFY2(read >= limit && read <= limit + 4096, qPrintable(QString::number(read)));
+
+            // The window thread takes what waits: the reader goes on to the end.
+            qint64 taken = 0;
+            QElapsedTimer clock;
+            clock.start();
+            while (taken < sent.size() && clock.elapsed() < 10000) {
+                qint64 now = 0;
+                {
+                    const QMutexLocker locked(&lock);
+                    for (const QByteArray &b : blocks)
+                        now += b.size();
+                }
+                reader.taken(now - taken);
+                taken = now;
+                QThread::msleep(20);
+            }
+        }
+        ::close(ends[0]);
+        ::close(ends[1]);
+        QCOMPARE(blocks.join(), sent);
     }
 
     void openingAMissingDeviceFails()

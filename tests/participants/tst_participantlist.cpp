@@ -3,11 +3,16 @@
 #include "participants/participantlist.h"
 #include "settings/gb18030.h"
 #include "support/corerig.h"
+#include "support/files.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tavenra;
 using participants::ParticipantList;
@@ -184,6 +189,100 @@ private slots:
                                             "255|张三|代表|\"Quoted\"|-lead|line\nbreak"}));
     }
 
+    // A file of more rows than a list holds: the first 256 are kept for the preview, the
+    // rest checked and counted; errors past the first 500 are counted.
+    void longFilesAreCheckedNotKept()
+    {
+        QByteArray csv("MICaddress,Name\n");
+        for (int n = 0; n < 300; ++n)
+            csv += QByteArray::number(n) + ",P" + QByteArray::number(n) + "\n";
+        ParticipantList list = read(csv, true);
+        QCOMPARE(list.rows.size(), size_t(participants::MaxListRows));
+        QCOMPARE(list.rowCount, 300);
+        QCOMPARE(list.rows.back().address, 255);
+        QCOMPARE(list.errorCount, 300 - 256 + 1);
+        QCOMPARE(errorsOf(list).at(0),
+                 QStringLiteral("258 The address \"256\" is outside 0..255."));
+        QCOMPARE(errorsOf(list).at(1), QStringLiteral("258 A list holds at most 256 rows (one per "
+                                                      "address); the rows from this line on are "
+                                                      "too many."));
+        QVERIFY(!list.importable());
+
+        csv = "话筒地址,姓名\n";
+        for (int n = 0; n < 2000; ++n)
+            csv += "300,\n";
+        list = read(csv);
+        QCOMPARE(list.rowCount, 2000);
+        QCOMPARE(list.rows.size(), size_t(participants::MaxListRows));
+        QCOMPARE(list.errors.size(), size_t(participants::MaxListErrors));
+        QCOMPARE(list.errorCount, 2 * 2000 + 1);
+        QCOMPARE(list.errors.back().line, 251);
+    }
+
+    // Only a regular file is read, and no more of it than a list can be; what is refused
+    // says why, naming the file.
+    void listFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("says");  // empty: read
+        QTest::newRow("a list") << "list" << true << QString();
+        QTest::newRow("exactly the limit") << "limit" << true << QString();
+        QTest::newRow("one byte over the limit")
+            << "over" << true
+            << QStringLiteral("is larger than 1 MiB, the most a participant list");
+        QTest::newRow("a huge file, Chinese") << "huge" << false << QStringLiteral("大于 1 MiB");
+        QTest::newRow("a device that never ends")
+            << "/dev/zero" << true << QStringLiteral("is not a regular file");
+        QTest::newRow("a pipe nobody writes to, Chinese")
+            << "fifo" << false << QStringLiteral("不是普通文件");
+        QTest::newRow("a folder") << "folder" << true << QStringLiteral("is not a regular file");
+        QTest::newRow("missing") << "missing" << true << QStringLiteral("Cannot read the file");
+        QTest::newRow("an Access database")
+            << "access" << true << QStringLiteral("is an Access database, not a CSV file");
+    }
+    void listFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, english);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("list.csv"));
+        const QByteArray header("MICaddress,Name\n");
+        if (kind == QLatin1String("list")) {
+            test::writeFile(path, header + "1,Ann\n");
+        } else if (kind == QLatin1String("limit") || kind == QLatin1String("over")) {
+            QByteArray bytes = header + "1,Ann\n";
+            bytes += QByteArray(participants::MaxListBytes - bytes.size(), ' ');
+            test::writeFile(path, kind == QLatin1String("over") ? bytes + ' ' : bytes);
+        } else if (kind == QLatin1String("huge")) {
+            test::writeFile(path, header);
+            QVERIFY(QFile::resize(path, qint64(4) * 1024 * 1024 * 1024));  // sparse
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("list.csv")));
+        } else if (kind == QLatin1String("access")) {
+            test::writeFile(path,
+                            QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00", 23));
+        } else if (kind != QLatin1String("missing")) {
+            path = kind;
+        }
+        const LanguageState language = languageOf(english);
+        if (says.isEmpty()) {
+            const ParticipantList list = participants::readParticipantListFile(path, language);
+            QCOMPARE(rowsOf(list), QStringList{QStringLiteral("1|Ann||||")});
+            return;
+        }
+        try {
+            participants::readParticipantListFile(path, language);
+            QFAIL("the file was taken");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().contains(says) && e.message().contains(path),
+                     qPrintable(e.message()));
+        }
+    }
+
     void accessHeader()
     {
         QVERIFY(participants::isAccessFile(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20)));
@@ -280,7 +379,7 @@ private slots:
                                   .arg(table, name, address, remarks)),
                  QString());
         const QString csv = from.file(QStringLiteral("list.csv"));
-        QCOMPARE(from->participantDb().exportList(table, csv), 86);
+        QCOMPARE(from->participantDb().exportList(table, csv).rows, 86);
         const QByteArray bytes = fileBytes(csv);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QVERIFY(bytes.contains("\r\n0,名 0,"));
@@ -293,6 +392,73 @@ private slots:
         QCOMPARE(to->participantDb().importList(list, table), 86);
         const QString all = QStringLiteral("select * from %1 order by %2;").arg(table, address);
         QCOMPARE(test::sqlite(to.dir.path(), all), test::sqlite(from.dir.path(), all));
+    }
+
+    // An export holds the rows the page shows (the units online, named or not yet) and
+    // every participant besides; the template holds every address, a list to fill in.
+    void exportRows_data()
+    {
+        QTest::addColumn<bool>("asTemplate");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("unnamed");
+        QTest::newRow("listed") << false
+                                << QByteArray("话筒地址,姓名,身份,单位,职务,备注\r\n"
+                                              "3,,代表,,,\r\n"
+                                              "4,,,,,\r\n"
+                                              "7,张三,,外交部,,\r\n")
+                                << 3 << 2;
+        QTest::newRow("template") << true
+                                  << QByteArray("话筒地址,姓名,身份,单位,职务,备注\r\n"
+                                                "0,,,,,\r\n"
+                                                "1,,,,,\r\n"
+                                                "2,,,,,\r\n"
+                                                "3,,代表,,,\r\n"
+                                                "4,,,,,\r\n"
+                                                "5,,,,,\r\n"
+                                                "6,,,,,\r\n"
+                                                "7,张三,,外交部,,\r\n"
+                                                "8,,,,,\r\n"
+                                                "9,,,,,\r\n")
+                                  << 256 << 255;
+    }
+    void exportRows()
+    {
+        QFETCH(bool, asTemplate);
+        QFETCH(QByteArray, starts);
+        QFETCH(int, rows);
+        QFETCH(int, unnamed);
+        test::CoreRig rig;
+        rig->participantDb().open();
+        rig.units({3, 4, 9});
+        // Unit 9 is online but has lost its row; address 300 is no seat at all.
+        QCOMPARE(test::sqlite(rig.dir.path(),
+                              QStringLiteral("update mt1 set 姓名='张三', 单位='外交部' "
+                                             "where 话筒地址=7;"
+                                             "update mt1 set 身份='代表' where 话筒地址=3;"
+                                             "delete from mt1 where 话筒地址=9;"
+                                             "insert into mt1 (话筒地址) values (300);")),
+                 QString());
+        const QString path = rig.file(QStringLiteral("list.csv"));
+        const auto which = asTemplate ? participants::ParticipantDb::ExportRows::Template
+                                      : participants::ParticipantDb::ExportRows::Listed;
+        const participants::ParticipantDb::Exported written =
+            rig->participantDb().exportList(QStringLiteral("mt1"), path, which);
+        QCOMPARE(written.rows, rows);
+        QCOMPARE(written.unnamed, unnamed);
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY2(bytes.startsWith("\xEF\xBB\xBF" + starts), bytes.left(300).constData());
+        QCOMPARE(bytes.count("\r\n"), rows + 1);
+        if (asTemplate)
+            QVERIFY(bytes.endsWith("\r\n255,,,,,\r\n"));
+        else
+            QCOMPARE(bytes.size(), starts.size() + 3);
+        // What was written is a list: the names filled in, it imports.
+        QByteArray filled = bytes;
+        filled.replace(",,", ",某,");
+        const ParticipantList list = read(filled);
+        QCOMPARE(errorsOf(list), QStringList());
+        QCOMPARE(int(list.rows.size()), rows);
     }
 
     void exportFailureNamesTheFile()
@@ -313,21 +479,24 @@ private slots:
     {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("says");
-        QTest::newRow("Chinese") << false << QStringList{"是旧版控制台的 Access（Jet）数据库",
-                                                         "文件未作任何改动",
-                                                         "sudo apt-get install mdbtools",
-                                                         "mt-access.mdb\" mt1 > mt1.csv",
-                                                         "mt-access.mdb\" mt2 > mt2.csv",
-                                                         "./run",
-                                                         "把 mt1.csv 导入 mt1、mt2.csv 导入 mt2"};
-        QTest::newRow("English") << true
-                                 << QStringList{"is an Access (Jet) database of an earlier console",
-                                                "the file was left unchanged",
+        QTest::newRow("Chinese") << false
+                                 << QStringList{"是旧版控制台的 Access（Jet）数据库",
+                                                "文件未作任何改动",
                                                 "sudo apt-get install mdbtools",
                                                 "mt-access.mdb\" mt1 > mt1.csv",
                                                 "mt-access.mdb\" mt2 > mt2.csv",
                                                 "./run",
-                                                "import mt1.csv into mt1 and mt2.csv into mt2"};
+                                                "把 mt1.csv 导入中文名单、mt2.csv 导入英文名单"};
+        QTest::newRow("English")
+            << true
+            << QStringList{
+                   "is an Access (Jet) database of an earlier console",
+                   "the file was left unchanged",
+                   "sudo apt-get install mdbtools",
+                   "mt-access.mdb\" mt1 > mt1.csv",
+                   "mt-access.mdb\" mt2 > mt2.csv",
+                   "./run",
+                   "import mt1.csv into the Chinese list and mt2.csv into the English list"};
     }
     void accessFileExplainsTheWayOver()
     {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +32,36 @@ QByteArray readUntil(test::Pty &pty, const QByteArray &needle, int ms)
     while (!seen.contains(needle) && clock.elapsed() < ms)
         seen += pty.read(1, 50);
     return seen;
+}
+
+// A terminal as a shell leaves it: lines, echo on. Returns an open handle of it (or -1).
+int shellTerminal(const test::Pty &pty)
+{
+    const int slave = ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY);
+    termios t;
+    if (slave < 0 || ::tcgetattr(slave, &t) != 0)
+        return -1;
+    t.c_lflag |= ECHO | ECHOE | ECHOK | ICANON | ISIG;
+    t.c_iflag |= ICRNL;
+    t.c_oflag |= OPOST | ONLCR;
+    return ::tcsetattr(slave, TCSANOW, &t) == 0 ? slave : -1;
+}
+
+bool echoes(int terminal)
+{
+    termios t;
+    return ::tcgetattr(terminal, &t) == 0 && (t.c_lflag & ECHO);
+}
+
+// The state letter of a process: 'T' while it is stopped.
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')');
+    return name >= 0 && name + 2 < line.size() ? line.at(name + 2) : '?';
 }
 
 }  // namespace
@@ -112,15 +143,8 @@ private slots:
         QFETCH(int, exitCode);
         test::Pty pty;
         QVERIFY(pty.isValid());
-        // A terminal as a shell leaves it: lines, echo on.
-        const int slave = ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY);
+        const int slave = shellTerminal(pty);
         QVERIFY(slave >= 0);
-        termios t;
-        QVERIFY(::tcgetattr(slave, &t) == 0);
-        t.c_lflag |= ECHO | ECHOE | ECHOK | ICANON | ISIG;
-        t.c_iflag |= ICRNL;
-        t.c_oflag |= OPOST | ONLCR;
-        QVERIFY(::tcsetattr(slave, TCSANOW, &t) == 0);
 
         QTemporaryDir dir;
         QProcess tool;
@@ -140,8 +164,7 @@ private slots:
         QCOMPARE(tool.exitCode(), exitCode);
         QVERIFY2(!shown.contains("s3cre"), shown.constData());
 
-        QVERIFY(::tcgetattr(slave, &t) == 0);
-        QVERIFY(t.c_lflag & ECHO);
+        QVERIFY(echoes(slave));
         ::close(slave);
         const QString stored = participants::readInitialPassword(dir.path() + QLatin1Char('/'));
         if (exitCode != 0) {
@@ -150,6 +173,58 @@ private slots:
         } else {
             QVERIFY(participants::passwordMatches(QStringLiteral("Ωs3cret"), stored));
         }
+    }
+
+    // Stopped at the prompt (Ctrl-Z, or a read or write from the background): the shell gets
+    // its terminal back with echo on; continued, the tool asks again without echo.
+    void stopAtThePromptGivesTheEchoBack_data()
+    {
+        QTest::addColumn<int>("stop");
+        QTest::newRow("Ctrl-Z") << int(SIGTSTP);
+        QTest::newRow("read from the background") << int(SIGTTIN);
+        QTest::newRow("write from the background") << int(SIGTTOU);
+    }
+    void stopAtThePromptGivesTheEchoBack()
+    {
+        QFETCH(int, stop);
+        test::Pty pty;
+        QVERIFY(pty.isValid());
+        const int slave = shellTerminal(pty);
+        QVERIFY(slave >= 0);
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.setStandardInputFile(pty.slavePath());
+        tool.setStandardOutputFile(pty.slavePath());
+        tool.setStandardErrorFile(pty.slavePath());
+        // A job of its own, as a shell starts it: a stop then stops it, where in the test's
+        // own group it could be ignored.
+        tool.setChildProcessModifier([] { ::setpgid(0, 0); });
+        tool.start(QStringLiteral(TAVENRA_PASSWD_PATH), {QStringLiteral("--folder"), dir.path()});
+        QVERIFY(tool.waitForStarted());
+        QByteArray shown = readUntil(pty, "password: ", 10000);
+        QVERIFY2(shown.contains("password: "), shown.constData());
+        QVERIFY(!echoes(slave));
+
+        ::kill(pid_t(tool.processId()), stop);
+        QTRY_COMPARE_WITH_TIMEOUT(processState(tool.processId()), 'T', 10000);
+        QVERIFY2(echoes(slave), "the terminal was left without echo");
+
+        ::kill(pid_t(tool.processId()), SIGCONT);
+        shown += readUntil(pty, "\nInitial login password: ", 10000);
+        QVERIFY2(shown.contains("\r\nInitial login password: "), shown.constData());
+        QVERIFY(!echoes(slave));
+        pty.write("Ωs3cret\n");
+        shown += readUntil(pty, "Once more: ", 10000);
+        pty.write("Ωs3cret\n");
+        QVERIFY(tool.waitForFinished(30000));
+        shown += pty.read(0, 200);
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY2(!shown.contains("s3cre"), shown.constData());
+        QVERIFY(echoes(slave));
+        ::close(slave);
+        QVERIFY(participants::passwordMatches(
+            QStringLiteral("Ωs3cret"),
+            participants::readInitialPassword(dir.path() + QLatin1Char('/'))));
     }
 };
 

@@ -156,6 +156,8 @@ private slots:
         QTest::newRow("plain longer") << QStringLiteral("12345") << QStringLiteral("1234") << false;
         QTest::newRow("plain with a dollar")
             << QStringLiteral("$pbkdf2$x") << QStringLiteral("$pbkdf2$x") << true;
+        QTest::newRow("plain, a dollar and no prefix")
+            << QStringLiteral("$x") << QStringLiteral("$x") << true;
     }
     void matching()
     {
@@ -231,6 +233,12 @@ private slots:
                                                            QLatin1String("argon2i"))
                                  << StoredForm::Damaged;
         QTest::newRow("prefix only") << QStringLiteral("$argon2id$") << StoredForm::Damaged;
+        // What a file cut short leaves of a hash: never a plain password.
+        for (const char *cut : {"$argon2id", "$argon2", "$a", "$", "$pbkdf2-sha256", "$pbkdf2",
+                                "$pbkdf2-sha", "$argon2i", "$argon2d"})
+            QTest::newRow(
+                qPrintable(QStringLiteral("cut inside the prefix: %1").arg(QLatin1String(cut))))
+                << QString::fromLatin1(cut) << StoredForm::Damaged;
     }
     void damagedValuesRefuseEveryEntry()
     {

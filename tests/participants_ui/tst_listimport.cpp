@@ -1,23 +1,38 @@
 #include "settings/gb18030.h"
 #include "support/corerig.h"
+#include "support/files.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
 #include "ui/participantpage.h"
 #include "ui/tfrmlistimport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
+#include <type_traits>
+
+#include <sys/stat.h>
 
 using namespace tavenra;
 
@@ -75,16 +90,28 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("Chinese") << false
-                                 << QStringList{"名单导入/导出",        "导入 CSV 名单…",
-                                                "导出中文名单（mt1）…", "导出英文名单（mt2）…",
-                                                "导入人员名单",         "导入"};
+                                 << QStringList{"名单导入/导出",
+                                                "导入 CSV 名单…",
+                                                "导出中文名单…",
+                                                "导出英文名单…",
+                                                "导出中文名单模板（全部 256 个地址）…",
+                                                "导出英文名单模板（全部 256 个地址）…",
+                                                "导入人员名单",
+                                                "导入",
+                                                "中文名单",
+                                                "英文名单"};
         QTest::newRow("English") << true
-                                 << QStringList{"Participant list",
-                                                "Import a CSV list…",
-                                                "Export the Chinese list (mt1)…",
-                                                "Export the English list (mt2)…",
-                                                "Import a participant list",
-                                                "Import"};
+                                 << QStringList{
+                                        "Participant list",
+                                        "Import a CSV list…",
+                                        "Export the Chinese list…",
+                                        "Export the English list…",
+                                        "Export a Chinese list template (all 256 addresses)…",
+                                        "Export an English list template (all 256 addresses)…",
+                                        "Import a participant list",
+                                        "Import",
+                                        "Chinese list",
+                                        "English list"};
     }
     void listButton()
     {
@@ -93,7 +120,10 @@ private slots:
         ListRig r(english);
         QCOMPARE((QStringList{r.page->ListButton->text(), r.page->ImportAction->text(),
                               r.page->ExportMt1Action->text(), r.page->ExportMt2Action->text(),
-                              r.preview->windowTitle(), r.preview->ImportButton->text()}),
+                              r.page->ExportMt1TemplateAction->text(),
+                              r.page->ExportMt2TemplateAction->text(), r.preview->windowTitle(),
+                              r.preview->ImportButton->text(), r.preview->TableList->itemText(0),
+                              r.preview->TableList->itemText(1)}),
                  texts);
         QCOMPARE(r.page->ListButton->popupMode(), QToolButton::InstantPopup);
         // The grid stays where it was, under the button.
@@ -185,7 +215,7 @@ private slots:
         QTest::mouseClick(p.ImportButton, Qt::LeftButton);
         QVERIFY(!p.isVisible());
         QCOMPARE(r.rig.notifier.infos,
-                 QStringList{QStringLiteral("2 participants imported into mt2.")});
+                 QStringList{QStringLiteral("2 participants imported into the English list.")});
         QCOMPARE(r.sql(QStringLiteral("select MICaddress||'|'||Name||'|'||Organization from mt2 "
                                       "where Name<>'' order by MICaddress;")),
                  QStringLiteral("2|Ann Lee|Ministry of Foreign Affairs\n3|Bob Stone|WHO"));
@@ -206,45 +236,319 @@ private slots:
                  QStringLiteral("Chen"));
     }
 
+    // The export says plainly how many rows went out, in the operator's words for the list.
+    void exportFromThePage_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("asTemplate");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("says");  // %1: the file
+        QTest::newRow("Chinese, the page's rows")
+            << false << "mt1" << false << true
+            << QStringLiteral("已把中文名单的 9 行写入 %1。其中 8 行还没有姓名：填好后即可导入。");
+        QTest::newRow("English, the page's rows")
+            << true << "mt1" << false << true
+            << QStringLiteral("9 rows of the Chinese list written to %1. 8 of them are without a "
+                              "name yet: fill the names in, then import the file.");
+        QTest::newRow("English, all named") << true << "mt1" << false << false
+                                            << QStringLiteral("1 row of the Chinese list written "
+                                                              "to %1.");
+        QTest::newRow("Chinese, nothing to write")
+            << false << "mt2" << false << false
+            << QStringLiteral("英文名单中没有人员，也没有在线单元：只把表头写入了 %1。要得到一份可"
+                              "填写的名单，请用“导出英文名单模板（全部 256 个地址）…”。");
+        QTest::newRow("English, nothing to write")
+            << true << "mt2" << false << false
+            << QStringLiteral("The English list has no participants and no unit is online: only "
+                              "the header was written to %1. For a list to fill in, use \"Export "
+                              "an English list template (all 256 addresses)…\".");
+        QTest::newRow("Chinese, the template")
+            << false << "mt2" << true << false
+            << QStringLiteral(
+                   "已把英文名单的 256 行写入 %1。其中 256 行还没有姓名：填好后即可导入。");
+    }
     void exportFromThePage()
     {
-        ListRig r;
+        QFETCH(bool, english);
+        QFETCH(QString, table);
+        QFETCH(bool, asTemplate);
+        QFETCH(bool, online);
+        QFETCH(QString, says);
+        ListRig r(english);
         QCOMPARE(r.sql(QStringLiteral("update mt1 set 姓名='张三' where 话筒地址=7;")), QString());
+        if (online) {
+            // Eight units online, their names still empty: the page shows eight rows.
+            r.rig.units({1, 2, 3, 4, 5, 6, 8, 9});
+            r.rig->participantDb().showUnits(
+                participants::onlineAddresses(r.rig->micPanel().state().MicOLList));
+            QCOMPARE(r.page->DBGrid1->model()->rowCount(), 8);
+        }
         const QString path = r.rig.file(QStringLiteral("out.csv"));
-        r.page->exportFile(QStringLiteral("mt1"), path);
-        QCOMPARE(r.rig.notifier.infos,
-                 QStringList{QStringLiteral("已把 mt1 中的 1 人导出到 %1。").arg(path)});
+        r.page->exportFile(table, path,
+                           asTemplate ? ui::ParticipantPage::ExportRows::Template
+                                      : ui::ParticipantPage::ExportRows::Listed);
+        QCOMPARE(r.rig.notifier.infos, QStringList{says.arg(path)});
+        QVERIFY(r.rig.notifier.errors.isEmpty());
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(),
-                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("话筒地址,姓名,身份,单位,职务,备注\r\n"
-                                                             "7,张三,,,,\r\n")
-                                                  .toUtf8());
+        const QByteArray bytes = f.readAll();
+        if (table == QLatin1String("mt1") && !online)
+            QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF") +
+                                QStringLiteral("话筒地址,姓名,身份,单位,职务,备注\r\n"
+                                               "7,张三,,,,\r\n")
+                                    .toUtf8());
+        if (table == QLatin1String("mt1") && online)
+            QVERIFY(
+                bytes.contains(QStringLiteral("\r\n6,,,,,\r\n7,张三,,,,\r\n8,,,,,\r\n").toUtf8()));
     }
 
+    // What cannot be a list is refused before any preview, with the reason and the file.
     void filesThatAreNoList_data()
     {
-        QTest::addColumn<QByteArray>("bytes");  // empty: no such file
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("says");
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("无法读取文件");
+        QTest::newRow("missing") << "missing" << QStringLiteral("无法读取文件");
         QTest::newRow("an Access database")
-            << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24)
-            << QStringLiteral("是 Access 数据库，不是 CSV 文件");
+            << "access" << QStringLiteral("是 Access 数据库，不是 CSV 文件");
+        QTest::newRow("over 1 MiB") << "large" << QStringLiteral("大于 1 MiB，不能作为名单导入");
+        QTest::newRow("a pipe") << "fifo" << QStringLiteral("不是普通文件");
+        QTest::newRow("a device") << "/dev/zero" << QStringLiteral("不是普通文件");
     }
     void filesThatAreNoList()
     {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
         QFETCH(QString, says);
         ListRig r;
-        const QString path =
-            bytes.isEmpty() ? r.rig.file(QStringLiteral("none.csv")) : r.file("mt.csv", bytes);
+        QString path = r.rig.file(QStringLiteral("list.csv"));
+        if (kind == QLatin1String("access")) {
+            r.file("list.csv",
+                   QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24));
+        } else if (kind == QLatin1String("large")) {
+            QByteArray list("话筒地址,姓名\n1,甲\n");
+            r.file("list.csv",
+                   list + QByteArray(participants::MaxListBytes + 1 - list.size(), '\n'));
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind != QLatin1String("missing")) {
+            path = kind;
+        }
+        QElapsedTimer clock;
+        clock.start();
         r.page->importFile(path);
+        qInfo("refused in %lld ms", clock.elapsed());
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QVERIFY2(r.rig.notifier.errors.at(0).contains(says), qPrintable(r.rig.notifier.errors[0]));
         QVERIFY(r.rig.notifier.errors.at(0).contains(path));
         QVERIFY(!r.preview->isVisible());
     }
+
+    // A file of many rows: the preview lists the rows a list can hold and the errors by line,
+    // and says how many there are in all.
+    void previewOfALongFile()
+    {
+        ListRig r(true);
+        QByteArray csv("MICaddress,Name\n");
+        for (int n = 0; n < 20000; ++n)
+            csv += QByteArray::number(n % 300) + ",P\n";
+        r.page->importFile(r.file("long.csv", csv));
+        ui::TfrmListImport &p = *r.preview;
+        QVERIFY(p.isVisible());
+        QCOMPARE(p.RowsGrid->rowCount(), participants::MaxListRows);
+        QCOMPARE(p.RowsGrid->item(255, 0)->text(), QStringLiteral("257"));
+        QCOMPARE(p.ErrorList->count(), participants::MaxListErrors + 1);
+        QCOMPARE(r.errorLines().first(), QStringLiteral("Line 258: The address \"256\" is outside "
+                                                        "0..255."));
+        QCOMPARE(r.errorLines().last(), QStringLiteral("… and 19245 more errors."));
+        QCOMPARE(p.SummaryLabel->text(), QStringLiteral("20000 rows, 19745 errors: cannot import. "
+                                                        "The first 256 rows are shown."));
+        QVERIFY(!p.ImportButton->isEnabled());
+    }
+};
+
+// The list's file dialogs as the operator uses them: with the mouse and the keyboard.
+class ListFileDialogTest : public QObject {
+    Q_OBJECT
+private:
+    template <typename T>
+    static T *active()
+    {
+        if constexpr (std::is_same_v<T, QMenu>)
+            return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        else
+            return qobject_cast<T *>(QApplication::activeModalWidget());
+    }
+    template <typename T>
+    static T *waitFor(int ms = 5000)
+    {
+        if (!QTest::qWaitFor([] { return active<T>() != nullptr; }, ms))
+            return nullptr;
+        T *window = active<T>();
+        return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    }
+
+    // Opens the list menu and chooses action; then, from the loop the menu or the dialog
+    // runs, atDialog handles the file dialog that action opens.
+    void choose(ListRig &r, QAction *action, std::function<void(QFileDialog *)> atDialog)
+    {
+        QTimer::singleShot(0, this, [this, action, atDialog] {
+            QMenu *menu = waitFor<QMenu>();
+            if (!menu)
+                return;
+            QTimer::singleShot(0, this, [atDialog] {
+                QFileDialog *dialog = waitFor<QFileDialog>();
+                if (dialog)
+                    atDialog(dialog);
+            });
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        });
+        QTest::mouseClick(r.page->ListButton, Qt::LeftButton);
+    }
+
+    // Double-clicks a file or folder where the dialog lists it, once it does.
+    static bool doubleClick(QFileDialog *dialog, const QString &path)
+    {
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        QAbstractItemView *view = nullptr;
+        // The list of files as the dialog shows it: in detail or in list view.
+        for (const char *name : {"treeView", "listView"}) {
+            auto *candidate = dialog->findChild<QAbstractItemView *>(QLatin1String(name));
+            if (candidate && candidate->isVisible() && candidate->model() == files)
+                view = candidate;
+        }
+        QRect place;
+        if (!view || !QTest::qWaitFor([&] {
+                place = view->visualRect(files->index(path));
+                return place.isValid() && !place.isEmpty();
+            }))
+            return false;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, place.center());
+        return true;
+    }
+
+    // The operator's home folder, for the length of a test: where the first dialog opens.
+    struct Home {
+        explicit Home(const QString &path) : saved(qgetenv("HOME"))
+        {
+            qputenv("HOME", QFile::encodeName(path));
+        }
+        ~Home() { qputenv("HOME", saved); }
+        QByteArray saved;
+    };
+
+    // Types a name into the dialog and presses Enter (a folder's name goes into the folder);
+    // a question the dialog asks is answered with answer and its text kept.
+    void enter(QFileDialog *dialog, const QString &name, QMessageBox::StandardButton answer,
+               QStringList *questions)
+    {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, name);
+        QTimer::singleShot(0, this, [answer, questions] {
+            QMessageBox *box = waitFor<QMessageBox>(1500);
+            if (!box)
+                return;
+            *questions << box->text();
+            QTest::mouseClick(box->button(answer), Qt::LeftButton);
+        });
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        // Whatever a failed test leaves open is closed, so the next one runs.
+        watchdog_ = std::make_unique<QTimer>();
+        connect(watchdog_.get(), &QTimer::timeout, this, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            if (QWidget *w = QApplication::activePopupWidget())
+                w->close();
+        });
+        watchdog_->start(20000);
+    }
+    void cleanup() { watchdog_.reset(); }
+
+    // A name typed without its suffix is the file the export writes: the dialog asks before
+    // it replaces that file, and a No leaves it as it was.
+    void exportAsksBeforeReplacingTheFileItWrites()
+    {
+        ListRig r;
+        QTemporaryDir folder;
+        const Home home(folder.path());
+        const QString existing = folder.filePath(QStringLiteral("names.csv"));
+        test::writeFile(existing, "kept");
+        r.page->resize(900, 500);
+        r.page->show();
+        QVERIFY(QTest::qWaitForWindowActive(r.page.get()));
+
+        QStringList questions;
+        choose(r, r.page->ExportMt1Action, [&](QFileDialog *dialog) {
+            QPointer<QFileDialog> open(dialog);
+            QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
+            enter(dialog, QStringLiteral("names"), QMessageBox::No, &questions);
+            if (!open || !open->isVisible())
+                return;  // taken without a question
+            QCOMPARE(test::readFile(existing), QByteArray("kept"));
+            enter(dialog, QStringLiteral("names"), QMessageBox::Yes, &questions);
+        });
+        QCOMPARE(questions.size(), 2);
+        QVERIFY2(questions.at(0).contains(QStringLiteral("names.csv")),
+                 qPrintable(questions.at(0)));
+        QVERIFY(test::readFile(existing).startsWith("\xEF\xBB\xBF话筒地址,姓名"));
+        QCOMPARE(r.rig.notifier.infos.size(), 1);
+        QVERIFY2(r.rig.notifier.infos.at(0).contains(existing),
+                 qPrintable(r.rig.notifier.infos[0]));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("names"))));
+    }
+
+    // Every file dialog opens in the folder of the last file chosen in this run.
+    void dialogsOpenInTheLastFolderUsed()
+    {
+        ListRig r;
+        QTemporaryDir home;
+        const Home atHome(home.path());
+        // The list is in a folder of its own, in the home folder.
+        const QDir folder(home.filePath(QStringLiteral("lists")));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        test::writeFile(folder.filePath(QStringLiteral("guests.csv")), "MICaddress,Name\n3,Kim\n");
+        r.page->resize(900, 500);
+        r.page->show();
+        QVERIFY(QTest::qWaitForWindowActive(r.page.get()));
+
+        QStringList questions;
+        QString opened;
+        choose(r, r.page->ImportAction, [&](QFileDialog *dialog) {
+            opened = dialog->directory().absolutePath();
+            QVERIFY(doubleClick(dialog, folder.absolutePath()));
+            QTRY_COMPARE(dialog->directory().absolutePath(), folder.absolutePath());
+            QVERIFY(doubleClick(dialog, folder.filePath(QStringLiteral("guests.csv"))));
+        });
+        QCOMPARE(opened, QDir(home.path()).absolutePath());
+        QVERIFY(r.preview->isVisible());
+        QCOMPARE(r.preview->RowsGrid->rowCount(), 1);
+        QTest::mouseClick(r.preview->CancelButton, Qt::LeftButton);
+        QVERIFY(!r.preview->isVisible());
+        r.page->activateWindow();  // the operator clicks back into the page
+        QVERIFY(QTest::qWaitForWindowActive(r.page.get()));
+
+        choose(r, r.page->ExportMt2TemplateAction, [&](QFileDialog *dialog) {
+            opened = dialog->directory().absolutePath();
+            QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(),
+                     QStringLiteral("英文名单模板.csv"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(opened, folder.absolutePath());
+        QVERIFY(questions.isEmpty());
+        QVERIFY(r.rig.notifier.infos.isEmpty());
+    }
+
+private:
+    std::unique_ptr<QTimer> watchdog_;
 };
 
 TAVENRA_TEST(ListImportWindowTest)
+TAVENRA_TEST(ListFileDialogTest)
 #include "tst_listimport.moc"

@@ -323,11 +323,15 @@ private slots:
         QFETCH(int, report);
         QFETCH(int, format);
         Exported e(english, "Decide=1\r\nQuorum=1\r\nQuorumUnits=3\r\nMajority=1\r\n");
-        // The line as the voting page showed it.
+        // The line as the voting page showed it: the sample meeting's sign-in came after the
+        // vote, so at its decision the units present were those that replied.
         const voting::VoteProcedure &vote = e.meeting.rig->vote();
+        voting::VoteFigures figures = vote.figures();
+        figures.signInRan = false;
+        figures.signedIn = 0;
         const QString line = voting::decisionText(
-            vote.decision(), vote.rulesInForce(), vote.figures(), vote.tally().VoteLabel1,
-            vote.tally().VoteLabel2, e.meeting.rig->language());
+            voting::evaluate(vote.rulesInForce(), figures), vote.rulesInForce(), figures,
+            vote.tally().VoteLabel1, vote.tally().VoteLabel2, e.meeting.rig->language());
         QVERIFY(line.startsWith(english ? QStringLiteral("Adopted: ") : QStringLiteral("通过：")));
         const QString rules = english ? QStringLiteral("quorum 3 units; absolute majority of "
                                                        "votes cast")

@@ -4,6 +4,7 @@
 #include "settings/inifile.h"
 #include "settings/sysini.h"
 #include "support/files.h"
+#include "support/filesizelimit.h"
 #include "support/registry.h"
 
 #include <QDir>
@@ -354,6 +355,41 @@ private slots:
         QCOMPARE(result, 0);
         QCOMPARE(test::readFile(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sys.ini")});
+    }
+
+    // A write cut short part-way (a disk filling up) never replaces the file with what made
+    // it, and says why; several keys written together arrive all together.
+    void aWriteCutShortLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Sys.ini"));
+        const QByteArray before = "[Online]\r\nMicOL=0,1,2\r\n";
+        test::writeFile(path, before);
+        LanguageState english;
+        english.UseEnglish = 1;
+        settings::IniFile ini(path, english);
+        QString message;
+        {
+            const test::FileSizeLimit limit(before.size() + 8);
+            try {
+                ini.writeStrings({{QStringLiteral("Online"), QStringLiteral("MicOL"),
+                                   QStringLiteral("0,1,2,3,4,5,6,7,8,9")},
+                                  {QStringLiteral("Vote"), QStringLiteral("VoteTitle"),
+                                   QStringLiteral("Budget")}});
+            } catch (const Error &e) {
+                message = e.message();
+            }
+        }
+        QCOMPARE(message, QStringLiteral("Cannot write file %1: File too large").arg(path));
+        QCOMPARE(test::readFile(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sys.ini")});
+
+        ini.writeStrings(
+            {{QStringLiteral("Online"), QStringLiteral("MicOL"),
+              QStringLiteral("0,1,2,3,4,5,6,7,8,9")},
+             {QStringLiteral("Vote"), QStringLiteral("VoteTitle"), QStringLiteral("Budget")}});
+        QCOMPARE(test::readFile(path), QByteArray("[Online]\r\nMicOL=0,1,2,3,4,5,6,7,8,9\r\n"
+                                                  "\r\n[Vote]\r\nVoteTitle=Budget\r\n"));
     }
 
     void sysIniDefaults_data()

@@ -61,7 +61,12 @@ private:
 class FakeSerialTransport : public link::SerialTransport {
 public:
     void open(const QString &device) override;
-    void close() override { open_ = false; }
+    void close() override
+    {
+        if (open_ && wedged)
+            emit outputDiscarded(device_);
+        open_ = false;
+    }
     bool isOpen() const override { return open_; }
     QString device() const override { return device_; }
     void disableSoftwareFlowControl() override {}
@@ -87,6 +92,8 @@ public:
     }
 
     QStringList opened;  // every device open() was asked for
+    // A device that never takes its last bytes: a close discards them.
+    bool wedged = false;
 
 private:
     bool open_ = false;

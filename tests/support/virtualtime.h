@@ -34,6 +34,7 @@ public:
     // and moves with it.
     qint64 currentMSecsSinceEpoch() const override { return wallClockAtZero() + now_; }
     static qint64 wallClockAtZero();
+    qint64 monotonicMSecs() const override { return now_; }
     // Moves the clock on by ms; what falls due on the way happens, in time order.
     void advance(qint64 ms);
     // fn happens afterMs from now.

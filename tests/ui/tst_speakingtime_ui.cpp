@@ -60,8 +60,8 @@ private slots:
     {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Chinese") << false << QStringLiteral("发言计时");
-        QTest::newRow("English") << true << QStringLiteral("Speaking time");
+        QTest::newRow("Chinese") << false << QStringLiteral("发言时间…");
+        QTest::newRow("English") << true << QStringLiteral("Speaking time…");
     }
     void settingsButton()
     {
@@ -91,13 +91,14 @@ private slots:
         // The caption stays the address: clicks still find their unit.
         QCOMPARE(three->text(), QStringLiteral("3"));
 
-        r.rig.time.advance(59000);
-        QCOMPARE(r.clock(3), QStringLiteral("0:59"));
+        // A limit of 1:30 warns for its last 18 s.
+        r.rig.time.advance(71000);
+        QCOMPARE(r.clock(3), QStringLiteral("1:11"));
         QCOMPARE(three->property("speech").toString(), QString());
         r.rig.time.advance(1000);
-        QCOMPARE(r.clock(3), QStringLiteral("1:00"));
+        QCOMPARE(r.clock(3), QStringLiteral("1:12"));
         QCOMPARE(three->property("speech").toString(), QStringLiteral("warn"));
-        r.rig.time.advance(30000);
+        r.rig.time.advance(18000);
         QCOMPARE(r.clock(3), QStringLiteral("1:30"));
         QCOMPARE(three->property("speech").toString(), QStringLiteral("over"));
 
@@ -123,8 +124,8 @@ private slots:
         r.rig.time.advance(10000);
         r.rig.receiveHex("FDEF0200");
         r.rig.receiveHex("FDEF0201");  // 2 speaks again from t = 10 s
-        // 3 opened after the timer started with 1: it counts from the first tick.
-        r.rig.time.advance(31000);
+        // A limit of 40 s warns for its last 8 s: 2 has spoken 32 s, 3 has spoken 42 s.
+        r.rig.time.advance(32000);
         QCoreApplication::processEvents();
         const auto pixel = [&](int unit, int x, int y) {
             return r.button(unit)->grab().toImage().pixelColor(x, y);
@@ -163,6 +164,30 @@ private slots:
         r.rig.take();
         QTest::mouseClick(r.button(9), Qt::LeftButton);
         QCOMPARE(r.rig.take(), automatic);
+    }
+
+    // The link is down at the limit: the button stays open and red, and its time runs on,
+    // until the close goes out.
+    void heldBackCloseKeepsTheButtonOpen()
+    {
+        PageRig r(false, 30, true);
+        r.rig.units({9});
+        QTest::mouseClick(r.button(9), Qt::LeftButton);
+        QCOMPARE(r.rig.take(), QByteArray::fromHex("B1090B01C2"));
+        r.rig.serial.injectError();
+        r.rig.time.advance(33000);
+        QCoreApplication::processEvents();
+        QVERIFY(r.button(9)->property("open").toBool());
+        QCOMPARE(r.button(9)->property("speech").toString(), QStringLiteral("over"));
+        QCOMPARE(r.clock(9), QStringLiteral("0:33"));
+        QCOMPARE(r.rig.notifier.notices.size(), 1);
+
+        r.rig.serial.open(QStringLiteral("/dev/ttyFAKE1"));
+        r.rig.time.advance(1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(r.rig.take(), QByteArray::fromHex("B1090B00C2"));
+        QVERIFY(!r.button(9)->property("open").toBool());
+        QVERIFY(r.clock(9).isEmpty());
     }
 
     // A check empties the panel: the new buttons show the time of units still speaking.

@@ -3,6 +3,7 @@
 #include "support/corerig.h"
 #include "support/registry.h"
 
+#include <QPair>
 #include <QTest>
 
 using namespace tavenra;
@@ -143,7 +144,9 @@ private slots:
         Meeting meeting(rig, {});
         meeting.vote();
         rig.time.runUntilIdle();
-        QCOMPARE(screen.decisions.last(), QStringLiteral("2600 未达法定人数：出席 0，法定人数 1"));
+        QCOMPARE(
+            screen.decisions.last(),
+            QStringLiteral("2600 未达法定人数：出席 0（有回复的单元，含未按键的），法定人数 1"));
         // An empty panel: the collection ends at its first tick, the decision one read later.
         CoreRig empty;
         empty->ruleBook().change(decideBy(voting::Majority::Simple, voting::Base::Cast),
@@ -184,29 +187,91 @@ private slots:
                  (QList<int>{2, 1, 0, 2}));
         QCOMPARE(screen.results.last(), QStringLiteral("赞成:2  反对:1  弃权:0  不投票:2"));
         QCOMPARE(screen.decisions.last().section(QLatin1Char(' '), 1),
-                 QStringLiteral("通过：赞成 2，需至少 2（过半数，出席单元 3）；出席 3，法定人数 "
-                                "3；未签到不计 2"));
+                 QStringLiteral("通过：赞成 2，需至少 2（过半数，出席单元 3）；出席 3（已签到的"
+                                "单元），法定人数 3；未签到不计 2"));
+        // Nothing to warn of at the start: units have signed in, enough for the quorum.
+        QVERIFY(rig.notifier.notices.isEmpty());
         // A unit answering twice is still one unit.
         rig.receive(keyAnswer(9, 2));
         QCOMPARE(rig->vote().figures().notCounted, 2);
         QCOMPARE(rig->vote().tally().VoteCount2, 1);
     }
 
-    // Without a sign-in in this meeting, nobody has signed in: every answer is left out.
+    // Without a sign-in in this meeting, nobody has signed in: every answer is left out. The
+    // start says so, and how many answers that is; each answer left out is told with its
+    // reason, for the records.
+    void onlySignedInWithoutSignIn_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("Chinese") << false
+                                 << QStringLiteral(
+                                        "本次会议还没有单元签到。按“只计已签到单元的表决”的规则，"
+                                        "面板上全部 2 个单元的回答都不会计入结果。请先签到。");
+        QTest::newRow("English")
+            << true
+            << QStringLiteral("No unit has signed in during this meeting. Under the rule \"Count "
+                              "only the units signed in\", the answers of all 2 units on the "
+                              "panel will not count. Run a sign-in first.");
+    }
     void onlySignedInWithoutSignIn()
     {
-        CoreRig rig;
+        QFETCH(bool, english);
+        QFETCH(QString, warning);
+        CoreRig::Options options;
+        options.english = english;
+        CoreRig rig(options);
         rig.units({3, 5});
         voting::VoteRules r = decideBy(voting::Majority::Simple, voting::Base::Cast);
         r.signedInOnly = true;
         rig->ruleBook().change(r, rig->sysIni());
         test::VoteScreen screen(rig);
-        Meeting meeting(rig, {{3, 1}, {5, 1}});
+        QList<QPair<int, int>> leftOut;
+        connect(&rig->vote(), &voting::VoteProcedure::answerNotCounted, this,
+                [&](quint8 unit, quint8 key, voting::NotCounted reason) {
+                    QCOMPARE(reason, voting::NotCounted::NotSignedIn);
+                    leftOut << qMakePair(int(unit), int(key));
+                });
+        Meeting meeting(rig, {{3, 1}, {5, 2}});
         meeting.vote();
+        // Said once the vote is out, without waiting for the operator.
+        QCOMPARE(meeting.wire.value(0), QStringLiteral("B1FF0900C2"));
+        QCOMPARE(rig.notifier.notices, QStringList{warning});
         rig.time.runUntilIdle();
         QCOMPARE(rig->vote().tally().VoteCount1, 0);
+        QCOMPARE(rig->vote().figures().notCounted, 2);
+        QCOMPARE(leftOut, (QList<QPair<int, int>>{{3, 1}, {5, 2}}));
         QCOMPARE(screen.decisions.last().section(QLatin1Char(' '), 1),
-                 QStringLiteral("未通过：赞成 0，反对 0（简单多数）；未签到不计 2"));
+                 english ? QStringLiteral("Rejected: 赞成 0, 反对 0 (simple majority); 2 not "
+                                          "signed in, not counted")
+                         : QStringLiteral("未通过：赞成 0，反对 0（简单多数）；未签到不计 2"));
+        QCOMPARE(rig.notifier.notices.size(), 1);
+    }
+
+    // A quorum the panel cannot reach is said at the start; the vote still runs.
+    void quorumBeyondThePanelIsSaidAtTheStart()
+    {
+        CoreRig rig;
+        rig.units({3, 5, 7});
+        voting::VoteRules r = decideBy(voting::Majority::Simple, voting::Base::Cast);
+        r.quorum = voting::Quorum::Units;
+        r.quorumUnits = 4;
+        rig->ruleBook().change(r, rig->sysIni());
+        Meeting meeting(rig, {{3, 1}, {5, 1}, {7, 1}});
+        meeting.vote();
+        QCOMPARE(rig.notifier.notices,
+                 QStringList{QStringLiteral(
+                     "法定人数为 4 个单元，但面板上只有 3 个单元：表决达不到法定人数。")});
+        QVERIFY(rig->vote().countingDown());
+        rig.time.runUntilIdle();
+        QCOMPARE(rig->vote().decision().outcome, voting::Outcome::NoQuorum);
+
+        // Within the panel, nothing is said.
+        rig.notifier.clear();
+        r.quorumUnits = 3;
+        rig->ruleBook().change(r, rig->sysIni());
+        meeting.vote();
+        QVERIFY(rig.notifier.notices.isEmpty());
     }
 
     // A collection left running by an earlier vote does not decide the next one while it

@@ -203,17 +203,21 @@ private slots:
             << QStringLiteral("Rejected: For 6, 7 needed (two-thirds majority of 10 votes cast)");
         QTest::newRow("no quorum, Chinese")
             << false << 2
-            << QStringLiteral("未达法定人数：出席 10，法定人数 14（全部 20 个单元的 70%）");
+            << QStringLiteral("未达法定人数：出席 10（有回复的单元，含未按键的），法定人数 "
+                              "14（全部 20 个单元的 70%）");
         QTest::newRow("no quorum, English")
-            << true << 2 << QStringLiteral("No quorum: 10 present, 14 needed (70 % of 20 units)");
+            << true << 2
+            << QStringLiteral("No quorum: 10 present (units that replied, with a key or none), 14 "
+                              "needed (70 % of 20 units)");
         QTest::newRow("quorum met, signed-in only, Chinese")
             << false << 3
-            << QStringLiteral("通过：赞成 6，需至少 6（过半数，出席单元 10）；出席 10，法定人数 "
-                              "8；未签到不计 2");
+            << QStringLiteral("通过：赞成 6，需至少 6（过半数，出席单元 10）；出席 10（有回复的"
+                              "单元，含未按键的），法定人数 8；未签到不计 2");
         QTest::newRow("quorum met, signed-in only, English")
             << true << 3
             << QStringLiteral("Adopted: For 6, 6 needed (absolute majority of 10 units present); "
-                              "10 present, quorum 8; 2 not signed in, not counted");
+                              "10 present (units that replied, with a key or none), quorum 8; 2 "
+                              "not signed in, not counted");
     }
     void decisionText()
     {
@@ -252,6 +256,81 @@ private slots:
         QCOMPARE(voting::decisionText(voting::evaluate(r, f), r, f, QStringLiteral("%2 yes"),
                                       QString(), languageOf(true)),
                  QStringLiteral("Adopted: %2 yes 2, option 2 1 (simple majority)"));
+    }
+
+    // Attendance as the decision line counts it: after a sign-in, the units signed in.
+    void presentIsSaidAsCounted()
+    {
+        const auto r = decideBy(Majority::Simple, Base::Cast, Quorum::Units, 3);
+        voting::VoteFigures f = tallies(2, 1, 0, 5, 6);
+        f.signInRan = true;
+        f.signedIn = 4;
+        QCOMPARE(voting::decisionText(voting::evaluate(r, f), r, f, QStringLiteral("Yes"),
+                                      QStringLiteral("No"), languageOf(true)),
+                 QStringLiteral("Adopted: Yes 2, No 1 (simple majority); 4 present (units signed "
+                                "in), quorum 3"));
+    }
+
+    // What the rules cannot get from the units on the panel and those signed in.
+    void ruleWarnings_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<int>("signedIn");  // -1: no sign-in has run
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("quorum within the panel") << 0 << 5 << -1 << QString();
+        QTest::newRow("quorum of the whole panel") << 0 << 4 << -1 << QString();
+        QTest::newRow("quorum beyond the panel")
+            << 0 << 3 << -1
+            << QStringLiteral("法定人数为 4 个单元，但面板上只有 3 个单元：表决达不到法定人数。");
+        QTest::newRow("quorum beyond those signed in")
+            << 0 << 9 << 2
+            << QStringLiteral("法定人数为 4 个单元，但本次会议只有 2 个单元签到：表决达不到法定"
+                              "人数。");
+        QTest::newRow("percent quorum, any panel") << 1 << 7 << -1 << QString();
+        QTest::newRow("signed-in only, no sign-in")
+            << 2 << 6 << -1
+            << QStringLiteral("本次会议还没有单元签到。按“只计已签到单元的表决”的规则，面板上全部 "
+                              "6 个单元的回答都不会计入结果。请先签到。");
+        QTest::newRow("signed-in only, a sign-in with nobody")
+            << 2 << 6 << 0
+            << QStringLiteral("本次会议还没有单元签到。按“只计已签到单元的表决”的规则，面板上全部 "
+                              "6 个单元的回答都不会计入结果。请先签到。");
+        QTest::newRow("signed-in only, enough signed in") << 2 << 6 << 4 << QString();
+        QTest::newRow("signed-in only, too few for two thirds of the panel")
+            << 2 << 6 << 3
+            << QStringLiteral("即使计入的 3 个单元全部按 1 键，也达不到三分之二多数所需的 4 票："
+                              "表决不会通过。");
+        QTest::newRow("rules off") << 3 << 2 << -1 << QString();
+        QTest::newRow("no units on the panel") << 0 << 0 << -1 << QString();
+    }
+    void ruleWarnings()
+    {
+        QFETCH(int, rule);
+        QFETCH(int, panel);
+        QFETCH(int, signedIn);
+        QFETCH(QString, warning);
+        voting::VoteRules r;
+        switch (rule) {
+        case 0:
+            r = decideBy(Majority::Simple, Base::Cast, Quorum::Units, 4);
+            break;
+        case 1:
+            r = decideBy(Majority::Absolute, Base::Present, Quorum::Percent, 100);
+            break;
+        case 2:
+            r = decideBy(Majority::TwoThirds, Base::Panel);
+            r.signedInOnly = true;
+            break;
+        default:
+            r = decideBy(Majority::Simple, Base::Cast, Quorum::Units, 40);
+            r.decide = false;
+        }
+        voting::VoteFigures attendance = tallies(0, 0, 0, 0, panel);
+        attendance.signInRan = signedIn >= 0;
+        attendance.signedIn = qMax(0, signedIn);
+        QCOMPARE(voting::ruleWarnings(r, attendance, languageOf(false)).join(QLatin1Char('|')),
+                 warning);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -39,6 +40,12 @@ void runVote(VotingWindows &w)
     w.answer(3, 2);
     w.answer(4, 3);
     w.rig.time.runUntilIdle();
+}
+
+// A click where a person clicks a check or radio button: on its box, at the left.
+void clickIndicator(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
 }  // namespace
@@ -103,8 +110,9 @@ private slots:
             QCOMPARE(line->property("outcome").toString(), outcome);
         }
         QCOMPARE(band->height(), ui::TForm16::UpperBand + ui::TForm16::DecisionHeight);
-        // Under the result line, in both views.
-        QCOMPARE(w.form16->DecisionLine->parentWidget(), band);
+        // Under the result line, in both views; in the projection held as the result line is.
+        QCOMPARE(w.form16->DecisionLine->parentWidget()->parentWidget(), band);
+        QVERIFY(w.form16->DecisionLine->parentWidget()->isVisibleTo(band));
         // Label2 sits in the holder that keeps its line's height.
         QWidget *resultLine = w.page->Label2->parentWidget();
         QCOMPARE(w.page->DecisionLine->parentWidget(), resultLine->parentWidget());
@@ -113,10 +121,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.page.get()));
         QVERIFY(w.page->DecisionLine->y() > resultLine->y());
 
-        // The next start takes the line away again.
+        // The next start takes the line away again, and the room it took.
         w.page->Button1Click();
         for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine})
             QVERIFY(line->isHidden());
+        QVERIFY(!w.form16->DecisionLine->parentWidget()->isVisibleTo(band));
         QCOMPARE(band->height(), ui::TForm16::UpperBand);
     }
 };
@@ -200,6 +209,148 @@ private slots:
         QTest::mouseClick(d.CancelButton, Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QVERIFY(w.rig->ruleBook().rules().decide);
+    }
+
+    // The limit as the operator types it, in the active dialog: seconds or m:ss, shown as
+    // m:ss; the arrows move it by 10 s.
+    void limitIsTypedInSecondsOrMinutes_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("seconds") << false << QStringLiteral("90") << 90 << QStringLiteral("1:30");
+        QTest::newRow("m:ss") << true << QStringLiteral("2:05") << 125 << QStringLiteral("2:05");
+        QTest::newRow("minutes left half typed")
+            << false << QStringLiteral("3:") << 180 << QStringLiteral("3:00");
+        QTest::newRow("emptied") << true << QString() << 0 << QStringLiteral("none");
+        QTest::newRow("emptied, Chinese") << false << QString() << 0 << QStringLiteral("不限");
+        QTest::newRow("an hour at most")
+            << false << QStringLiteral("60:00") << 3600 << QStringLiteral("60:00");
+    }
+    void limitIsTypedInSecondsOrMinutes()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, typed);
+        QFETCH(int, seconds);
+        QFETCH(QString, shown);
+        VotingWindows w(VotingWindows::inEnglish(english));
+        ui::TfrmRules &d = *w.rules;
+        d.showPage(ui::TfrmRules::SpeechPage);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.LimitEdit->setValue(30);
+        QLineEdit *edit = d.LimitEdit->findChild<QLineEdit *>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(d.LimitEdit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Tab);  // the focus moves on
+        QVERIFY(!d.LimitEdit->hasFocus());
+        QCOMPARE(d.LimitEdit->value(), seconds);
+        QCOMPARE(d.LimitEdit->text(), shown);
+
+        // The arrows step by 10 s.
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_Up);
+        QCOMPARE(d.LimitEdit->value(), qMin(seconds + 10, 3600));
+        QTest::mouseClick(d.OkButton, Qt::LeftButton);
+        QCOMPARE(w.rig->speakingTime().limitSeconds(), qMin(seconds + 10, 3600));
+    }
+
+    // A digit too many is refused as it is typed.
+    void limitRefusesWhatIsNoTime()
+    {
+        VotingWindows w;
+        ui::TfrmRules &d = *w.rules;
+        d.showPage(ui::TfrmRules::SpeechPage);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QLineEdit *edit = d.LimitEdit->findChild<QLineEdit *>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("1:7"));
+        QCOMPARE(edit->text(), QStringLiteral("1:"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("4000"));
+        QCOMPARE(edit->text(), QStringLiteral("400"));
+        QCOMPARE(d.LimitEdit->value(), 400);
+    }
+
+    // "Close the microphone at the limit" means nothing without a limit; the note says when
+    // the buttons turn amber and red for the limit shown.
+    void autoCloseAndNoteFollowTheLimit_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("none") << false << 0
+                              << QStringLiteral(
+                                     "打开的话筒按钮上显示已发言的时间。设了限时后，"
+                                     "按钮在限时的最后 20%（最多 30 秒）变黄，到时变红。");
+        QTest::newRow("30 s") << false << 30
+                              << QStringLiteral("打开的话筒按钮上显示已发言的时间。限时 0:30：按钮"
+                                                "在 0:24 变黄（限时的最后 20%，最多 30 秒），在 "
+                                                "0:30 变红。");
+        QTest::newRow("5 min, English")
+            << true << 300
+            << QStringLiteral("The button of each open microphone shows how long it has been "
+                              "open. With a limit of 5:00 it turns amber at 4:30 (the last 20 % "
+                              "of the limit, at most 30 s) and red at 5:00.");
+    }
+    void autoCloseAndNoteFollowTheLimit()
+    {
+        QFETCH(bool, english);
+        QFETCH(int, limit);
+        QFETCH(QString, note);
+        VotingWindows w(VotingWindows::inEnglish(english));
+        ui::TfrmRules &d = *w.rules;
+        d.showPage(ui::TfrmRules::SpeechPage);
+        d.LimitEdit->setValue(90);
+        d.AutoCloseBox->setChecked(true);
+        d.LimitEdit->setValue(limit);
+        QCOMPARE(d.AutoCloseBox->isEnabled(), limit > 0);
+        QCOMPARE(d.SpeechNote->text(), note);
+        d.LimitEdit->setValue(60);
+        QVERIFY(d.AutoCloseBox->isEnabled());
+        QVERIFY(d.AutoCloseBox->isChecked());
+        d.hide();
+    }
+
+    // A quorum the units on the panel cannot reach is said while it is set, not accepted
+    // without a word.
+    void quorumBeyondThePanelIsWarned()
+    {
+        VotingWindows w(VotingWindows::inEnglish(true));
+        w.rig.units({1, 2, 3});
+        ui::TfrmRules &d = *w.rules;
+        d.showPage(ui::TfrmRules::VotePage);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(d.RulesWarning->isHidden());
+        clickIndicator(d.DecideBox);
+        clickIndicator(d.QuorumUnits);
+        d.QuorumUnitsEdit->setValue(3);
+        QVERIFY(d.RulesWarning->isHidden());
+        QLineEdit *edit = d.QuorumUnitsEdit->findChild<QLineEdit *>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_Up);
+        QCOMPARE(d.QuorumUnitsEdit->value(), 4);
+        QVERIFY(!d.RulesWarning->isHidden());
+        QCOMPARE(d.RulesWarning->text(),
+                 QStringLiteral("The quorum is 4 units, but the panel has only 3 units: no vote "
+                                "can reach it."));
+        // A share of the panel can always be reached.
+        clickIndicator(d.QuorumPercent);
+        QVERIFY(d.RulesWarning->isHidden());
+        // Only signed-in units, and nobody signed in yet.
+        clickIndicator(d.SignedInOnlyBox);
+        QVERIFY(!d.RulesWarning->isHidden());
+        QVERIFY(d.RulesWarning->text().startsWith(
+            QStringLiteral("No unit has signed in during this meeting.")));
+        // The dialog says what "present" counts.
+        QVERIFY(d.findChild<QLabel *>(QStringLiteral("QuorumNote"))
+                    ->text()
+                    .contains(QStringLiteral("with a key or none")));
+        d.hide();
     }
 
     void okStoresBothPages()

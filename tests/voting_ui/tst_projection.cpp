@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -115,6 +116,98 @@ private slots:
         QVERIFY(w.page->Button20->isChecked());
         QTest::mouseClick(w.page->Button20, Qt::LeftButton);
         QVERIFY(!w.form16->isVisible());
+    }
+
+    // Long option texts and a long decision line: the window keeps the size of its screen,
+    // the result and decision lines wrap inside it, the chart's marks stay on the chart, and
+    // the next vote, with short texts, lays out as any vote does.
+    void longLinesWrapWithinTheScreen_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Chinese") << false;
+        QTest::newRow("English") << true;
+    }
+    void longLinesWrapWithinTheScreen()
+    {
+        QFETCH(bool, english);
+        const test::QuietRelayout quiet;
+        VotingWindows w(VotingWindows::inEnglish(english));
+        w.rig.units({1, 2, 3, 4, 5, 6});
+        voting::VoteRules r;
+        r.decide = true;
+        r.quorum = voting::Quorum::Percent;
+        r.quorumPercent = 60;
+        r.majority = voting::Majority::TwoThirds;
+        r.base = voting::Base::Present;
+        r.signedInOnly = true;
+        w.rig->ruleBook().change(r, w.rig->sysIni());
+        w.rig->signIn().Button1Click();
+        w.rig->signIn().Button2Click();
+        for (int unit : {1, 2, 3, 4})
+            w.answer(unit, 1);
+        w.rig.time.runUntilIdle();
+
+        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
+        ui::TForm16 &form = *w.form16;
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect screen = form.screen()->geometry();
+        const QString long1 = english
+                                  ? QStringLiteral("Approve the amended budget of the city "
+                                                   "transport department for the coming year")
+                                  : QStringLiteral("同意市交通局下一年度经修订的预算草案及其全部"
+                                                   "附件中所列的各项支出安排");
+        const QString long2 = english
+                                  ? QStringLiteral("Send the amended budget back to the finance "
+                                                   "committee for another reading")
+                                  : QStringLiteral("将修订后的预算草案退回财政委员会重新审议并"
+                                                   "在下次会议上再次表决");
+        w.typeOptions(QStringLiteral("预算"), long1, long2, QStringLiteral("弃权"));
+        w.page->SpinEdit3->setValue(2);
+        w.page->Button1Click();
+        w.rig.time.advance(2000 + 6 * 200);
+        for (auto [unit, key] : {std::pair{1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 1}, {6, 1}})
+            w.answer(unit, key);
+        w.rig.time.runUntilIdle();
+        QVERIFY(w.rig->vote().decided());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(form.geometry(), screen);
+        for (QLabel *line : {form.Label2, form.DecisionLine}) {
+            QVERIFY(line->isVisible());
+            const QRect box(line->mapTo(&form, QPoint(0, 0)), line->size());
+            QVERIFY2(form.rect().contains(box), qPrintable(line->objectName()));
+            // Wrapped, and tall enough for every line of it.
+            QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) > line->width());
+            QVERIFY(line->height() >= line->heightForWidth(line->width()));
+        }
+        // The decision line keeps clear of the result line, and the title of both.
+        QVERIFY(form.DecisionLine->mapTo(&form, QPoint(0, 0)).y() >=
+                form.Label2->mapTo(&form, QPoint(0, form.Label2->height())).y());
+        QVERIFY(form.Label5->height() >= form.Label5->heightForWidth(form.Label5->width()));
+        const QChartView *pie = form.view().Chart1;
+        for (const test::ShownMark &m : test::shownMarks(pie))
+            QVERIFY2(QRectF(pie->rect()).contains(m.box), qPrintable(m.text));
+
+        // The next vote, short texts: the window as it was, the result line one line again
+        // and the band only as tall as its lines.
+        w.typeOptions(QStringLiteral("预算"), QStringLiteral("赞成"), QStringLiteral("反对"),
+                      QStringLiteral("弃权"));
+        w.page->Button1Click();
+        w.rig.time.advance(2000 + 6 * 200);
+        for (int unit : {1, 2, 3, 4})
+            w.answer(unit, 1);
+        w.rig.time.runUntilIdle();
+        QCoreApplication::processEvents();
+        QCOMPARE(form.geometry(), screen);
+        QCOMPARE(form.Label2->height(), ui::TForm16::ResultHeight);
+        QWidget *band = form.findChild<QWidget *>(QStringLiteral("Panel1"));
+        QCOMPARE(band->height(),
+                 ui::TForm16::UpperBand + form.DecisionLine->parentWidget()->height());
+        QCOMPARE(form.DecisionLine->height(),
+                 qMax(ui::TForm16::DecisionHeight,
+                      form.DecisionLine->heightForWidth(form.DecisionLine->width())));
+        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
     }
 
     void titleSizeFollowsTheSlider()

@@ -250,6 +250,44 @@ private slots:
         box->hide();
     }
 
+    // As a person does it, in the active window: a click into the box, the typing, then a
+    // click on the start button, whose press takes the focus from the box before the start
+    // reads it. The vote runs for what was typed, brought into 2..300.
+    void typedDurationSurvivesTheClickOnStart_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("below the range") << QStringLiteral("1") << 2;
+        QTest::newRow("emptied") << QString() << 2;
+        QTest::newRow("within") << QStringLiteral("7") << 7;
+        QTest::newRow("the highest") << QStringLiteral("300") << 300;
+    }
+    void typedDurationSurvivesTheClickOnStart()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, seconds);
+        VotingWindows w;
+        w.page->resize(1000, 640);
+        w.page->show();
+        w.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
+        QSpinBox *box = w.page->SpinEdit3;
+        QLineEdit *edit = box->findChild<QLineEdit *>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(box->text(), typed);
+
+        QTest::mouseClick(w.page->Button1, Qt::LeftButton);
+        QVERIFY(w.page->Button1->hasFocus());
+        QCOMPARE(w.rig->vote().VoteSeconds(), seconds);
+        QCOMPARE(box->value(), seconds);
+        w.rig.time.advance(1000 - w.rig.time.now());
+        QCOMPARE(w.page->Label1->text(), QStringLiteral("剩余时间：%1").arg(seconds - 1));
+    }
+
     void signInButtonOpensTheWindowWithoutBlocking()
     {
         VotingWindows w;

@@ -37,7 +37,7 @@ struct VotingWindows {
         qianDao = std::make_unique<ui::TfrmQianDao>(core.language());
         qianDao->attach(core.signIn(), rig.notifier);
         page->setSignInWindow(qianDao.get());
-        rules = std::make_unique<ui::TfrmRules>(core.language(), core.ruleBook(),
+        rules = std::make_unique<ui::TfrmRules>(core.language(), core.ruleBook(), core.vote(),
                                                 core.speakingTime(), core.sysIni(), rig.notifier);
         page->setRulesWindow(rules.get());
     }

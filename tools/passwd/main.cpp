@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QStringList>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,18 +24,21 @@ namespace {
 constexpr qsizetype MaxInput = 4096;
 
 termios savedTerminal;
+termios quietTerminal;
 volatile sig_atomic_t echoOff = 0;
+// The prompt on screen, shown again when the program is continued after a stop.
+const char *volatile currentPrompt = nullptr;
 
 // Echo goes off before the first prompt is shown (so nothing typed after it is echoed) and
 // stays off until both entries are read.
 void echoOffFor(bool off)
 {
     if (off) {
-        termios quiet = savedTerminal;
-        quiet.c_lflag &= tcflag_t(~(ECHO | ECHOE | ECHOK | ECHONL));
+        quietTerminal = savedTerminal;
+        quietTerminal.c_lflag &= tcflag_t(~(ECHO | ECHOE | ECHOK | ECHONL));
         echoOff = 1;
         // Whatever was typed before the prompt was echoed: it is dropped, not taken.
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quietTerminal);
     } else if (echoOff) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
         echoOff = 0;
@@ -49,6 +54,56 @@ extern "C" void onSignal(int signal)
     ::raise(signal);
 }
 
+// Whether the terminal is ours to set: a program stopped and then continued in the
+// background must leave the shell's terminal alone. (A terminal that is nobody's
+// controlling terminal has no foreground.)
+bool inForeground()
+{
+    const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+    return foreground < 0 || foreground == ::getpgrp();
+}
+
+extern "C" void onStop(int signal);
+
+void catchStops()
+{
+    struct sigaction action = {};
+    action.sa_handler = onStop;
+    sigemptyset(&action.sa_mask);
+    // A read interrupted by the stop goes on where it was.
+    action.sa_flags = SA_RESTART;
+    for (int s : {SIGTSTP, SIGTTIN, SIGTTOU})
+        ::sigaction(s, &action, nullptr);
+}
+
+// Stopped while typing (Ctrl-Z): the shell gets its terminal back with echo on; continued,
+// echo goes off again and the prompt is shown once more.
+extern "C" void onStop(int signal)
+{
+    const int savedErrno = errno;
+    const bool quiet = echoOff != 0;
+    if (quiet && inForeground())
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    struct sigaction stop = {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(signal, &stop, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);  // stops here until continued
+    catchStops();
+    if (quiet && inForeground()) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quietTerminal);
+        if (const char *prompt = currentPrompt) {
+            [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, "\n", 1);
+            n = ::write(STDERR_FILENO, prompt, std::strlen(prompt));
+        }
+    }
+    errno = savedErrno;
+}
+
 void say(const char *text)
 {
     std::fputs(text, stderr);
@@ -58,6 +113,7 @@ void say(const char *text)
 // One line from the terminal (echo is off); the line break that ends it is kept.
 QByteArray readLine(const char *prompt)
 {
+    currentPrompt = prompt;
     say(prompt);
     QByteArray line;
     char c = 0;
@@ -66,6 +122,7 @@ QByteArray readLine(const char *prompt)
         if (c == '\n')
             break;
     }
+    currentPrompt = nullptr;
     say("\n");
     return line;
 }
@@ -106,6 +163,7 @@ int main(int argc, char *argv[])
     if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
         for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
             ::signal(s, onSignal);
+        catchStops();
         echoOffFor(true);
         input = readLine("Initial login password: ");
         const QByteArray again = readLine("Once more: ");
