@@ -201,6 +201,54 @@ private slots:
         }
     }
 
+    // Someone without the key changes a row and puts a seal of their own in place of the
+    // console's: the rows match that seal, but it is named as made by another key. Without a
+    // copy of the public key it would pass, which is why one is kept elsewhere.
+    void aSealMadeAgainWithAnotherKeyIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("records.db"));
+        for (const char *suffix : {"", "-wal"})
+            QVERIFY(QFile::copy(meeting_->recordsFile() + QLatin1String(suffix),
+                                file + QLatin1String(suffix)));
+        QCOMPARE(test::sqliteFile(file, QStringLiteral("update votes set count1 = 3 where id = 1;"
+                                                       " delete from seals;")),
+                 QString());
+        records::SealContent content;
+        {
+            const records::ReadOnlyRecords records(file, true);
+            QSqlDatabase db = records.database();
+            QVERIFY(!records::readSealContent(db, 1, records::SealKind::AtItsEnd,
+                                              meeting_->rig.time.currentMSecsSinceEpoch(), &content)
+                         .isValid());
+        }
+        const records::KeyPair other = records::KeyPair::generate();
+        const auto hex = [](const QByteArray &b) {
+            return QStringLiteral("X'%1'").arg(QString::fromLatin1(b.toHex()));
+        };
+        QCOMPARE(
+            test::sqliteFile(
+                file, QStringLiteral("insert into seals (meeting, kind, at, last_event, events,"
+                                     " head, manifest, key_id, signature) values (1, 1, %1,"
+                                     " %2, %3, %4, %5, %6, %7);")
+                          .arg(content.at)
+                          .arg(*content.lastEvent)
+                          .arg(content.events)
+                          .arg(hex(content.head), hex(content.manifest), hex(other.pub.id),
+                               hex(other.sign(records::sealMessage(content))))),
+            QString());
+
+        const Integrity i = checked(file, 1, meeting_->rig.file(QStringLiteral("tavenra.pub")));
+        QCOMPARE(i.state, Integrity::State::OtherKey);
+        QCOMPARE(records::integrityText(records::Texts(true), i),
+                 QStringLiteral("Sealed by another key"));
+        QVERIFY2(described(i).contains(QStringLiteral("made with key ") + other.pub.idText()),
+                 qPrintable(described(i)));
+        const Integrity unchecked = checked(file, 1);
+        QCOMPARE(unchecked.state, Integrity::State::Intact);
+        QVERIFY(!unchecked.sealChecked);
+    }
+
     // A console killed in a meeting leaves it without an end and without a seal: the next
     // start seals it as it stands, and says so.
     void meetingOfAKilledConsoleIsSealedAfterTheFact()
