@@ -195,10 +195,11 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("header");
         QTest::addColumn<QString>("untitled");
-        QTest::newRow("Chinese") << false << QStringList{"编号", "会议", "开始", "结束", "事件"}
+        QTest::newRow("Chinese") << false
+                                 << QStringList{"编号", "会议", "开始", "结束", "事件", "完整性"}
                                  << QStringLiteral("会议 2026-03-05 09:05");
-        QTest::newRow("English") << true
-                                 << QStringList{"No.", "Meeting", "Began", "Ended", "Events"}
+        QTest::newRow("English") << true << QStringList{"No.",   "Meeting", "Began",
+                                                        "Ended", "Events",  "Integrity"}
                                  << QStringLiteral("Meeting of 2026-03-05 09:05");
     }
     void meetingListShowsTheEnd()
@@ -229,7 +230,7 @@ private slots:
             row(0).mid(0, 4),
             (QStringList{"3", english ? "Meeting of 2026-03-05 10:35" : "会议 2026-03-05 10:35",
                          "2026-03-05 10:35", "—"}));
-        QCOMPARE(row(1), (QStringList{"2", untitled, "2026-03-05 09:05", "10:35", "2"}));
+        QCOMPARE(row(1).mid(0, 5), (QStringList{"2", untitled, "2026-03-05 09:05", "10:35", "2"}));
         QCOMPARE(row(2).mid(0, 4), (QStringList{"1", english ? "Plenary session" : "第一次全体会议",
                                                 "2026-03-05 09:00", "09:05"}));
         QCOMPARE(list->item(1, 2)->toolTip(), QStringLiteral("2026-03-05 09:05:00"));
@@ -245,7 +246,8 @@ private slots:
             QVERIFY2(list->columnWidth(c) >= list->fontMetrics().horizontalAdvance(text) + 7,
                      qPrintable(text));
         }
-        QVERIFY(list->columnViewportPosition(4) + list->columnWidth(4) <=
+        const int last = list->columnCount() - 1;
+        QVERIFY(list->columnViewportPosition(last) + list->columnWidth(last) <=
                 list->viewport()->width());
     }
 
@@ -312,7 +314,9 @@ private slots:
         QTRY_COMPARE(w.meeting.rig.notifier.infos.size(), 1);
         QCOMPARE(w.meeting.rig.notifier.infos.last(),
                  QStringLiteral("Exported: ") + QDir::toNativeSeparators(out.filePath(written)));
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
+        // With its signature beside it.
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+                 (QStringList{written, written + QStringLiteral(".minisig")}));
         const QByteArray bytes = test::readFile(out.filePath(written));
         QVERIFY(
             bytes.startsWith(written.endsWith(QLatin1String(".pdf")) ? "%PDF-" : "\xEF\xBB\xBF"));
