@@ -14,6 +14,7 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -24,10 +25,12 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QThread>
@@ -210,7 +213,6 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
 {
     setObjectName(QStringLiteral("RecordsWindow"));
     setModal(false);
-    resize(1280, 700);
     const records::Texts t(english());
 
     // Left: the meetings, newest first.
@@ -311,7 +313,34 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
     columns->addWidget(right);
     columns->setStretchFactor(0, 2);
     columns->setStretchFactor(1, 5);
-    columns->setSizes({600, 680});
+    // The list shows its columns whole in the screen's font, the name an untitled meeting
+    // takes from its start too: the list's side of the window is as wide as that needs.
+    int listSide = 600;
+    {
+        records::Meeting untitled;
+        untitled.began = QDateTime(QDate(2026, 12, 28), QTime(23, 58)).toMSecsSinceEpoch();
+        const QString time = QStringLiteral("2026-12-28 23:58");
+        const QStringList widest{QStringLiteral("99999"), t.meetingTitle(untitled), time, time,
+                                 QStringLiteral("999999")};
+        const QFontMetrics metrics = meetingList->fontMetrics();
+        // A cell's text margins, and a little for the grid.
+        const int margins =
+            2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, meetingList) + 1) + 4;
+        int list =
+            2 * meetingList->frameWidth() +
+            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, meetingList) +
+            std::max(integrityWidth_ + margins, meetingColumns->sectionSizeHint(IntegrityColumn));
+        for (int c = 0; c < int(widest.size()); ++c)
+            list += std::max(metrics.horizontalAdvance(widest[c]) + margins,
+                             meetingColumns->sectionSizeHint(c));
+        listSide = std::max(listSide, list);
+    }
+    columns->setSizes({listSide, 680});
+    // What the list needs more is added to the window, as far as its screen has room.
+    int wide = 1280 + listSide - 600;
+    if (const QScreen *on = screen())
+        wide = std::min(wide, std::max(1280, on->availableGeometry().width()));
+    resize(wide, 700);
 
     // Bottom: the exports of the chosen meeting.
     exportBox = named<QGroupBox>(this, "exportBox");

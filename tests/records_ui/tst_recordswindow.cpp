@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTableWidget>
@@ -195,18 +196,33 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("header");
         QTest::addColumn<QString>("untitled");
-        QTest::newRow("Chinese") << false
-                                 << QStringList{"编号", "会议", "开始", "结束", "事件", "完整性"}
-                                 << QStringLiteral("会议 2026-03-05 09:05");
-        QTest::newRow("English") << true << QStringList{"No.",   "Meeting", "Began",
-                                                        "Ended", "Events",  "Integrity"}
-                                 << QStringLiteral("Meeting of 2026-03-05 09:05");
+        // Screens differ in their fonts: a wider one than the tests' own must not cut the
+        // name of an untitled meeting either.
+        QTest::addColumn<int>("fontPixels");
+        const QStringList chinese{"编号", "会议", "开始", "结束", "事件", "完整性"};
+        const QStringList english{"No.", "Meeting", "Began", "Ended", "Events", "Integrity"};
+        QTest::newRow("Chinese") << false << chinese << QStringLiteral("会议 2026-03-05 09:05")
+                                 << 0;
+        QTest::newRow("English") << true << english << QStringLiteral("Meeting of 2026-03-05 09:05")
+                                 << 0;
+        QTest::newRow("Chinese, a wider font")
+            << false << chinese << QStringLiteral("会议 2026-03-05 09:05") << 17;
+        QTest::newRow("English, a wider font")
+            << true << english << QStringLiteral("Meeting of 2026-03-05 09:05") << 17;
     }
     void meetingListShowsTheEnd()
     {
         QFETCH(bool, english);
         QFETCH(QStringList, header);
         QFETCH(QString, untitled);
+        QFETCH(int, fontPixels);
+        const QFont usual = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+        if (fontPixels > 0) {
+            QFont wider = usual;
+            wider.setPixelSize(fontPixels);
+            QApplication::setFont(wider);
+        }
         Window w(english);
         records::Recorder &recorder = w.meeting.rig->recorder();
         recorder.beginMeeting(QStringLiteral("xxxx"), english, {}, true);
