@@ -10,6 +10,7 @@
 #include "participants/password.h"
 #include "records/reader.h"
 #include "records/recorder.h"
+#include "records/sealkey.h"
 #include "reports/export.h"
 #include "support/consolerig.h"
 #include "support/corerig.h"
@@ -20,6 +21,7 @@
 #include "ui/logindialog.h"
 #include "ui/mainwindow.h"
 #include "ui/projectionwindow.h"
+#include "ui/recordswindow.h"
 #include "ui/voteview.h"
 #include "ui/votingpage.h"
 #include "voting/vote.h"
@@ -601,6 +603,7 @@ private slots:
             qint64 lag = 0;
             double growth = 0;
             qint64 commits = -1;
+            double chaining = 0;  // ms of processor time per recorded event
             for (int run = 0; run < 3; ++run) {
                 QTemporaryDir dir;
                 RealTime time;
@@ -634,6 +637,14 @@ private slots:
                 growth = qMax(growth, (residentKiB() - before) * 100.0 / double(before));
                 const qint64 c = core.records().commits();
                 commits = commits < 0 ? c : qMin(commits, c);
+                if (meeting) {
+                    // Each recorded event's link in its meeting's chain, worked out as the turn
+                    // is committed (processor time of the window thread).
+                    const records::Reader reader(core.records().database(), false);
+                    const qint64 events = reader.eventCount(core.recorder().meeting());
+                    chaining = qMax(chaining, core.records().chainingSeconds() * 1000 /
+                                                  double(qMax<qint64>(1, events)));
+                }
                 std::printf("flood %s, run %d: %.2f s, worst lag %lld ms, %lld commits\n",
                             meeting ? "during a meeting" : "before the login", run + 1,
                             clock.nsecsElapsed() / 1e9, watch.worst, c);
@@ -651,9 +662,13 @@ private slots:
                    double(lag), QStringLiteral("ms"), 100);
             report(QStringLiteral("memory growth during the flood%1, most of three").arg(during),
                    growth, QStringLiteral("%"), 10);
-            if (meeting)
+            if (meeting) {
                 report(QStringLiteral("commits of the records during the flood, fewest of three"),
                        double(commits), QStringLiteral("transactions"), 0);
+                report(
+                    QStringLiteral("chaining, per event recorded during the flood, most of three"),
+                    chaining, QStringLiteral("ms"), 0.01);
+            }
         }
     }
 
@@ -718,9 +733,47 @@ private slots:
                                      QStringLiteral("同意"), QStringLiteral("反对"),
                                      QStringLiteral("弃权"), 30, true);
         }
-        recorder.endMeeting();
+        rig->records().commit();
+        {
+            // The end's last events, the meeting's end and its seal, in one commit.
+            QElapsedTimer clock;
+            clock.start();
+            recorder.endMeeting();
+            report(QStringLiteral("sealing a 4-hour meeting at its end"),
+                   clock.nsecsElapsed() / 1e6, QStringLiteral("ms"), 0);
+        }
         const records::Reader reader(rig->records().database(), false);
         const qint64 events = reader.eventCount(1);
+        {
+            const records::PublicKeyFile pub = records::readPublicKey(rig.file("tavenra.pub"));
+            QVERIFY(pub.key);
+            QElapsedTimer clock;
+            clock.start();
+            const std::optional<records::Integrity> found = reader.integrity(1, &*pub.key);
+            const double s = clock.nsecsElapsed() / 1e9;
+            QVERIFY(found && found->state == records::Integrity::State::Intact);
+            report(QStringLiteral("verify of a 4-hour meeting (%1 events)").arg(events), s,
+                   QStringLiteral("s"), 1);
+        }
+        {
+            // The records window opens on it: the list is there at once, the check runs
+            // apart and the window's loop keeps turning.
+            ui::RecordsWindow window(rig->language(), rig->records(), rig.notifier);
+            LagWatch lag;
+            QElapsedTimer clock;
+            clock.start();
+            window.show();
+            const double listed = clock.nsecsElapsed() / 1e6;
+            while (window.checking() && clock.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const double checked = clock.nsecsElapsed() / 1e6;
+            // The list shown includes that meeting's events read into the window's event list.
+            report(QStringLiteral("records window with that meeting: list shown"), listed,
+                   QStringLiteral("ms"), 600);
+            report(QStringLiteral("  its integrity shown"), checked, QStringLiteral("ms"), 2000);
+            report(QStringLiteral("  worst event-loop lag meanwhile"), double(lag.worst),
+                   QStringLiteral("ms"), 100);
+        }
         QTemporaryDir out;
         for (const auto format : {reports::Format::Pdf, reports::Format::Csv}) {
             const QString file = out.filePath(

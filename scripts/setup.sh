@@ -26,6 +26,9 @@ tavenra_packages=(
   qt6-translations-l10n
   # The tests read the exported PDF files back (pdftotext, pdffonts, pdftoppm).
   poppler-utils
+  # The tests check the exports' signatures with Debian's own minisign, as anyone given an
+  # export and the console's public key would.
+  minisign
 )
 
 tavenra_install_packages() {

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,6 +63,48 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *r
         return fail(why);
     }
     return true;
+}
+
+bool createFileAtomically(const QString &path, const QByteArray &data, QString *reason,
+                          bool *existed)
+{
+    *existed = false;
+    const auto fail = [reason](int error) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    // mkstemp makes it 0600.
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return fail(errno);
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            ::unlink(temporary.constData());
+            return fail(error);
+        }
+        written += n;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return fail(error);
+    }
+    // A link is made whole or not at all, and never over an existing name.
+    const int linked = ::link(temporary.constData(), QFile::encodeName(path).constData());
+    const int error = errno;
+    ::unlink(temporary.constData());
+    if (linked == 0)
+        return true;
+    *existed = error == EEXIST;
+    return fail(error);
 }
 
 }  // namespace tavenra

@@ -13,4 +13,11 @@ namespace tavenra {
 // then as it was (a missing one stays missing).
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *reason);
 
+// Makes a new file at path with data, whole or not at all, and the owner's alone (0600) from
+// its first byte, but never replaces one: a file that is there already, even one another
+// program made a moment ago, stays as it is and *existed is set. Returns false with *reason
+// set when the file was not made.
+bool createFileAtomically(const QString &path, const QByteArray &data, QString *reason,
+                          bool *existed);
+
 }  // namespace tavenra

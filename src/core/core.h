@@ -17,6 +17,7 @@
 #include "participants/login.h"
 #include "participants/participantdb.h"
 #include "records/recorder.h"
+#include "records/sealkey.h"
 #include "records/store.h"
 #include "settings/language.h"
 #include "settings/sysini.h"
@@ -146,6 +147,8 @@ private:
     link::NetworkConnect network_;
     participants::Login login_;
     bool searchStopped_ = false;
+    // The program folder's seal key, read or made when the records first need it.
+    records::SealKey sealKey_;
     records::Store records_;
     records::Recorder recorder_;
 };

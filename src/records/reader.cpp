@@ -97,21 +97,46 @@ int readOnlyCounter = 0;
 
 }  // namespace
 
-bool Reader::keepsDecisions() const
+int Reader::version() const
 {
-    if (!keepsDecisions_) {
+    if (!version_) {
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("select version from schema_version")) || !q.next())
             fail(q);
-        keepsDecisions_ = q.value(0).toInt() >= 2;
+        version_ = q.value(0).toInt();
     }
-    return *keepsDecisions_;
+    return *version_;
 }
 
-void Reader::fail(const QSqlQuery &query) const
+std::optional<ChainHead> Reader::chainHead(qint64 meeting) const
+{
+    if (!chained())
+        return std::nullopt;
+    ChainHead head;
+    QSqlDatabase db = db_;
+    if (const QSqlError error = readChainHead(db, meeting, &head); error.isValid())
+        fail(error);
+    return head;
+}
+
+std::optional<Integrity> Reader::integrity(qint64 meeting, const PublicKey *key) const
+{
+    if (!chained())
+        return std::nullopt;
+    QSqlDatabase db = db_;
+    const Integrity found = checkMeeting(db, meeting, key);
+    if (found.state == Integrity::State::Unreadable)
+        throw Error(tr2(english_, "读取会议记录失败：%1", "Reading the meeting records failed: %1")
+                        .arg(found.error));
+    return found;
+}
+
+void Reader::fail(const QSqlQuery &query) const { fail(query.lastError()); }
+
+void Reader::fail(const QSqlError &error) const
 {
     throw Error(tr2(english_, "读取会议记录失败：%1", "Reading the meeting records failed: %1")
-                    .arg(query.lastError().text()));
+                    .arg(error.text()));
 }
 
 std::vector<Meeting> Reader::meetings() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/event.h"
+#include "records/integrity.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -37,15 +38,27 @@ public:
     // Per participant (unit and name as recorded), by unit.
     std::vector<Speaker> speakingTime(qint64 meeting) const;
 
+    // The version of the file's schema.
+    int version() const;
+    // Whether the file keeps the chain and the seals (written or upgraded by a console that
+    // knew them); an earlier version's file is read as it is.
+    bool chained() const { return version() >= 3; }
+    // The head of a meeting's chain as the file holds it; none in a file without the chain.
+    std::optional<ChainHead> chainHead(qint64 meeting) const;
+    // The meeting checked against its chain and its seal (records/integrity.h); none in a
+    // file without the chain.
+    std::optional<Integrity> integrity(qint64 meeting, const PublicKey *key) const;
+
 private:
     [[noreturn]] void fail(const QSqlQuery &query) const;
+    [[noreturn]] void fail(const QSqlError &error) const;
     // Whether the file keeps votes' rules and decisions (written by a console that knew them,
     // or upgraded since): a file of the first version is read as it is.
-    bool keepsDecisions() const;
+    bool keepsDecisions() const { return version() >= 2; }
 
     QSqlDatabase db_;
     bool english_;
-    mutable std::optional<bool> keepsDecisions_;
+    mutable std::optional<int> version_;
 };
 
 // A records file opened read-only for the command line: nothing in it or beside it changes (a

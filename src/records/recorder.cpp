@@ -1,5 +1,7 @@
 #include "records/recorder.h"
 
+#include "records/chain.h"
+
 #include <QStringList>
 #include <QVariant>
 
@@ -31,11 +33,11 @@ qint64 Recorder::now() const { return time_.currentMSecsSinceEpoch(); }
 
 Participant Recorder::who(quint8 unit) const { return lookup_ ? lookup_(unit) : Participant{}; }
 
-qint64 Recorder::event(Kind kind, const EventValues &v, qint64 at)
+qint64 Recorder::event(Kind kind, const EventValues &v, qint64 at, qint64 id)
 {
     if (meeting_ == 0)
         return 0;
-    Write &q = store_.write(Statement::InsertEvent);
+    Write &q = store_.write(Statement::InsertEvent, id);
     q.bindValue(0, meeting_);
     q.bindValue(1, at);
     q.bindValue(2, int(kind));
@@ -115,14 +117,16 @@ void Recorder::layDownAgain()
     // The old file went aside with this meeting's beginning: the new one gets the meeting
     // and the vote answers still count for, under the ids already handed out, so what still
     // waits to be written and what follows has somewhere to go. A row still waiting is
-    // written anyway, with its own event.
+    // written anyway, with its own event. Their events keep their ids too: the chain of the
+    // new file follows its events in the order of their ids.
     signInSession_ = 0;
     if (!running_ || meeting_ == 0)
         return;
     if (insertMeeting(meeting_))
-        event(Kind::MeetingBegan, {{}, {}, {}, {}, {}, title_, {}}, began_);
+        event(Kind::MeetingBegan, {{}, {}, {}, {}, {}, title_, {}}, began_, beganEvent_);
     if (vote_.id != 0 && insertVote(vote_.id))
-        event(Kind::VoteStarted, {{}, {}, {}, vote_.seconds, {}, {}, vote_.id}, vote_.started);
+        event(Kind::VoteStarted, {{}, {}, {}, vote_.seconds, {}, {}, vote_.id}, vote_.started,
+              vote_.startedEvent);
 }
 
 void Recorder::beginMeeting(const QString &title, bool english,
@@ -139,7 +143,7 @@ void Recorder::beginMeeting(const QString &title, bool english,
     signInSession_ = 0;
     speechSince_.fill(0);
     insertMeeting();
-    event(Kind::MeetingBegan, {{}, {}, {}, {}, {}, title, {}}, began_);
+    beganEvent_ = event(Kind::MeetingBegan, {{}, {}, {}, {}, {}, title, {}}, began_);
     for (int unit = 0; unit < 256; ++unit) {
         if (micOpen[size_t(unit)] != 0) {
             speechSince_[size_t(unit)] = began_;
@@ -166,6 +170,11 @@ void Recorder::endMeeting()
         q.bindValue(0, at);
         q.bindValue(1, meeting_);
         store_.run(q);
+        Write &seal = store_.write(Statement::SealMeeting);
+        seal.bindValue(0, meeting_);
+        seal.bindValue(1, int(SealKind::AtItsEnd));
+        seal.bindValue(2, at);
+        store_.run(seal);
     }
     store_.commit();
     running_ = false;
@@ -275,7 +284,8 @@ void Recorder::voteStarted(const QString &title, const QString &option1, const Q
     vote_.rules = rules;
     insertVote();
     if (vote_.id != 0)
-        event(Kind::VoteStarted, {{}, {}, {}, seconds, {}, {}, vote_.id}, vote_.started);
+        vote_.startedEvent =
+            event(Kind::VoteStarted, {{}, {}, {}, seconds, {}, {}, vote_.id}, vote_.started);
 }
 
 void Recorder::writeVoteCounts(const TallyState &tally, bool end, qint64 at)

@@ -40,7 +40,8 @@ public:
     // whether a central unit answered at start (none: the meeting begins with the link lost).
     void beginMeeting(const QString &title, bool english, const std::array<quint8, 256> &micOpen,
                       bool linkFound);
-    // Open speeches end now; the meeting gets its end and everything is committed.
+    // Open speeches end now; the meeting gets its end and its seal, and everything is
+    // committed.
     void endMeeting();
 
     void login();
@@ -91,8 +92,9 @@ private:
     };
     qint64 now() const;
     Participant who(quint8 unit) const;
-    // The new event's id, 0 when it could not be written.
-    qint64 event(Kind kind, const EventValues &values, qint64 at);
+    // The new event's id, 0 when it could not be written. id: one handed out before (laid
+    // down again after a fault), 0 for a new one.
+    qint64 event(Kind kind, const EventValues &values, qint64 at, qint64 id = 0);
     qint64 event(Kind kind, const EventValues &values) { return event(kind, values, now()); }
     void roster(qint64 event, const std::vector<quint8> &units);
     void closeSpeech(quint8 unit, qint64 at);
@@ -113,6 +115,7 @@ private:
     QString title_;
     bool english_ = false;
     qint64 began_ = 0;
+    qint64 beganEvent_ = 0;                  // the meeting's first event
     std::array<qint64, 256> speechSince_{};  // 0: the microphone is closed
     bool linkLost_ = false;
     // The vote answers count for, with what is needed to lay it down again after a fault.
@@ -122,6 +125,7 @@ private:
         QString options[3];
         int seconds = 0;
         qint64 started = 0;
+        qint64 startedEvent = 0;
         bool named = true;
         bool ended = false;
         RecordedRules rules;

@@ -1,5 +1,8 @@
 #include "records/store.h"
 
+#include "records/chain.h"
+#include "records/seal.h"
+#include "records/sealkey.h"
 #include "records/upgrade.h"
 
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,9 +45,9 @@ const StatementText statementText[] = {
     {"insert into meetings (id, title, language, began) values (?, ?, ?, ?)", 0},
     // EndMeeting
     {"update meetings set ended = ? where id = ?", -1},
-    // InsertEvent
+    // InsertEvent: the last value, the row's link in its meeting's chain, is the store's.
     {"insert into events (id, meeting, at, kind, unit, name, identity, duration, value1, value2,"
-     " detail, ref) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+     " detail, ref, hash) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
      1},
     // InsertVote
     {"insert into votes (id, meeting, title, option1, option2, option3, seconds, started, named)"
@@ -72,6 +76,8 @@ const StatementText statementText[] = {
     {"update votes set outcome = ?, decision = ?, not_counted = ?, not_counted_why = ?"
      " where id = ?",
      -1},
+    // SealMeeting: worked out and stored by the store itself (records/seal.h).
+    {"", -1},
 };
 static_assert(sizeof statementText / sizeof *statementText == size_t(Statement::Count));
 
@@ -149,6 +155,13 @@ void createPrivately(const QString &file)
 }
 
 int connectionCounter = 0;
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 }  // namespace
 
@@ -401,15 +414,104 @@ Store::Outcome Store::writeSchema(QSqlDatabase &db, QString *reason)
             return undo();
         }
     }
+    // The meetings of earlier runs that were left without a seal are sealed now, after the
+    // fact, in the same transaction as an upgrade that chained them.
+    if (const QSqlError error = sealEarlierMeetings(db); error.isValid())
+        return undoUpgrade(error);
     if (!q.exec(QStringLiteral("commit")))
         return undo();
     return Outcome::Done;
+}
+
+const KeyPair *Store::keyPair()
+{
+    if (!sealKey_)
+        return nullptr;
+    const KeyPair *pair = sealKey_->pair();
+    if (!pair && !toldKey_) {
+        // Once a run, and never in the way of the meeting: the records go on, unsealed.
+        toldKey_ = true;
+        notifier_.noticeError(
+            sealKey_->problemText(language_.english()) + QLatin1Char(' ') +
+            language_.text("会议记录照常保存，但不加封。",
+                           "The meeting records are kept as always, but not sealed."));
+    }
+    return pair;
+}
+
+QSqlError Store::sealEarlierMeetings(QSqlDatabase &db)
+{
+    if (!sealKey_)
+        return {};
+    std::vector<qint64> meetings;
+    if (const QSqlError error = unsealedMeetings(db, firstOwnMeeting_, &meetings);
+        error.isValid() || meetings.empty())
+        return error;
+    const KeyPair *pair = keyPair();
+    if (!pair)
+        return {};
+    const qint64 at = time_.currentMSecsSinceEpoch();
+    for (const qint64 meeting : meetings) {
+        SealContent content;
+        if (const QSqlError error =
+                readSealContent(db, meeting, SealKind::AfterTheFact, at, &content);
+            error.isValid())
+            return error;
+        if (const QSqlError error = insertSeal(db, content, *pair); error.isValid())
+            return error;
+    }
+    return {};
+}
+
+QSqlError Store::seal(QSqlDatabase &db, const Write &w)
+{
+    const KeyPair *pair = keyPair();
+    if (!pair)
+        return {};
+    SealContent content;
+    if (const QSqlError error = readSealContent(db, w.values_.value(0).toLongLong(),
+                                                SealKind(w.values_.value(1).toInt()),
+                                                w.values_.value(2).toLongLong(), &content);
+        error.isValid())
+        return error;
+    return insertSeal(db, content, *pair);
+}
+
+QSqlError Store::chain(QSqlDatabase &db, std::unordered_map<qint64, QByteArray> &heads,
+                       std::vector<QByteArray> &links)
+{
+    for (const std::vector<Write> &turn : waiting_) {
+        for (const Write &w : turn) {
+            if (w.statement_ == Statement::InsertMeeting) {
+                heads[w.id_] = chainStart(
+                    {w.id_, w.values_.value(0), w.values_.value(1), w.values_.value(2), {}});
+            } else if (w.statement_ == Statement::InsertEvent) {
+                const qint64 meeting = w.values_.value(0).toLongLong();
+                auto head = heads.find(meeting);
+                if (head == heads.end()) {
+                    // The first event of a meeting whose head this connection has not seen:
+                    // the file's.
+                    ChainHead stored;
+                    if (const QSqlError error = readChainHead(db, meeting, &stored);
+                        error.isValid())
+                        return error;
+                    head = heads.emplace(meeting, stored.hash).first;
+                }
+                head->second = eventHash(head->second, w.id_, w.values_);
+                links.push_back(head->second);
+                continue;
+            }
+            links.emplace_back();
+        }
+    }
+    return {};
 }
 
 void Store::closeConnection()
 {
     for (auto &s : statements_)
         s.reset();
+    heads_.clear();
     open_ = false;
     writable_ = false;
     if (QSqlDatabase::contains(connection_)) {
@@ -480,10 +582,13 @@ Write &Store::write(Statement statement, qint64 id)
     const int table = statementText[size_t(statement)].table;
     if (table >= 0) {
         qint64 &next = nextId_[size_t(table)];
-        if (id == 0)
+        if (id == 0) {
             id = next++;
-        else
+            if (statement == Statement::InsertMeeting)
+                firstOwnMeeting_ = std::min(firstOwnMeeting_, id);
+        } else {
             next = std::max(next, id + 1);
+        }
         staged_.id_ = id;
     }
     return staged_;
@@ -599,8 +704,22 @@ Store::Outcome Store::writeWaiting(QString *reason)
     };
     if (!control.exec(QStringLiteral("begin immediate")))
         return failed(control.lastError(), false);
+    // The links are worked out apart from the statements, so the benchmark can time them.
+    std::unordered_map<qint64, QByteArray> heads = heads_;
+    std::vector<QByteArray> links;
+    const double chainingFrom = threadSeconds();
+    if (const QSqlError error = chain(db, heads, links); error.isValid())
+        return failed(error, true);
+    chainingSeconds_ += threadSeconds() - chainingFrom;
+    size_t n = 0;
     for (const std::vector<Write> &turn : waiting_) {
         for (const Write &w : turn) {
+            const QByteArray &link = links[n++];
+            if (w.statement_ == Statement::SealMeeting) {
+                if (const QSqlError error = seal(db, w); error.isValid())
+                    return failed(error, true);
+                continue;
+            }
             QSqlError error;
             QSqlQuery *q = prepared(w.statement_, &error);
             if (!q)
@@ -612,6 +731,8 @@ Store::Outcome Store::writeWaiting(QString *reason)
                 q->bindValue(at++, w.id_);
             for (int i = 0; at < count; ++i, ++at)
                 q->bindValue(at, i < w.values_.size() ? w.values_[i] : QVariant());
+            if (w.statement_ == Statement::InsertEvent)
+                q->bindValue(count - 1, link);
             if (!q->exec())
                 return failed(q->lastError(), true);
         }
@@ -619,6 +740,7 @@ Store::Outcome Store::writeWaiting(QString *reason)
     if (!control.exec(QStringLiteral("commit")))
         return failed(control.lastError(), true);
     waiting_.clear();
+    heads_ = std::move(heads);
     ++commits_;
     fresh_ = false;
     return Outcome::Done;

@@ -13,8 +13,10 @@
 
 #include <array>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tavenra::records {
@@ -32,6 +34,8 @@ enum class Statement {
     InsertRoster,
     VoteRulesSet,
     VoteDecided,
+    // Values: the meeting, its records::SealKind, the time. Signed when it reaches the file.
+    SealMeeting,
     Count
 };
 
@@ -69,11 +73,18 @@ private:
 // yet committed go to what took the file's place. No other file is touched.
 //
 // A records file the console makes is the owner's alone (0600), and so are its journals.
+//
+// Each event is chained to the one before it in its meeting when it reaches the file (so the
+// chain follows what the file holds, also after a fault put a new file in place), and a
+// SealMeeting write signs the meeting as its rows then stand with the seal key. Meetings of
+// earlier runs that have no seal (the console was killed, or had no usable key) are sealed
+// after the fact when the file is opened. Without a usable key the records go on unsealed and
+// the operator is told once.
 class Store : public QObject {
     Q_OBJECT
 public:
-    // 2: a vote's rules and decision (records/upgrade.h).
-    static constexpr int SchemaVersion = 2;
+    // 2: a vote's rules and decision; 3: the chain and the seals (records/upgrade.h).
+    static constexpr int SchemaVersion = 3;
     static constexpr const char *FileName = "records.db";
     static constexpr int RetryInterval = 500;
     static constexpr int HeldNoticeAfter = 5000;
@@ -114,6 +125,13 @@ public:
     bool held() const { return held_; }
     // Commits so far, for the batching test.
     int commits() const { return commits_; }
+    // Processor time spent working out the chain's links so far, in seconds, for the
+    // benchmark.
+    double chainingSeconds() const { return chainingSeconds_; }
+
+    // The key the seals are signed with; none: the records are not sealed.
+    void setSealKey(class SealKey *key) { sealKey_ = key; }
+    class SealKey *sealKey() const { return sealKey_; }
 
 signals:
     // A fault put a new, empty file (or memory) in place of the old one: whoever writes
@@ -128,6 +146,13 @@ private:
     Outcome readSchema(QSqlDatabase &db, QString *reason);
     Outcome writeSchema(QSqlDatabase &db, QString *reason);
     Outcome writeWaiting(QString *reason);
+    // Each event's link, in the order the writes reach the file, into links (aligned with
+    // the writes); heads goes on from each meeting's head.
+    QSqlError chain(QSqlDatabase &db, std::unordered_map<qint64, QByteArray> &heads,
+                    std::vector<QByteArray> &links);
+    QSqlError seal(QSqlDatabase &db, const Write &write);
+    QSqlError sealEarlierMeetings(QSqlDatabase &db);
+    const struct KeyPair *keyPair();
     QSqlQuery *prepared(Statement statement, QSqlError *error);
     bool waitingToBeWritten(const Write &write) const;
     void endTurn();
@@ -159,6 +184,13 @@ private:
     // The next id of each table whose rows the writes lay down under ids of their own
     // (meetings, events, votes).
     std::array<qint64, 3> nextId_{1, 1, 1};
+    // The first meeting this run laid down: those before it are earlier runs'.
+    qint64 firstOwnMeeting_ = std::numeric_limits<qint64>::max();
+    // The hash of the last event of each meeting in the file now in use.
+    std::unordered_map<qint64, QByteArray> heads_;
+    double chainingSeconds_ = 0;
+    class SealKey *sealKey_ = nullptr;
+    bool toldKey_ = false;
 
     Write staged_;
     std::vector<Write> turn_;

@@ -2,13 +2,17 @@
 
 #include "base/counted.h"
 #include "base/error.h"
+#include "records/minisign.h"
+#include "records/sealkey.h"
 #include "records/texts.h"
 #include "reports/csv.h"
 #include "reports/keptfiles.h"
 #include "reports/pdf.h"
 #include "reports/votechart.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -73,11 +77,56 @@ QString pdfTitle(const QString &name, const records::Meeting &m, const Texts &t)
     return name + QStringLiteral(" — ") + t.meetingTitle(m);
 }
 
-QString footerOf(Report report, const records::Meeting &m, const Texts &t)
+// seal: a second line, which ties the printed page to the records and to its signature.
+QString footerOf(Report report, const records::Meeting &m, const Texts &t, const QString &seal)
 {
     return reportName(report, t.english()) + QStringLiteral(" — ") + t.meetingTitle(m) +
-           QStringLiteral(" — ") + Texts::dateTime(m.began).left(10);
+           QStringLiteral(" — ") + Texts::dateTime(m.began).left(10) + QLatin1Char('\n') + seal;
 }
+
+// The chain's head as the export read it, and the key that signs the file.
+QString sealLine(const records::Meeting &m, const std::optional<records::ChainHead> &head,
+                 const records::KeyPair *key, const Texts &t)
+{
+    QString line;
+    if (!head)
+        line = t.text("早期版本的记录，没有链", "Records of an earlier version, not chained");
+    else if (head->lastEvent)
+        line = t.text("记录链：会议 %1，事件 %2，链头 %3",
+                      "Records chain: meeting %1, event %2, head %3")
+                   .arg(m.id)
+                   .arg(*head->lastEvent)
+                   .arg(records::hexOf(head->hash));
+    else
+        line = t.text("记录链：会议 %1，链头 %2", "Records chain: meeting %1, head %2")
+                   .arg(m.id)
+                   .arg(records::hexOf(head->hash));
+    return line + QStringLiteral(" · ") +
+           (key ? t.text("密钥 %1", "key %1").arg(key->pub.idText())
+                : t.text("未签名", "not signed"));
+}
+
+// Writes through to the export's file, feeding the signature's hash on the way.
+class SignedOutput : public QIODevice {
+public:
+    explicit SignedOutput(QIODevice &to) : to_(to) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    QByteArray fileHash() { return hash_.finish(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 written = to_.write(data, size);
+        if (written > 0)
+            hash_.update(data, written);
+        return written;
+    }
+
+private:
+    QIODevice &to_;
+    records::FileHash hash_;
+};
 
 // The PDF writer compresses each page with buffers of its own (zlib's state, and two arrays
 // sized for ten megabytes) that it frees page by page. glibc would map those arrays afresh
@@ -126,7 +175,7 @@ bool buildPdf(QIODevice &device, const QString &footer, const QString &title, bo
 QString unitCell(const records::Event &e) { return e.unit ? number(*e.unit) : QString(); }
 
 bool minutes(const records::Reader &reader, const records::Meeting &m, Format format,
-             QIODevice &out, const Texts &t, const Progress &progress)
+             QIODevice &out, const Texts &t, const Progress &progress, const QString &seal)
 {
     const std::vector<records::Event> events = reader.events(m.id);
     const qint64 n = qint64(events.size());
@@ -169,7 +218,7 @@ bool minutes(const records::Reader &reader, const records::Meeting &m, Format fo
         signIns += e.kind == records::Kind::SignInRead ? 1 : 0;
     }
     const QString name = reportName(Report::Minutes, t.english());
-    return buildPdf(out, footerOf(Report::Minutes, m, t), pdfTitle(name, m, t), t.english(),
+    return buildPdf(out, footerOf(Report::Minutes, m, t, seal), pdfTitle(name, m, t), t.english(),
                     [&](PdfDocument &doc, int pass) {
                         doc.title(name);
                         auto fields = meetingFields(m, t);
@@ -214,7 +263,7 @@ QString whyNotCounted(const records::VoteDecision &d, const Texts &t)
 }
 
 bool votes(const records::Reader &reader, const records::Meeting &m, Format format, QIODevice &out,
-           const Texts &t, const Progress &progress)
+           const Texts &t, const Progress &progress, const QString &seal)
 {
     const std::vector<records::Vote> all = reader.votes(m.id);
     std::vector<std::vector<records::VoteAnswer>> answers;
@@ -288,7 +337,7 @@ bool votes(const records::Reader &reader, const records::Meeting &m, Format form
 
     const QString name = reportName(Report::Votes, t.english());
     return buildPdf(
-        out, footerOf(Report::Votes, m, t), pdfTitle(name, m, t), t.english(),
+        out, footerOf(Report::Votes, m, t, seal), pdfTitle(name, m, t), t.english(),
         [&](PdfDocument &doc, int pass) {
             doc.title(name);
             doc.fields(meetingFields(m, t));
@@ -381,7 +430,7 @@ bool votes(const records::Reader &reader, const records::Meeting &m, Format form
 // ---- attendance ----------------------------------------------------------------------
 
 bool attendance(const records::Reader &reader, const records::Meeting &m, Format format,
-                QIODevice &out, const Texts &t, const Progress &progress)
+                QIODevice &out, const Texts &t, const Progress &progress, const QString &seal)
 {
     const std::vector<records::SignInSession> sessions = reader.attendance(m.id);
     Steps steps(progress, qint64(sessions.size()) * 2 + 1);
@@ -424,7 +473,7 @@ bool attendance(const records::Reader &reader, const records::Meeting &m, Format
 
     const QString name = reportName(Report::Attendance, t.english());
     return buildPdf(
-        out, footerOf(Report::Attendance, m, t), pdfTitle(name, m, t), t.english(),
+        out, footerOf(Report::Attendance, m, t, seal), pdfTitle(name, m, t), t.english(),
         [&](PdfDocument &doc, int pass) {
             doc.title(name);
             doc.fields(meetingFields(m, t));
@@ -484,7 +533,7 @@ bool attendance(const records::Reader &reader, const records::Meeting &m, Format
 // ---- speaking time -------------------------------------------------------------------
 
 bool speaking(const records::Reader &reader, const records::Meeting &m, Format format,
-              QIODevice &out, const Texts &t, const Progress &progress)
+              QIODevice &out, const Texts &t, const Progress &progress, const QString &seal)
 {
     const std::vector<records::Speaker> speakers = reader.speakingTime(m.id);
     Steps steps(progress, 2);
@@ -512,7 +561,7 @@ bool speaking(const records::Reader &reader, const records::Meeting &m, Format f
     }
 
     const QString name = reportName(Report::Speaking, t.english());
-    return buildPdf(out, footerOf(Report::Speaking, m, t), pdfTitle(name, m, t), t.english(),
+    return buildPdf(out, footerOf(Report::Speaking, m, t, seal), pdfTitle(name, m, t), t.english(),
                     [&](PdfDocument &doc, int pass) {
                         doc.title(name);
                         doc.fields(meetingFields(m, t));
@@ -618,38 +667,77 @@ bool exportReport(const records::Reader &reader, qint64 meeting, Report report, 
         throw Error((says.english() ? QStringLiteral("There is no meeting %1 in the records.")
                                     : QStringLiteral("会议记录中没有编号为 %1 的会议。"))
                         .arg(meeting));
-    const QString refused =
-        refusal(file, keptFiles(reader.file(), options.programFolders), says.english());
-    if (!refused.isEmpty())
-        throw Error(refused);
+    const QString signature = signatureFileOf(file);
+    const QStringList kept = keptFiles(reader.file(), options.programFolders);
+    for (const QString &written : {file, signature}) {
+        const QString refused = refusal(written, kept, says.english());
+        if (!refused.isEmpty())
+            throw Error(refused);
+    }
     const QString shown = QDir::toNativeSeparators(file);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         throw Error(says.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
                         .arg(shown, out.errorString()));
+    // The head of the chain is read with the report's rows, before the loop turns again.
+    const records::KeyPair *key = options.key ? options.key->pair() : nullptr;
+    const std::optional<records::ChainHead> head = reader.chainHead(meeting);
+    const QString seal = sealLine(*m, head, key, t);
+    SignedOutput signedOut(out);
     bool done = false;
     switch (report) {
     case Report::Votes:
-        done = votes(reader, *m, format, out, t, progress);
+        done = votes(reader, *m, format, signedOut, t, progress, seal);
         break;
     case Report::Attendance:
-        done = attendance(reader, *m, format, out, t, progress);
+        done = attendance(reader, *m, format, signedOut, t, progress, seal);
         break;
     case Report::Speaking:
-        done = speaking(reader, *m, format, out, t, progress);
+        done = speaking(reader, *m, format, signedOut, t, progress, seal);
         break;
     case Report::Minutes:
-        done = minutes(reader, *m, format, out, t, progress);
+        done = minutes(reader, *m, format, signedOut, t, progress, seal);
         break;
     }
     if (!done) {
         out.cancelWriting();
         return false;
     }
+    // The signature is made ready beside the export before either is in place.
+    QSaveFile signatureOut(signature);
+    if (key) {
+        QString comment = QStringLiteral("timestamp:%1\tfile:%2\tmeeting:%3")
+                              .arg(QDateTime::currentSecsSinceEpoch())
+                              .arg(QFileInfo(file).fileName())
+                              .arg(meeting);
+        if (head) {
+            if (head->lastEvent)
+                comment += QStringLiteral("\tevent:%1").arg(*head->lastEvent);
+            comment += QStringLiteral("\thead:") + records::hexOf(head->hash);
+        }
+        if (!signatureOut.open(QIODevice::WriteOnly) ||
+            signatureOut.write(records::signatureFile(*key, signedOut.fileHash(), comment)) < 0) {
+            out.cancelWriting();
+            throw Error(says.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
+                            .arg(QDir::toNativeSeparators(signature), signatureOut.errorString()));
+        }
+    }
     if (!out.commit())
         throw Error(says.text("无法写入文件：%1（%2）", "Cannot write the file %1 (%2)")
                         .arg(shown, out.errorString()));
+    if (!key) {
+        // An earlier export's signature does not belong to this file.
+        QFile::remove(signature);
+    } else if (!signatureOut.commit()) {
+        QFile::remove(signature);
+        throw Error(
+            says.text("已导出 %1，但无法写入其签名 %2（%3）",
+                      "%1 was exported, but its signature %2 could not be written (%3)")
+                .arg(shown, QDir::toNativeSeparators(signature), signatureOut.errorString()));
+    }
     return true;
 }
+
+QString signatureFileOf(const QString &file) { return file + QStringLiteral(".minisig"); }
 
 }  // namespace tavenra::reports

@@ -2,6 +2,7 @@
 
 #include "records/event.h"
 #include "records/reader.h"
+#include "records/sealkey.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,15 +42,23 @@ struct ExportOptions {
     Progress progress;                      // none: nothing to tell, no cancelling
     QStringList programFolders;             // folders whose files of the console's own are kept too
     std::optional<bool> messagesInEnglish;  // none: the report's language
+    // Signs the export: its detached signature is written beside it (signatureFileOf), and a
+    // PDF's footer names the key. None, or a key that cannot be used (key->problem() says
+    // why): the export is written unsigned, and an earlier signature of that name removed.
+    records::SealKey *key = nullptr;
 };
+
+// The detached signature of an export (minisign's format): file + ".minisig".
+QString signatureFileOf(const QString &file);
 
 // Writes one report of a meeting to file, in the language given: the file appears whole or
 // not at all (it is written beside its place and renamed over it once complete, so an earlier
 // file of that name stays as it was when the export fails or is cancelled). Returns false
 // when progress cancelled it. Throws tavenra::Error when the meeting does not exist, the
-// records cannot be read, the file cannot be written, or the file is one the console keeps
-// (keptFiles: the reader's records file and the files beside it and in the program folders),
-// which is never touched.
+// records cannot be read, the file (or its signature) cannot be written, or the file or its
+// signature is one the console keeps (keptFiles: the reader's records file and the files
+// beside it and in the program folders), which is never touched. A PDF's footer carries the
+// meeting's chain head as read with the report's rows, and the key's id.
 bool exportReport(const records::Reader &reader, qint64 meeting, Report report, Format format,
                   const QString &file, bool english, const ExportOptions &options);
 bool exportReport(const records::Reader &reader, qint64 meeting, Report report, Format format,

@@ -2,6 +2,7 @@
 
 #include "participants/initialpassword.h"
 #include "participants/participantdb.h"
+#include "records/sealkey.h"
 #include "settings/sysini.h"
 
 #include <QDir>
@@ -56,7 +57,9 @@ QStringList keptFiles(const QString &recordsFile, const QStringList &programFold
         const QString dir = QDir(folder).absolutePath() + QLatin1Char('/');
         kept << dir + QLatin1String(settings::SysIni::FileName)
              << participants::ParticipantDb::fileIn(dir)
-             << dir + QLatin1String(participants::InitialPasswordFile);
+             << dir + QLatin1String(participants::InitialPasswordFile)
+             << dir + QLatin1String(records::SealKey::SecretFile)
+             << dir + QLatin1String(records::SealKey::PublicFile);
     }
     return kept;
 }

@@ -105,7 +105,16 @@ void PdfDocument::footer()
     painter_->setPen(QColor(0x60, 0x60, 0x60));
     const double y = pageHeight_ - mm(MarginMm) + mm(FooterMm) * 0.6;
     painter_->drawLine(QPointF(left_, y - mm(4.5)), QPointF(left_ + width_, y - mm(4.5)));
-    painter_->drawText(QPointF(left_, y), footer_);
+    // A second line (the records' chain and the key) goes under the first, smaller.
+    const QStringList lines = footer_.split(QLatin1Char('\n'));
+    painter_->drawText(QPointF(left_, y), lines.value(0));
+    if (lines.size() > 1) {
+        QFont small = footerFont_;
+        small.setPointSizeF(footerFont_.pointSizeF() * 0.85);
+        painter_->setFont(small);
+        painter_->drawText(QPointF(left_, y + mm(3.4)), lines.mid(1).join(QLatin1Char(' ')));
+        painter_->setFont(footerFont_);
+    }
     const QString count = english_ ? QStringLiteral("Page %1 of %2").arg(page_).arg(totalPages_)
                                    : QStringLiteral("第 %1 / %2 页").arg(page_).arg(totalPages_);
     const double w = QFontMetricsF(footerFont_, writer_.get()).horizontalAdvance(count);

@@ -22,7 +22,8 @@ namespace tavenra::reports {
 
 // A printed report on A4 pages, drawn by Qt's own PDF writer with a Chinese face embedded:
 // titles, lines of text, tables whose header repeats on every page, and figures. A footer
-// on every page names the report and counts the pages ("第 2 / 5 页", "Page 2 of 5").
+// on every page names the report and counts the pages ("第 2 / 5 页", "Page 2 of 5"); what the
+// footer text holds after a line break is printed under it, smaller.
 //
 // The same build runs twice: once to lay the pages out (nothing drawn, so the number of pages
 // is known), once to draw them.

@@ -2,7 +2,9 @@
 
 #include "base/counted.h"
 #include "base/guard.h"
+#include "records/integritytexts.h"
 #include "records/reader.h"
+#include "records/sealkey.h"
 #include "records/store.h"
 #include "records/texts.h"
 #include "reports/keptfiles.h"
@@ -12,8 +14,10 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,10 +25,16 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,6 +80,41 @@ QTableWidgetItem *cell(const QString &text, bool number = false)
     if (number)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
+}
+
+// The column of the meeting list that shows what a check found.
+constexpr int IntegrityColumn = 5;
+
+std::atomic<int> checkConnections{0};
+
+// Checks meetings of a records file through a connection of its own, read-only, on the thread
+// it runs on; told each result as it comes, until wanted turns false.
+void checkInFile(const QString &file, const std::vector<qint64> &meetings,
+                 const std::optional<records::PublicKey> &key, const std::atomic<bool> &wanted,
+                 const std::function<void(qint64, const records::Integrity &)> &tell)
+{
+    const QString connection =
+        QStringLiteral("tavenra-records-check-%1").arg(checkConnections.fetch_add(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        const bool open = db.open();
+        for (const qint64 meeting : meetings) {
+            if (!wanted)
+                break;
+            records::Integrity found;
+            if (open) {
+                found = records::checkMeeting(db, meeting, key ? &*key : nullptr);
+            } else {
+                found.state = records::Integrity::State::Unreadable;
+                found.error = db.lastError().text();
+            }
+            tell(meeting, found);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 void lookLikeAList(QTableView *view)
@@ -168,7 +213,6 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
 {
     setObjectName(QStringLiteral("RecordsWindow"));
     setModal(false);
-    resize(1160, 680);
     const records::Texts t(english());
 
     // Left: the meetings, newest first.
@@ -180,20 +224,39 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
     bold.setBold(true);
     meetingsLabel->setFont(bold);
     meetingList = named<QTableWidget>(left, "meetingList");
-    meetingList->setColumnCount(5);
-    meetingList->setHorizontalHeaderLabels({t.text("编号", "No."), t.text("会议", "Meeting"),
-                                            t.text("开始", "Began"), t.text("结束", "Ended"),
-                                            t.text("事件", "Events")});
+    meetingList->setColumnCount(6);
+    meetingList->setHorizontalHeaderLabels(
+        {t.text("编号", "No."), t.text("会议", "Meeting"), t.text("开始", "Began"),
+         t.text("结束", "Ended"), t.text("事件", "Events"), t.text("完整性", "Integrity")});
     lookLikeAList(meetingList);
     // The title takes what the number, the times and the count leave.
     QHeaderView *meetingColumns = meetingList->horizontalHeader();
     meetingColumns->setStretchLastSection(false);
     meetingColumns->setSectionResizeMode(QHeaderView::ResizeToContents);
     meetingColumns->setSectionResizeMode(1, QHeaderView::Stretch);
+    // A broken row's name can be long ("vote_answers (vote 12, unit 7)"): the column is at
+    // most as wide as the usual findings and leaves the rest to the title; the tip and the
+    // line under the list tell it whole.
+    {
+        const QFontMetrics metrics = meetingList->fontMetrics();
+        for (const QString &usual :
+             {t.text("事后封存", "Sealed after the fact"),
+              t.text("他人密钥封存", "Sealed by another key"),
+              t.text("损坏：events 表第 99999 行", "Broken at events row 99999")})
+            integrityWidth_ = std::max(integrityWidth_, metrics.horizontalAdvance(usual));
+    }
     meetingList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     meetingList->setTextElideMode(Qt::ElideMiddle);
+    integrityLine = named<QLabel>(left, "integrityLine");
+    integrityLine->setWordWrap(true);
+    integrityLine->setTextFormat(Qt::PlainText);
+    integrityLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    integrityLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for the longest finding, so the list does not move as meetings are chosen.
+    integrityLine->setMinimumHeight(integrityLine->fontMetrics().lineSpacing() * 3 + 4);
     leftColumn->addWidget(meetingsLabel);
     leftColumn->addWidget(meetingList, 1);
+    leftColumn->addWidget(integrityLine);
 
     // Right: the chosen meeting's events, and a vote's answers under them.
     auto *right = new QWidget(this);
@@ -250,7 +313,34 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
     columns->addWidget(right);
     columns->setStretchFactor(0, 2);
     columns->setStretchFactor(1, 5);
-    columns->setSizes({440, 720});
+    // The list shows its columns whole in the screen's font, the name an untitled meeting
+    // takes from its start too: the list's side of the window is as wide as that needs.
+    int listSide = 600;
+    {
+        records::Meeting untitled;
+        untitled.began = QDateTime(QDate(2026, 12, 28), QTime(23, 58)).toMSecsSinceEpoch();
+        const QString time = QStringLiteral("2026-12-28 23:58");
+        const QStringList widest{QStringLiteral("99999"), t.meetingTitle(untitled), time, time,
+                                 QStringLiteral("999999")};
+        const QFontMetrics metrics = meetingList->fontMetrics();
+        // A cell's text margins, and a little for the grid.
+        const int margins =
+            2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, meetingList) + 1) + 4;
+        int list =
+            2 * meetingList->frameWidth() +
+            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, meetingList) +
+            std::max(integrityWidth_ + margins, meetingColumns->sectionSizeHint(IntegrityColumn));
+        for (int c = 0; c < int(widest.size()); ++c)
+            list += std::max(metrics.horizontalAdvance(widest[c]) + margins,
+                             meetingColumns->sectionSizeHint(c));
+        listSide = std::max(listSide, list);
+    }
+    columns->setSizes({listSide, 680});
+    // What the list needs more is added to the window, as far as its screen has room.
+    int wide = 1280 + listSide - 600;
+    if (const QScreen *on = screen())
+        wide = std::min(wide, std::max(1280, on->availableGeometry().width()));
+    resize(wide, 700);
 
     // Bottom: the exports of the chosen meeting.
     exportBox = named<QGroupBox>(this, "exportBox");
@@ -295,11 +385,23 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
             [this] { exportClicked(reports::Report::Speaking); });
     connect(exportMinutes, &QPushButton::clicked, this,
             [this] { exportClicked(reports::Report::Minutes); });
-    connect(refreshButton, &QPushButton::clicked, this, &RecordsWindow::refresh);
+    // Refresh checks every meeting again: the file may have been changed by another program.
+    connect(refreshButton, &QPushButton::clicked, this, [this] {
+        checked_.clear();
+        refresh();
+    });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
-RecordsWindow::~RecordsWindow() = default;
+RecordsWindow::~RecordsWindow()
+{
+    if (checksWanted_)
+        *checksWanted_ = false;
+    for (const QPointer<QThread> &thread : checkThreads_) {
+        if (thread)
+            thread->wait();
+    }
+}
 
 void RecordsWindow::showEvent(QShowEvent *event)
 {
@@ -323,6 +425,7 @@ void RecordsWindow::refresh()
         meetings_ = reader.meetings();
     });
     std::reverse(meetings_.begin(), meetings_.end());
+    std::vector<qint64> unchecked;
     const QSignalBlocker quiet(meetingList);
     meetingList->setRowCount(int(meetings_.size()));
     int row = 0;
@@ -347,6 +450,14 @@ void RecordsWindow::refresh()
         meetingList->setItem(row, 3, cell(ended));
         meetingList->item(row, 3)->setToolTip(endedTip);
         meetingList->setItem(row, 4, cell(QString::number(m.events), true));
+        // A result stands while the meeting's events and end stay as they were.
+        const auto known = checked_.constFind(m.id);
+        if (known == checked_.constEnd() || known->events != m.events || known->ended != m.ended) {
+            checked_.remove(m.id);
+            unchecked.push_back(m.id);
+        }
+        meetingList->setItem(row, IntegrityColumn, cell(QString()));
+        showIntegrity(row);
         if (chosen && m.id == *chosen)
             meetingList->setCurrentCell(row, 1);
         ++row;
@@ -356,6 +467,105 @@ void RecordsWindow::refresh()
     for (QPushButton *b : {exportVotes, exportAttendance, exportSpeaking, exportMinutes})
         b->setEnabled(!meetings_.empty());
     showMeeting();
+    check(unchecked);
+}
+
+std::optional<records::Integrity> RecordsWindow::integrity(qint64 meeting) const
+{
+    const auto known = checked_.constFind(meeting);
+    if (known == checked_.constEnd())
+        return std::nullopt;
+    return known->found;
+}
+
+void RecordsWindow::check(const std::vector<qint64> &meetings)
+{
+    // Results still coming for an earlier list are not wanted any more.
+    if (checksWanted_)
+        *checksWanted_ = false;
+    checksWanted_ = std::make_shared<std::atomic<bool>>(true);
+    pendingChecks_ = int(meetings.size());
+    if (meetings.empty())
+        return;
+    std::optional<records::PublicKey> key;
+    if (records::SealKey *seal = store_.sealKey())
+        key = records::readPublicKey(seal->publicFile()).key;
+    const std::shared_ptr<std::atomic<bool>> wanted = checksWanted_;
+    const QString file = store_.fileInUse();
+    if (file.isEmpty()) {
+        // Records kept in memory have only the store's connection: one meeting a turn.
+        for (const qint64 meeting : meetings) {
+            QTimer::singleShot(0, this, [this, meeting, key, wanted] {
+                if (!*wanted)
+                    return;
+                records::Integrity found;
+                found.state = records::Integrity::State::Unreadable;
+                guarded(notifier_, [&] {
+                    const records::Reader reader(store_.database(), english());
+                    if (const auto i = reader.integrity(meeting, key ? &*key : nullptr))
+                        found = *i;
+                });
+                checked(meeting, found);
+            });
+        }
+        return;
+    }
+    // The thread tells each result to the window thread; the window waits for it when it
+    // closes for good, so it is there for every result.
+    QThread *thread = QThread::create([this, file, meetings, key, wanted] {
+        checkInFile(file, meetings, key, *wanted,
+                    [this, wanted](qint64 meeting, const records::Integrity &found) {
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this, wanted, meeting, found] {
+                                if (*wanted)
+                                    checked(meeting, found);
+                            },
+                            Qt::QueuedConnection);
+                    });
+    });
+    thread->setParent(this);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    checkThreads_.erase(std::remove(checkThreads_.begin(), checkThreads_.end(), nullptr),
+                        checkThreads_.end());
+    checkThreads_.emplace_back(thread);
+    thread->start(QThread::LowPriority);
+}
+
+void RecordsWindow::checked(qint64 meeting, const records::Integrity &found)
+{
+    --pendingChecks_;
+    for (size_t row = 0; row < meetings_.size(); ++row) {
+        const records::Meeting &m = meetings_[row];
+        if (m.id != meeting)
+            continue;
+        checked_.insert(meeting, Checked{m.events, m.ended, found});
+        showIntegrity(int(row));
+    }
+}
+
+void RecordsWindow::showIntegrity(int row)
+{
+    QTableWidgetItem *item = meetingList->item(row, IntegrityColumn);
+    if (!item || row >= int(meetings_.size()))
+        return;
+    const records::Texts t(english());
+    const std::optional<records::Integrity> found = integrity(meetings_[size_t(row)].id);
+    if (!found) {
+        item->setText(t.text("检查中…", "Checking…"));
+        item->setToolTip(QString());
+        item->setForeground(palette().placeholderText());
+    } else {
+        item->setText(meetingList->fontMetrics().elidedText(records::integrityText(t, *found),
+                                                            Qt::ElideRight, integrityWidth_));
+        item->setToolTip(records::integrityDetails(t, *found));
+        const bool wrong = found->broken() || found->state == records::Integrity::State::OtherKey;
+        item->setForeground(wrong ? QBrush(QColor(0xb0, 0x1c, 0x1c)) : palette().text());
+    }
+    if (row == meetingList->currentRow())
+        integrityLine->setText(
+            found ? records::integrityDetails(t, *found)
+                  : t.text("正在检查这次会议的记录……", "Checking this meeting's records…"));
 }
 
 void RecordsWindow::chooseMeeting(qint64 id)
@@ -375,6 +585,9 @@ void RecordsWindow::showMeeting()
 {
     const records::Texts t(english());
     const std::optional<qint64> id = meeting();
+    integrityLine->clear();
+    if (meetingList->currentRow() >= 0)
+        showIntegrity(meetingList->currentRow());
     std::vector<records::Event> events;
     if (id) {
         const auto group = records::KindGroup(kindFilter->currentData().toInt());
@@ -475,11 +688,14 @@ bool RecordsWindow::exportNamed(reports::Report report, const QString &typed)
     const reports::ExportTarget target =
         reports::exportTarget(typed, reports::Format(formatChoice->currentData().toInt()));
     formatChoice->setCurrentIndex(formatChoice->findData(int(target.format)));
-    const QString refused =
-        reports::refusal(target.file, reports::keptFiles(store_.fileInUse()), english());
-    if (!refused.isEmpty()) {
-        notifier_.error(refused);
-        return false;
+    // The export's signature goes beside it: neither may land on a file of the console's own.
+    const QStringList kept = reports::keptFiles(store_.fileInUse());
+    for (const QString &written : {target.file, reports::signatureFileOf(target.file)}) {
+        const QString refused = reports::refusal(written, kept, english());
+        if (!refused.isEmpty()) {
+            notifier_.error(refused);
+            return false;
+        }
     }
     if (QFileInfo::exists(target.file)) {
         const QString question =
@@ -511,16 +727,25 @@ bool RecordsWindow::exportTo(reports::Report report, reports::Format format, con
     bool written = false;
     guarded(notifier_, [&] {
         records::Reader reader(store_.database(), english());
-        written = reports::exportReport(
-            reader, *id, report, format, file, english(), [&](qint64 done, qint64 total) {
-                progress.setValue(int(done * 1000 / qMax<qint64>(1, total)));
-                // The loop keeps turning: reports from the central unit are taken meanwhile.
-                QCoreApplication::processEvents();
-                return !progress.wasCanceled();
-            });
+        const reports::Progress told = [&](qint64 done, qint64 total) {
+            progress.setValue(int(done * 1000 / qMax<qint64>(1, total)));
+            // The loop keeps turning: reports from the central unit are taken meanwhile.
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        };
+        written = reports::exportReport(reader, *id, report, format, file, english(),
+                                        reports::ExportOptions{told, {}, {}, store_.sealKey()});
     });
     progress.close();
-    if (written)
+    if (!written)
+        return false;
+    const records::SealKey *key = store_.sealKey();
+    if (key && key->problem() != records::SealKey::Problem::None)
+        notifier_.information(
+            t.text("已导出：%1\n%2 导出的文件没有签名。",
+                   "Exported: %1\n%2 The export has no signature.")
+                .arg(QDir::toNativeSeparators(file), key->problemText(english())));
+    else
         notifier_.information(
             t.text("已导出：%1", "Exported: %1").arg(QDir::toNativeSeparators(file)));
     return written;

@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("records*.db")}),
                  QStringList{QStringLiteral("records.db")});
         QCOMPARE(test::recordRows(file, QStringLiteral("select version from schema_version")),
-                 QStringList{QStringLiteral("2")});
+                 QStringList{QString::number(records::Store::SchemaVersion)});
         QCOMPARE(
             test::recordRows(file, QStringLiteral("select id, title from meetings")),
             (QStringList{QStringLiteral("1|Budget meeting"), QStringLiteral("2|Budget meeting")}));
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(test::recordRows(aside, QStringLiteral("select title, count1 from votes")),
                  QStringList{QStringLiteral("Budget|2")});
         QCOMPARE(test::recordRows(file, QStringLiteral("select version from schema_version")),
-                 QStringList{QStringLiteral("2")});
+                 QStringList{QString::number(records::Store::SchemaVersion)});
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTableWidget>
@@ -195,17 +196,33 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("header");
         QTest::addColumn<QString>("untitled");
-        QTest::newRow("Chinese") << false << QStringList{"编号", "会议", "开始", "结束", "事件"}
-                                 << QStringLiteral("会议 2026-03-05 09:05");
-        QTest::newRow("English") << true
-                                 << QStringList{"No.", "Meeting", "Began", "Ended", "Events"}
-                                 << QStringLiteral("Meeting of 2026-03-05 09:05");
+        // Screens differ in their fonts: a wider one than the tests' own must not cut the
+        // name of an untitled meeting either.
+        QTest::addColumn<int>("fontPixels");
+        const QStringList chinese{"编号", "会议", "开始", "结束", "事件", "完整性"};
+        const QStringList english{"No.", "Meeting", "Began", "Ended", "Events", "Integrity"};
+        QTest::newRow("Chinese") << false << chinese << QStringLiteral("会议 2026-03-05 09:05")
+                                 << 0;
+        QTest::newRow("English") << true << english << QStringLiteral("Meeting of 2026-03-05 09:05")
+                                 << 0;
+        QTest::newRow("Chinese, a wider font")
+            << false << chinese << QStringLiteral("会议 2026-03-05 09:05") << 17;
+        QTest::newRow("English, a wider font")
+            << true << english << QStringLiteral("Meeting of 2026-03-05 09:05") << 17;
     }
     void meetingListShowsTheEnd()
     {
         QFETCH(bool, english);
         QFETCH(QStringList, header);
         QFETCH(QString, untitled);
+        QFETCH(int, fontPixels);
+        const QFont usual = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+        if (fontPixels > 0) {
+            QFont wider = usual;
+            wider.setPixelSize(fontPixels);
+            QApplication::setFont(wider);
+        }
         Window w(english);
         records::Recorder &recorder = w.meeting.rig->recorder();
         recorder.beginMeeting(QStringLiteral("xxxx"), english, {}, true);
@@ -229,7 +246,7 @@ private slots:
             row(0).mid(0, 4),
             (QStringList{"3", english ? "Meeting of 2026-03-05 10:35" : "会议 2026-03-05 10:35",
                          "2026-03-05 10:35", "—"}));
-        QCOMPARE(row(1), (QStringList{"2", untitled, "2026-03-05 09:05", "10:35", "2"}));
+        QCOMPARE(row(1).mid(0, 5), (QStringList{"2", untitled, "2026-03-05 09:05", "10:35", "2"}));
         QCOMPARE(row(2).mid(0, 4), (QStringList{"1", english ? "Plenary session" : "第一次全体会议",
                                                 "2026-03-05 09:00", "09:05"}));
         QCOMPARE(list->item(1, 2)->toolTip(), QStringLiteral("2026-03-05 09:05:00"));
@@ -245,7 +262,8 @@ private slots:
             QVERIFY2(list->columnWidth(c) >= list->fontMetrics().horizontalAdvance(text) + 7,
                      qPrintable(text));
         }
-        QVERIFY(list->columnViewportPosition(4) + list->columnWidth(4) <=
+        const int last = list->columnCount() - 1;
+        QVERIFY(list->columnViewportPosition(last) + list->columnWidth(last) <=
                 list->viewport()->width());
     }
 
@@ -312,7 +330,9 @@ private slots:
         QTRY_COMPARE(w.meeting.rig.notifier.infos.size(), 1);
         QCOMPARE(w.meeting.rig.notifier.infos.last(),
                  QStringLiteral("Exported: ") + QDir::toNativeSeparators(out.filePath(written)));
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
+        // With its signature beside it.
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+                 (QStringList{written, written + QStringLiteral(".minisig")}));
         const QByteArray bytes = test::readFile(out.filePath(written));
         QVERIFY(
             bytes.startsWith(written.endsWith(QLatin1String(".pdf")) ? "%PDF-" : "\xEF\xBB\xBF"));

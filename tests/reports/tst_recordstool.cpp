@@ -4,6 +4,7 @@
 #include "reports/export.h"
 #include "support/files.h"
 #include "support/recordsdb.h"
+#include "support/recordstool.h"
 #include "support/registry.h"
 #include "support/samplemeeting.h"
 
@@ -20,33 +21,8 @@ using namespace tavenra;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// stdoutFile: where standard output goes ("": read back into Run::out).
-Run recordsTool(const QStringList &arguments, const QString &stdoutFile = {})
-{
-    QProcess p;
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The tool chooses the offscreen platform itself: no display is needed.
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TAVENRA_RECORDS_PATH), arguments);
-    Run run;
-    if (!p.waitForFinished(60000))
-        return run;
-    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
+using Run = test::ToolRun;
+using test::recordsTool;
 
 // Every file of a folder with its bytes; the shared-memory index of a database open in WAL
 // mode changes under any reader, so only that it is still no export is kept of it.
@@ -197,6 +173,10 @@ private slots:
         QTest::newRow("the participant database") << QStringLiteral("P/mt.mdb");
         QTest::newRow("the initial password, even before there is one")
             << QStringLiteral("P/initial-password");
+        QTest::newRow("the seal's secret key") << QStringLiteral("P/tavenra.key");
+        QTest::newRow("the seal's public key") << QStringLiteral("P/tavenra.pub");
+        QTest::newRow("an export whose signature would land on one")
+            << QStringLiteral("O/signed.csv");
     }
     void refusesTheConsolesOwnFiles()
     {
@@ -207,6 +187,8 @@ private slots:
         QTemporaryDir other;
         QVERIFY(QFile::link(meeting.recordsFile(), other.filePath(QStringLiteral("link.db"))));
         QVERIFY(QFile::link(program, other.filePath(QStringLiteral("folder"))));
+        QVERIFY(QFile::link(program + QStringLiteral("/Sys.ini"),
+                            other.filePath(QStringLiteral("signed.csv.minisig"))));
         QCOMPARE(::link(QFile::encodeName(meeting.recordsFile()).constData(),
                         QFile::encodeName(other.filePath(QStringLiteral("hard.db"))).constData()),
                  0);
@@ -345,7 +327,8 @@ private slots:
         QCOMPARE(rows[1].mid(15), (QStringList{"", "", "", "", ""}));
         QCOMPARE(test::readFile(file), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("records.db"), QStringLiteral("votes.csv")}));
+                 (QStringList{QStringLiteral("records.db"), QStringLiteral("votes.csv"),
+                              QStringLiteral("votes.csv.minisig")}));
     }
 
 private:

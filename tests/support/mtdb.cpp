@@ -29,8 +29,13 @@ bool copyDeliveredDatabase(const QString &dir)
 
 QString sqlite(const QString &dir, const QString &statements)
 {
+    return sqliteFile(dir + QStringLiteral("/mt.mdb"), statements);
+}
+
+QString sqliteFile(const QString &file, const QString &statements)
+{
     QProcess p;
-    p.start(QStringLiteral(TAVENRA_SQLITE3), {dir + QStringLiteral("/mt.mdb")});
+    p.start(QStringLiteral(TAVENRA_SQLITE3), {file});
     p.write(statements.toUtf8());
     p.closeWriteChannel();
     if (!p.waitForFinished(30000) || p.exitCode() != 0)

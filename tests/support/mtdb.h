@@ -13,5 +13,7 @@ bool copyDeliveredDatabase(const QString &dir);
 // Runs statements on dir/mt.mdb through the sqlite3 tool, apart from the console's own
 // connection; returns the tool's output (rows as a|b|c lines), or "ERROR: ..." on failure.
 QString sqlite(const QString &dir, const QString &statements);
+// The same on any database file (a records file changed by hand, say).
+QString sqliteFile(const QString &file, const QString &statements);
 
 }  // namespace tavenra::test

@@ -1,18 +1,29 @@
-// tavenra-records: the meeting records of a program folder, listed and exported without a
-// display (the offscreen platform is chosen here, so it runs over ssh or from cron).
+// tavenra-records: the meeting records of a program folder, listed, exported and checked
+// without a display (the offscreen platform is chosen here, so it runs over ssh or from cron).
 //
-//   tavenra-records [--db FILE] list
-//   tavenra-records [--db FILE] export votes|attendance|speaking|minutes --meeting ID
-//                   --format pdf|csv --out FILE [--language zh|en]
+//   tavenra-records [--folder DIR] [--db FILE] list
+//   tavenra-records [--folder DIR] [--db FILE] export votes|attendance|speaking|minutes
+//                   --meeting ID --format pdf|csv --out FILE [--language zh|en]
+//   tavenra-records [--folder DIR] [--db FILE] [--pub FILE] verify [--meeting ID]
+//   tavenra-records [--folder DIR] [--pub FILE] verify-file FILE
 //
-// Exit status: 0 done; 2 bad arguments, no such meeting, or an output file that is one of the
-// console's own; 1 the records cannot be read, or an output (a file, or standard output)
-// cannot be written.
+// The program folder (the tool's own unless --folder names another) holds records.db and the
+// seal key pair: an export is signed with its tavenra.key, the seals and signatures checked
+// against its tavenra.pub (or the copy --pub names).
+//
+// Exit status: 0 done (verify: nothing changed); 2 bad arguments, no such meeting, or an
+// output file that is one of the console's own; 1 list, export: the records cannot be read,
+// or an output (a file, or standard output) cannot be written; verify, verify-file: a change
+// was found. The checks have their own statuses for what keeps them from checking (see
+// Status).
 //
 // It speaks one language: English, or the one --language names. A report is written in that
 // language too, or without --language in the language the meeting was held in.
+#include "base/counted.h"
 #include "base/error.h"
+#include "records/integritytexts.h"
 #include "records/reader.h"
+#include "records/sealkey.h"
 #include "records/store.h"
 #include "records/texts.h"
 #include "reports/export.h"
@@ -20,6 +31,8 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cerrno>
@@ -33,8 +46,18 @@ namespace {
 
 constexpr int BadArguments = 2;
 constexpr int Failed = 1;
+// What keeps verify and verify-file from checking, each its own status.
+enum Status : int {
+    Changed = 1,         // a row or the file does not match: a change was found
+    CannotRead = 3,      // the records file or the file to check cannot be read
+    EarlierVersion = 4,  // records of an earlier version: no chain to check
+    NoPublicKey = 5,     // the public key file is missing
+    DamagedKey = 6,      // a key file is damaged (export: the export is written unsigned)
+    OtherKey = 7,        // sealed or signed with another key
+    BadSignature = 8,    // the signature file is missing, truncated or damaged
+};
 
-const char *const valueOptions[] = {"db", "meeting", "format", "out", "language"};
+const char *const valueOptions[] = {"db", "meeting", "format", "out", "language", "folder", "pub"};
 
 int complain(const QString &text, int status)
 {
@@ -91,9 +114,13 @@ QString usage(const records::Texts &says)
 {
     return says.text("用法：", "usage: ") +
            QStringLiteral(
-               "tavenra-records [--db FILE] list\n"
-               "       tavenra-records [--db FILE] export votes|attendance|speaking|minutes"
-               " --meeting ID --format pdf|csv --out FILE [--language zh|en]");
+               "tavenra-records [--folder DIR] [--db FILE] list\n"
+               "       tavenra-records [--folder DIR] [--db FILE] export"
+               " votes|attendance|speaking|minutes --meeting ID --format pdf|csv --out FILE"
+               " [--language zh|en]\n"
+               "       tavenra-records [--folder DIR] [--db FILE] [--pub FILE] verify"
+               " [--meeting ID]\n"
+               "       tavenra-records [--folder DIR] [--pub FILE] verify-file FILE");
 }
 
 // Qt's own notes (the offscreen platform's, say) are not the tool's to print: its standard
@@ -150,11 +177,180 @@ int list(const records::Reader &reader, const records::Texts &says, Output &out)
     return out.put(text) ? 0 : Failed;
 }
 
+QString shownKey(const QByteArray &id)
+{
+    records::PublicKey k;
+    k.id = id;
+    return k.idText();
+}
+
+// The public key the checks use, or why there is none: a status (0: the key is there).
+int publicKeyStatus(const records::PublicKeyFile &pub, const QString &file,
+                    const records::Texts &says, QString *why)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    switch (pub.problem) {
+    case records::PublicKeyFile::Problem::None:
+        return 0;
+    case records::PublicKeyFile::Problem::Missing:
+        *why = says.text("找不到公钥文件 %1", "the public key file %1 is missing").arg(shown);
+        return NoPublicKey;
+    case records::PublicKeyFile::Problem::Damaged:
+        *why = says.text("公钥文件 %1 已损坏（不是 minisign 的 Ed25519 公钥）",
+                         "the public key file %1 is damaged (not a minisign Ed25519 public key)")
+                   .arg(shown);
+        return DamagedKey;
+    }
+    return 0;
+}
+
+int verify(const QString &file, const QString &pubFile, std::optional<qint64> only,
+           const records::Texts &says, Output &out)
+{
+    std::optional<records::ReadOnlyRecords> records;
+    try {
+        records.emplace(file, says.english());
+    } catch (const Error &e) {
+        return complain(e.message(), CannotRead);
+    }
+    const records::Reader reader = records->reader();
+    const records::PublicKeyFile pub = records::readPublicKey(pubFile);
+    QString keyProblem;
+    const int keyStatus = publicKeyStatus(pub, pubFile, says, &keyProblem);
+    try {
+        if (!reader.chained())
+            return complain(
+                says.text("%1 是早期版本（版本 %2）的记录，没有链可查：用本版软件打开一次，"
+                          "其中的记录即会补链并事后封存。",
+                          "%1 holds records of an earlier version (version %2), which carry no "
+                          "chain to check: once the console has opened it, its records are "
+                          "chained and sealed after the fact.")
+                    .arg(QDir::toNativeSeparators(file))
+                    .arg(reader.version()),
+                EarlierVersion);
+        std::vector<records::Meeting> meetings;
+        if (only) {
+            const std::optional<records::Meeting> m = reader.meeting(*only);
+            if (!m)
+                return complain(says.text("%2 中没有编号为 %1 的会议（见 list）",
+                                          "there is no meeting %1 in %2 (see list)")
+                                    .arg(*only)
+                                    .arg(QDir::toNativeSeparators(file)),
+                                BadArguments);
+            meetings.push_back(*m);
+        } else {
+            meetings = reader.meetings();
+        }
+        int broken = 0, afterTheFact = 0, unsealed = 0, otherKey = 0;
+        QString text;
+        for (const records::Meeting &m : meetings) {
+            const records::Integrity found = *reader.integrity(m.id, pub.key ? &*pub.key : nullptr);
+            broken += found.broken() ? 1 : 0;
+            afterTheFact += found.state == records::Integrity::State::AfterTheFact ? 1 : 0;
+            unsealed += found.state == records::Integrity::State::Unsealed ? 1 : 0;
+            otherKey += found.state == records::Integrity::State::OtherKey ? 1 : 0;
+            text += says.text("会议 %1（%2）：%3\n", "meeting %1 (%2): %3\n")
+                        .arg(QString::number(m.id), says.meetingTitle(m),
+                             records::integrityDetails(says, found));
+        }
+        if (meetings.empty())
+            text += says.text("没有会议记录\n", "no meetings recorded\n");
+        else if (broken > 0)
+            text +=
+                says.english()
+                    ? QStringLiteral("%1 of %2 broken\n")
+                          .arg(counted(broken, "meeting", "meetings"))
+                          .arg(meetings.size())
+                    : QStringLiteral("%2 次会议中有 %1 次损坏\n").arg(broken).arg(meetings.size());
+        else
+            text += says.text("所有会议完好", "every meeting is intact") +
+                    (afterTheFact + unsealed == 0 ? QString()
+                     : says.english() ? QStringLiteral(" (%1 sealed after the fact, %2 not sealed)")
+                                            .arg(afterTheFact)
+                                            .arg(unsealed)
+                                      : QStringLiteral("（事后封存 %1 次，未封存 %2 次）")
+                                            .arg(afterTheFact)
+                                            .arg(unsealed)) +
+                    QLatin1Char('\n');
+        if (!out.put(text))
+            return Failed;
+        if (broken > 0)
+            return Changed;
+        if (keyStatus != 0)
+            return complain(keyProblem + says.text("：封印的签名未核对",
+                                                   ": the seals' signatures were "
+                                                   "not checked"),
+                            keyStatus);
+        if (otherKey > 0)
+            return complain(says.text("有封印所用的密钥不是公钥 %1 的",
+                                      "a seal was made with another key than that of %1")
+                                .arg(QDir::toNativeSeparators(pubFile)),
+                            OtherKey);
+    } catch (const Error &e) {
+        return complain(e.message(), CannotRead);
+    }
+    return 0;
+}
+
+int verifyFile(const QString &file, const QString &pubFile, const records::Texts &says, Output &out)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    QFile in(file);
+    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
+        return complain(says.text("无法读取 %1", "%1 cannot be read").arg(shown), CannotRead);
+    const QByteArray bytes = in.readAll();
+    const QString signatureFile = reports::signatureFileOf(file);
+    const QString shownSignature = QDir::toNativeSeparators(signatureFile);
+    QFile signatureIn(signatureFile);
+    if (!QFileInfo(signatureFile).isFile() || !signatureIn.open(QIODevice::ReadOnly))
+        return complain(
+            says.text("找不到签名文件 %1", "the signature file %1 is missing").arg(shownSignature),
+            BadSignature);
+    const std::optional<records::Signature> signature =
+        records::parseSignature(signatureIn.read(8192));
+    if (!signature)
+        return complain(says.text("签名文件 %1 已损坏或不完整", "the signature file %1 is damaged "
+                                                                "or truncated")
+                            .arg(shownSignature),
+                        BadSignature);
+    const records::PublicKeyFile pub = records::readPublicKey(pubFile);
+    QString keyProblem;
+    if (const int status = publicKeyStatus(pub, pubFile, says, &keyProblem); status != 0)
+        return complain(keyProblem, status);
+    switch (records::checkSignature(*signature, *pub.key, bytes)) {
+    case records::SignatureCheck::OtherKey:
+        return complain(says.text("%1 由密钥 %2 签名，不是公钥 %3（%4）的",
+                                  "%1 was signed with key %2, not with the public key %3 (%4)")
+                            .arg(shown, shownKey(signature->keyId),
+                                 QDir::toNativeSeparators(pubFile), pub.key->idText()),
+                        OtherKey);
+    case records::SignatureCheck::FileChanged:
+        return complain(says.text("%1 与其签名不符：签名后被改动过",
+                                  "%1 does not match its signature: it was changed after it was "
+                                  "signed")
+                            .arg(shown),
+                        Changed);
+    case records::SignatureCheck::CommentChanged:
+        return complain(
+            says.text("签名文件 %1 的可信注释被改动过", "the trusted comment of %1 was changed")
+                .arg(shownSignature),
+            Changed);
+    case records::SignatureCheck::Good:
+        break;
+    }
+    return out.put(says.text("%1：签名正确，密钥 %2\n可信注释：%3\n",
+                             "%1: signature good, key %2\ntrusted comment: %3\n")
+                       .arg(shown, pub.key->idText(), QString::fromUtf8(signature->trustedComment)))
+               ? 0
+               : Failed;
+}
+
 int run(const QStringList &arguments, const records::Texts &says, Output &out)
 {
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list or export"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("list, export, verify or verify-file"));
     for (const char *name : valueOptions)
         parser.addOption({QLatin1String(name), QString(), QStringLiteral("value")});
     if (!parser.parse(arguments))
@@ -168,10 +364,45 @@ int run(const QStringList &arguments, const records::Texts &says, Output &out)
         return complain(says.text("没有给出命令\n", "no command given\n") + usage(says),
                         BadArguments);
     const QString command = words.first();
-    const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString appDir = (parser.isSet(QStringLiteral("folder"))
+                                ? QDir(parser.value(QStringLiteral("folder"))).absolutePath()
+                                : QCoreApplication::applicationDirPath()) +
+                           QLatin1Char('/');
     const QString file = parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))
                                                             : records::Store::fileIn(appDir);
     const bool languageNamed = parser.isSet(QStringLiteral("language"));
+    records::SealKey key(appDir);
+    const QString pubFile = parser.isSet(QStringLiteral("pub"))
+                                ? parser.value(QStringLiteral("pub"))
+                                : key.publicFile();
+
+    if (command == QLatin1String("verify")) {
+        if (words.size() != 1)
+            return complain(
+                says.text("verify 后面不能再有其他参数\n", "verify takes no further words\n") +
+                    usage(says),
+                BadArguments);
+        std::optional<qint64> meeting;
+        if (parser.isSet(QStringLiteral("meeting"))) {
+            bool ok = false;
+            meeting = parser.value(QStringLiteral("meeting")).toLongLong(&ok);
+            if (!ok || *meeting <= 0)
+                return complain(says.text("--meeting 需要会议编号（list 列出的数字），而不是“%1”",
+                                          "--meeting takes a meeting's id (a number from list), "
+                                          "not \"%1\"")
+                                    .arg(parser.value(QStringLiteral("meeting"))),
+                                BadArguments);
+        }
+        return verify(file, pubFile, meeting, says, out);
+    }
+    if (command == QLatin1String("verify-file")) {
+        if (words.size() != 2)
+            return complain(
+                says.text("verify-file 需要一个文件\n", "verify-file needs one file\n") +
+                    usage(says),
+                BadArguments);
+        return verifyFile(words.at(1), pubFile, says, out);
+    }
 
     if (command == QLatin1String("list")) {
         if (words.size() != 1)
@@ -229,10 +460,13 @@ int run(const QStringList &arguments, const records::Texts &says, Output &out)
     const QString outFile = parser.value(QStringLiteral("out"));
     if (outFile.isEmpty())
         return complain(says.text("--out 需要一个文件名", "--out needs a file name"), BadArguments);
-    const QString refused =
-        reports::refusal(outFile, reports::keptFiles(file, {appDir}), says.english());
-    if (!refused.isEmpty())
-        return complain(refused, BadArguments);
+    // The export's signature goes beside it: neither may land on a file of the console's own.
+    const QStringList kept = reports::keptFiles(file, {appDir});
+    for (const QString &written : {outFile, reports::signatureFileOf(outFile)}) {
+        const QString refused = reports::refusal(written, kept, says.english());
+        if (!refused.isEmpty())
+            return complain(refused, BadArguments);
+    }
 
     try {
         records::ReadOnlyRecords records(file, says.english());
@@ -246,10 +480,15 @@ int run(const QStringList &arguments, const records::Texts &says, Output &out)
                             BadArguments);
         reports::exportReport(reader, meeting, *report, *format, outFile,
                               languageNamed ? says.english() : m->english,
-                              reports::ExportOptions{{}, {appDir}, says.english()});
+                              reports::ExportOptions{{}, {appDir}, says.english(), &key});
     } catch (const Error &e) {
         return complain(e.message(), Failed);
     }
+    if (key.problem() != records::SealKey::Problem::None)
+        return complain(key.problemText(says.english()) +
+                            says.text(" 导出的文件已写入，但没有签名。",
+                                      " The export was written without a signature."),
+                        DamagedKey);
     return 0;
 }
 
