@@ -18,10 +18,10 @@
 #include "support/registry.h"
 #include "support/simprocess.h"
 #include "ui/conferencepage.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
+#include "ui/projectionwindow.h"
 #include "ui/recordswindow.h"
-#include "ui/tform13.h"
-#include "ui/tform16.h"
-#include "ui/tfrmmain.h"
 #include "ui/voteview.h"
 #include "ui/votingpage.h"
 #include "voting/vote.h"
@@ -115,11 +115,11 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {
-            if (object->inherits("tavenra::ui::TWelCome") && splashShown < 0) {
+            if (object->inherits("tavenra::ui::Splash") && splashShown < 0) {
                 splashShown = clock.elapsed();
                 connect(object, &QObject::destroyed, this,
                         [this] { splashGone = clock.elapsed(); });
-            } else if (object->inherits("tavenra::ui::TForm13") && loginShown < 0) {
+            } else if (object->inherits("tavenra::ui::LoginDialog") && loginShown < 0) {
                 loginShown = clock.elapsed();
             }
         }
@@ -231,11 +231,11 @@ private slots:
             rig->participantDb().forgetProcessedList();
             QElapsedTimer clock;
             clock.start();
-            rig->participantDb().HTCheckList();
+            rig->participantDb().processOnlineList();
             ms.push_back(clock.nsecsElapsed() / 1e6);
         }
-        report(QStringLiteral("HTCheckList for 256 units (one transaction), median"), median(ms),
-               QStringLiteral("ms"), 100);
+        report(QStringLiteral("online list processed for 256 units (one transaction), median"),
+               median(ms), QStringLiteral("ms"), 100);
     }
 
     // A stored online list of 40 000 items (damaged or crafted): the start-up restores each
@@ -485,8 +485,7 @@ private slots:
             QTest::qWait(50);
             for (int i = 0; i < 1000; ++i) {
                 const QByteArray block = QByteArray::fromHex("FDEF") + char(i % 256) + char(i % 2);
-                QTimer::singleShot(0, &core,
-                                   [&core, block] { core.link().CommImcsReceiveData(block); });
+                QTimer::singleShot(0, &core, [&core, block] { core.link().receiveSerial(block); });
             }
             QTest::qWait(400);
             report(QStringLiteral("worst event-loop lag, 1000 status reports at once"),
@@ -497,9 +496,9 @@ private slots:
         // the voting page in front and the projection window shown. An answer counts until
         // the chart of each view has painted it (the paint comes a turn or two of the loop
         // after the answer), so both modes are measured alike.
-        rig.console->mainWindow()->PageControl1->setVisible(true);
-        rig.console->mainWindow()->PageControl1->setCurrentIndex(3);
-        rig.console->projection()->Button20Click();
+        rig.console->mainWindow()->pages->setVisible(true);
+        rig.console->mainWindow()->pages->setCurrentIndex(3);
+        rig.console->projection()->showOrHide();
         QTest::qWait(200);
         const ui::VoteView &page = rig.console->votingPage()->view();
         const ui::VoteView &projected = rig.console->projection()->view();
@@ -510,8 +509,8 @@ private slots:
                 core.vote().barMode();
             QTest::qWait(200);
             PaintWatch painted(
-                pie ? QList<QWidget *>{page.Chart1->viewport(), projected.Chart1->viewport()}
-                    : QList<QWidget *>{page.Chart2->viewport(), projected.Chart2->viewport()});
+                pie ? QList<QWidget *>{page.pieChart->viewport(), projected.pieChart->viewport()}
+                    : QList<QWidget *>{page.barChart->viewport(), projected.barChart->viewport()});
             std::vector<double> ms;
             std::vector<double> handled;
             std::vector<double> cpu;
@@ -522,8 +521,8 @@ private slots:
                 clock.restart();
                 // Every answer changes a vote: the same unit answering the same key again
                 // changes nothing, and nothing would be drawn.
-                core.link().CommImcsReceiveData(QByteArray::fromHex("B2") + char(i % 256) +
-                                                char(0x0A) + char(1 + (i + (pie ? 0 : 1)) % 3));
+                core.link().receiveSerial(QByteArray::fromHex("B2") + char(i % 256) + char(0x0A) +
+                                          char(1 + (i + (pie ? 0 : 1)) % 3));
                 handled.push_back(clock.nsecsElapsed() / 1e6);
                 while (!painted.allPainted() && clock.elapsed() < 1000)
                     QCoreApplication::processEvents();
@@ -544,7 +543,7 @@ private slots:
                        : QStringLiteral("of which the answer handled, bar, median"),
                    median(handled), QStringLiteral("ms"), 0, false);
         }
-        rig.console->projection()->Button20Click();
+        rig.console->projection()->showOrHide();
         rig.console->mainWindow()->close();
     }
 

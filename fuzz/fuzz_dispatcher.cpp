@@ -13,8 +13,8 @@
 // block it proposes a microphone and saves a tracking position, as the operator would.
 
 #include "base/guard.h"
-#include "camera/camerafields.h"
 #include "core/core.h"
+#include "support/camerafields.h"
 #include "support/fakes.h"
 #include "support/mtdb.h"
 #include "support/virtualtime.h"
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     core::Core core(
         core::CoreOptions{appDirs[(flags & 0x10) ? 1 : 0], {}, QStringLiteral(":memory:")}, serial,
         udp, notifier, time);
-    camera::CameraFields cameraFields;
+    test::CameraFields cameraFields;
     const bool cameraInUse = flags & 0x80;
     if (cameraInUse)
         core.camera().attachView(cameraFields);
@@ -129,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (flags & 0x04)
         core.unitCheck().start();
     if (flags & 0x01) {
-        core.signIn().Button1Click();
-        core.signIn().Button2Click();
+        core.signIn().start();
+        core.signIn().stop();
     }
     const bool collecting = flags & 0x20;
     if (collecting) {

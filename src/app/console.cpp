@@ -5,21 +5,21 @@
 #include "link/portlist.h"
 #include "ui/camerapage.h"
 #include "ui/conferencepage.h"
+#include "ui/identitydialog.h"
+#include "ui/listimportdialog.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
 #include "ui/messageboxnotifier.h"
+#include "ui/networkdialog.h"
+#include "ui/numberingdialog.h"
 #include "ui/participantpage.h"
+#include "ui/passworddialog.h"
+#include "ui/projectionwindow.h"
 #include "ui/recordswindow.h"
-#include "ui/tform13.h"
-#include "ui/tform16.h"
-#include "ui/tform17.h"
-#include "ui/tfrmfenpeiaddr.h"
-#include "ui/tfrmlistimport.h"
-#include "ui/tfrmmain.h"
-#include "ui/tfrmqiandao.h"
-#include "ui/tfrmrules.h"
-#include "ui/tfrmshenfenset.h"
-#include "ui/tfrmudpconect.h"
-#include "ui/tfrnmodelset.h"
-#include "ui/twelcome.h"
+#include "ui/rulesdialog.h"
+#include "ui/signinwindow.h"
+#include "ui/speechmodedialog.h"
+#include "ui/splash.h"
 #include "ui/votingpage.h"
 
 #include <QCoreApplication>
@@ -85,7 +85,7 @@ void Console::start()
             main_->englishPopupItems();
     }
     // The login opens once the loop runs.
-    main_->Timer4->start();
+    main_->loginTimer->start();
     main_->show();
 }
 
@@ -99,27 +99,27 @@ void Console::stopAsked()
 void Console::createMainWindow()
 {
     const LanguageState &language = core_->language();
-    main_ = std::make_unique<ui::TfrmMain>(language);
-    main_->PageControl1->setCurrentIndex(0);
-    main_->SelectLanguage();
-    connect(main_.get(), &ui::TfrmMain::FormClose, this, &Console::FormClose);
-    connect(main_->Timer4, &QTimer::timeout, this, &Console::Timer4Timer);
+    main_ = std::make_unique<ui::MainWindow>(language);
+    main_->pages->setCurrentIndex(0);
+    main_->applyLanguage();
+    connect(main_.get(), &ui::MainWindow::closing, this, &Console::closeDown);
+    connect(main_->loginTimer, &QTimer::timeout, this, &Console::showLogin);
     connect(&core_->link(), &link::Link::frameSent, main_.get(),
-            [this](const QString &text) { main_->setPanel1(text); });
-    connect(core_.get(), &core::Core::linkStatus, main_.get(), &ui::TfrmMain::setPanel0);
+            [this](const QString &text) { main_->setStatusText(text); });
+    connect(core_.get(), &core::Core::linkStatus, main_.get(), &ui::MainWindow::setLinkStatus);
     // A pulled adapter: say so where the link status is shown; sends are dropped from here on.
     connect(&serial_, &link::SerialTransport::portLost, main_.get(), [this](const QString &device) {
-        main_->setPanel0(
+        main_->setLinkStatus(
             core_->language().text("串口连接已断开：%1", "Serial link lost: %1").arg(device));
     });
     connect(&core_->speechMode(), &conference::SpeechMode::statusText, main_.get(),
-            [this](const QString &text) { main_->setPanel1(text, true); });
-    connectGuarded(main_.get(), &ui::TfrmMain::languageChosen, this, notifier_,
+            [this](const QString &text) { main_->setStatusText(text, true); });
+    connectGuarded(main_.get(), &ui::MainWindow::languageChosen, this, notifier_,
                    [this](bool english) { core_->chooseLanguage(english); });
 
     // The splash shows while Core waits and searches.
     connect(core_.get(), &core::Core::searchStarting, this, [this] {
-        splash_ = std::make_unique<ui::TWelCome>(core_->language());
+        splash_ = std::make_unique<ui::Splash>(core_->language());
         splash_->showNow();
     });
     connect(core_.get(), &core::Core::searchFinished, this, [this] { splash_.reset(); });
@@ -135,8 +135,7 @@ void Console::createPages()
     main_->setPageContent(1, participantPage_);
     cameraPage_ = new ui::CameraPage(language, core_->camera(), core_->matrix(), *notifier_);
     main_->setPageContent(2, cameraPage_);
-    connect(main_->PageControl1, &QTabWidget::currentChanged, cameraPage_,
-            &ui::CameraPage::PageControl1Change);
+    connect(main_->pages, &QTabWidget::currentChanged, cameraPage_, &ui::CameraPage::pageChanged);
     votingPage_ = new ui::VotingPage(language, core_->vote(), core_->results(), *notifier_);
     votingPage_->setSettings(core_->sysIni());
     votingPage_->setMeetingTitle(core_->sysIni().title());
@@ -147,35 +146,37 @@ void Console::createPages()
 void Console::createDialogs()
 {
     const LanguageState &language = core_->language();
-    modelSet_ = std::make_unique<ui::TfrnModelSet>(language, core_->speechMode(), *notifier_);
-    fenPeiAddr_ = std::make_unique<ui::TfrmFenPeiAddr>(language, core_->numbering(), *notifier_);
-    form13_ = std::make_unique<ui::TForm13>(language, core_->login(), *notifier_);
-    connect(form13_.get(), &ui::TForm13::loggedIn, main_.get(), [this] {
-        main_->PageControl1->setVisible(true);
-        main_->PageControl1->setCurrentIndex(0);
+    speechModeDialog_ =
+        std::make_unique<ui::SpeechModeDialog>(language, core_->speechMode(), *notifier_);
+    numberingDialog_ =
+        std::make_unique<ui::NumberingDialog>(language, core_->numbering(), *notifier_);
+    loginDialog_ = std::make_unique<ui::LoginDialog>(language, core_->login(), *notifier_);
+    connect(loginDialog_.get(), &ui::LoginDialog::loggedIn, main_.get(), [this] {
+        main_->pages->setVisible(true);
+        main_->pages->setCurrentIndex(0);
         // The meeting, and its records, run from here to the shutdown.
         core_->beginMeeting();
     });
-    udpConect_ = std::make_unique<ui::TfrmUDPconect>(language, core_->sysIni(), core_->network(),
-                                                     *notifier_);
-    connect(core_.get(), &core::Core::networkAddressReceived, udpConect_.get(),
-            &ui::TfrmUDPconect::showAddress);
-    shenfenset_ = std::make_unique<ui::Tfrmshenfenset>(language, core_->link(), *notifier_);
-    form16_ = std::make_unique<ui::TForm16>(language);
-    form16_->attach(core_->vote(), *votingPage_);
-    connect(&core_->speechMode(), &conference::SpeechMode::projectionPrompt, form16_.get(),
-            &ui::TForm16::setLabel1Text);
-    form17_ = std::make_unique<ui::TForm17>(language, core_->login(), *notifier_);
-    qianDao_ = std::make_unique<ui::TfrmQianDao>(language);
-    qianDao_->attach(core_->signIn(), *notifier_);
-    votingPage_->setSignInWindow(qianDao_.get());
+    networkDialog_ = std::make_unique<ui::NetworkDialog>(language, core_->sysIni(),
+                                                         core_->network(), *notifier_);
+    connect(core_.get(), &core::Core::networkAddressReceived, networkDialog_.get(),
+            &ui::NetworkDialog::showAddress);
+    identityDialog_ = std::make_unique<ui::IdentityDialog>(language, core_->link(), *notifier_);
+    projection_ = std::make_unique<ui::ProjectionWindow>(language);
+    projection_->attach(core_->vote(), *votingPage_);
+    connect(&core_->speechMode(), &conference::SpeechMode::projectionPrompt, projection_.get(),
+            &ui::ProjectionWindow::setStatusLine);
+    passwordDialog_ = std::make_unique<ui::PasswordDialog>(language, core_->login(), *notifier_);
+    signInWindow_ = std::make_unique<ui::SignInWindow>(language);
+    signInWindow_->attach(core_->signIn(), *notifier_);
+    votingPage_->setSignInWindow(signInWindow_.get());
     // Not one of the designed windows: made after them, so their order stands.
     records_ = std::make_unique<ui::RecordsWindow>(language, core_->records(), *notifier_);
-    rules_ = std::make_unique<ui::TfrmRules>(language, core_->ruleBook(), core_->vote(),
-                                             core_->speakingTime(), core_->sysIni(), *notifier_);
+    rules_ = std::make_unique<ui::RulesDialog>(language, core_->ruleBook(), core_->vote(),
+                                               core_->speakingTime(), core_->sysIni(), *notifier_);
     votingPage_->setRulesWindow(rules_.get());
     listImport_ =
-        std::make_unique<ui::TfrmListImport>(language, core_->participantDb(), *notifier_);
+        std::make_unique<ui::ListImportDialog>(language, core_->participantDb(), *notifier_);
     participantPage_->setImportWindow(listImport_.get());
 }
 
@@ -183,13 +184,13 @@ void Console::wireConferencePage()
 {
     auto *page = conferencePage_;
     conference::UnitCheck *check = &core_->unitCheck();
-    connectGuarded(page, &ui::ConferencePage::Button4Click, this, notifier_,
+    connectGuarded(page, &ui::ConferencePage::checkClicked, this, notifier_,
                    [check] { check->startOrStop(); });
-    connect(check, &conference::UnitCheck::button4CaptionChanged, page->Button4,
+    connect(check, &conference::UnitCheck::buttonCaptionChanged, page->checkButton,
             &QPushButton::setText);
-    connect(check, &conference::UnitCheck::progressChanged, page->ProgressBar1,
+    connect(check, &conference::UnitCheck::progressChanged, page->checkProgress,
             &QProgressBar::setValue);
-    connectGuarded(page, &ui::ConferencePage::Button5Click, this, notifier_,
+    connectGuarded(page, &ui::ConferencePage::autoNumberClicked, this, notifier_,
                    [this] { core_->numbering().autoNumber(); });
     const auto showDialog = [this, page](auto signal, QWidget *dialog) {
         connect(page, signal, dialog, [dialog] {
@@ -197,26 +198,26 @@ void Console::wireConferencePage()
             dialog->raise();
         });
     };
-    showDialog(&ui::ConferencePage::Button6Click, fenPeiAddr_.get());
-    showDialog(&ui::ConferencePage::Button9Click, modelSet_.get());
-    showDialog(&ui::ConferencePage::Button19Click, form17_.get());
-    connect(page, &ui::ConferencePage::Button11Click, this,
-            [this] { shenfenset_->showIdentity(); });
-    connect(page, &ui::ConferencePage::Button18Click, this, [this] { udpConect_->open(); });
-    connect(page, &ui::ConferencePage::SpeechTimeButtonClick, this,
-            [this] { rules_->showPage(ui::TfrmRules::SpeechPage); });
-    connect(page, &ui::ConferencePage::Button25Click, this,
-            [this] { main_->popUpLanguageMenu(conferencePage_->Button25->pos()); });
-    showDialog(&ui::ConferencePage::RecordsButtonClick, records_.get());
+    showDialog(&ui::ConferencePage::manualNumberClicked, numberingDialog_.get());
+    showDialog(&ui::ConferencePage::speechModeClicked, speechModeDialog_.get());
+    showDialog(&ui::ConferencePage::passwordClicked, passwordDialog_.get());
+    connect(page, &ui::ConferencePage::identityClicked, this,
+            [this] { identityDialog_->showIdentity(); });
+    connect(page, &ui::ConferencePage::networkClicked, this, [this] { networkDialog_->open(); });
+    connect(page, &ui::ConferencePage::speakingTimeClicked, this,
+            [this] { rules_->showPage(ui::RulesDialog::SpeechPage); });
+    connect(page, &ui::ConferencePage::languageClicked, this,
+            [this] { main_->popUpLanguageMenu(conferencePage_->languageButton->pos()); });
+    showDialog(&ui::ConferencePage::recordsClicked, records_.get());
 }
 
-void Console::Timer4Timer()
+void Console::showLogin()
 {
-    main_->Timer4->stop();
-    form13_->showLogin();
+    main_->loginTimer->stop();
+    loginDialog_->showLogin();
 }
 
-void Console::FormClose()
+void Console::closeDown()
 {
     // The quit sequence holds the window about a second: say why, and show it is busy.
     main_->showClosing();

@@ -17,21 +17,21 @@ class QTranslator;
 namespace tavenra::ui {
 class CameraPage;
 class ConferencePage;
+class IdentityDialog;
+class ListImportDialog;
+class LoginDialog;
+class MainWindow;
 class MessageBoxNotifier;
-class TfrmMain;
-class TfrnModelSet;
-class TfrmFenPeiAddr;
-class TForm13;
-class TfrmUDPconect;
-class Tfrmshenfenset;
-class TForm16;
-class TForm17;
-class TfrmQianDao;
-class TfrmListImport;
-class TfrmRules;
-class TWelCome;
-class RecordsWindow;
+class NetworkDialog;
+class NumberingDialog;
 class ParticipantPage;
+class PasswordDialog;
+class ProjectionWindow;
+class RecordsWindow;
+class RulesDialog;
+class SignInWindow;
+class SpeechModeDialog;
+class Splash;
 class VotingPage;
 }  // namespace tavenra::ui
 
@@ -62,25 +62,17 @@ public:
 
     core::Core &core() { return *core_; }
     link::SerialTransport &serial() { return serial_; }
-    link::UdpTransport &udp() { return udp_; }
-    Notifier &notifier() { return *notifier_; }
 
-    ui::TfrmMain *mainWindow() { return main_.get(); }
+    ui::MainWindow *mainWindow() { return main_.get(); }
     ui::ConferencePage *conferencePage() { return conferencePage_; }
     ui::CameraPage *cameraPage() { return cameraPage_; }
-    ui::ParticipantPage *participantPage() { return participantPage_; }
     ui::VotingPage *votingPage() { return votingPage_; }
-    ui::TfrnModelSet *speechModeDialog() { return modelSet_.get(); }
-    ui::TfrmFenPeiAddr *numberingDialog() { return fenPeiAddr_.get(); }
-    ui::TForm13 *loginDialog() { return form13_.get(); }
-    ui::TfrmUDPconect *networkDialog() { return udpConect_.get(); }
-    ui::Tfrmshenfenset *identityDialog() { return shenfenset_.get(); }
-    ui::TForm16 *projection() { return form16_.get(); }
-    ui::TForm17 *passwordDialog() { return form17_.get(); }
-    ui::TfrmQianDao *signInDialog() { return qianDao_.get(); }
+    ui::SpeechModeDialog *speechModeDialog() { return speechModeDialog_.get(); }
+    ui::LoginDialog *loginDialog() { return loginDialog_.get(); }
+    ui::ProjectionWindow *projection() { return projection_.get(); }
+    ui::SignInWindow *signInWindow() { return signInWindow_.get(); }
     ui::RecordsWindow *recordsWindow() { return records_.get(); }
-    ui::TfrmRules *rulesDialog() { return rules_.get(); }
-    ui::TfrmListImport *listImportDialog() { return listImport_.get(); }
+    ui::RulesDialog *rulesDialog() { return rules_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -91,8 +83,8 @@ private:
     void createPages();
     void createDialogs();
     void wireConferencePage();
-    void FormClose();
-    void Timer4Timer();
+    void closeDown();
+    void showLogin();
     // Qt's own texts (the standard buttons) in the language of the start.
     void loadQtTranslations();
 
@@ -108,24 +100,24 @@ private:
     std::unique_ptr<core::Core> core_;
     std::unique_ptr<QTranslator> qtTexts_;
 
-    std::unique_ptr<ui::TfrmMain> main_;
+    std::unique_ptr<ui::MainWindow> main_;
     // The pages are owned by the main window.
     ui::ConferencePage *conferencePage_ = nullptr;
     ui::CameraPage *cameraPage_ = nullptr;
     ui::ParticipantPage *participantPage_ = nullptr;
     ui::VotingPage *votingPage_ = nullptr;
-    std::unique_ptr<ui::TfrnModelSet> modelSet_;
-    std::unique_ptr<ui::TfrmFenPeiAddr> fenPeiAddr_;
-    std::unique_ptr<ui::TForm13> form13_;
-    std::unique_ptr<ui::TfrmUDPconect> udpConect_;
-    std::unique_ptr<ui::Tfrmshenfenset> shenfenset_;
-    std::unique_ptr<ui::TForm16> form16_;
-    std::unique_ptr<ui::TForm17> form17_;
-    std::unique_ptr<ui::TfrmQianDao> qianDao_;
+    std::unique_ptr<ui::SpeechModeDialog> speechModeDialog_;
+    std::unique_ptr<ui::NumberingDialog> numberingDialog_;
+    std::unique_ptr<ui::LoginDialog> loginDialog_;
+    std::unique_ptr<ui::NetworkDialog> networkDialog_;
+    std::unique_ptr<ui::IdentityDialog> identityDialog_;
+    std::unique_ptr<ui::ProjectionWindow> projection_;
+    std::unique_ptr<ui::PasswordDialog> passwordDialog_;
+    std::unique_ptr<ui::SignInWindow> signInWindow_;
     std::unique_ptr<ui::RecordsWindow> records_;
-    std::unique_ptr<ui::TfrmRules> rules_;
-    std::unique_ptr<ui::TfrmListImport> listImport_;
-    std::unique_ptr<ui::TWelCome> splash_;
+    std::unique_ptr<ui::RulesDialog> rules_;
+    std::unique_ptr<ui::ListImportDialog> listImport_;
+    std::unique_ptr<ui::Splash> splash_;
 };
 
 }  // namespace tavenra::app

@@ -2,7 +2,7 @@
 #include "app/instancelock.h"
 #include "app/signals.h"
 #include "settings/language.h"
-#include "ui/tfrmmain.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -45,7 +45,7 @@ QByteArray bytes(std::initializer_list<int> values)
 
 }  // namespace
 
-std::optional<quint8> DigitsAsHex(int n)
+std::optional<quint8> digitsAsHex(int n)
 {
     if (n < 0)
         return std::nullopt;
@@ -66,9 +66,9 @@ QByteArray passThrough(const QByteArray &cameraMessage)
     return payload;
 }
 
-QByteArray Ctrl_SONYD70(int action, int cameraNumber, int panSpeed, int tiltSpeed)
+QByteArray viscaCommand(int action, int cameraNumber, int panSpeed, int tiltSpeed)
 {
-    const int aa = DigitsAsHex(cameraNumber).value_or(0);
+    const int aa = digitsAsHex(cameraNumber).value_or(0);
     const int ps = quint8(panSpeed);
     const int ts = quint8(tiltSpeed);
     switch (action) {
@@ -94,7 +94,7 @@ QByteArray Ctrl_SONYD70(int action, int cameraNumber, int panSpeed, int tiltSpee
     }
 }
 
-QByteArray Ctrl_PalcoP(int action, int cameraNumber, int panSpeed, int tiltSpeed)
+QByteArray pelcoPCommand(int action, int cameraNumber, int panSpeed, int tiltSpeed)
 {
     Q_UNUSED(panSpeed);
     Q_UNUSED(tiltSpeed);
@@ -110,7 +110,7 @@ QByteArray Ctrl_PalcoP(int action, int cameraNumber, int panSpeed, int tiltSpeed
     return passThrough(m);
 }
 
-QByteArray Ctrl_PalcoD(int action, int cameraNumber, int panSpeed, int tiltSpeed)
+QByteArray pelcoDCommand(int action, int cameraNumber, int panSpeed, int tiltSpeed)
 {
     Q_UNUSED(panSpeed);
     Q_UNUSED(tiltSpeed);
@@ -129,11 +129,11 @@ QByteArray encode(CameraType type, int action, int cameraNumber, int panSpeed, i
 {
     switch (type) {
     case CameraType::Sony:
-        return Ctrl_SONYD70(action, cameraNumber, panSpeed, tiltSpeed);
+        return viscaCommand(action, cameraNumber, panSpeed, tiltSpeed);
     case CameraType::PelcoP:
-        return Ctrl_PalcoP(action, cameraNumber, panSpeed, tiltSpeed);
+        return pelcoPCommand(action, cameraNumber, panSpeed, tiltSpeed);
     case CameraType::PelcoD:
-        return Ctrl_PalcoD(action, cameraNumber, panSpeed, tiltSpeed);
+        return pelcoDCommand(action, cameraNumber, panSpeed, tiltSpeed);
     }
     return QByteArray();
 }

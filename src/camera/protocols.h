@@ -28,7 +28,7 @@ enum class CameraType : int {
 
 // The byte whose hexadecimal digits are the decimal digits of n, low 8 bits kept:
 // 81 -> 81h, 100 -> 00h, 255 -> 55h. Empty for a negative n, which has no such form.
-std::optional<quint8> DigitsAsHex(int n);
+std::optional<quint8> digitsAsHex(int n);
 
 // The stop that follows a movement when its button is released: pan/tilt stop after the four
 // directions, zoom stop after the two zooms.
@@ -38,12 +38,12 @@ CameraAction stopAfter(CameraAction action);
 // unchanged to its camera port at 9600 baud.
 QByteArray passThrough(const QByteArray &cameraMessage);
 
-// Each encoder returns the whole pass-through payload for SendComm, or an empty array for an
+// Each encoder returns the whole pass-through payload for Link::sendFrame, or an empty array for an
 // action code outside the eight above. Only VISCA uses the two speeds; the Pelco messages
 // move at the fixed speed 20h.
-QByteArray Ctrl_SONYD70(int action, int cameraNumber, int panSpeed, int tiltSpeed);
-QByteArray Ctrl_PalcoP(int action, int cameraNumber, int panSpeed, int tiltSpeed);
-QByteArray Ctrl_PalcoD(int action, int cameraNumber, int panSpeed, int tiltSpeed);
+QByteArray viscaCommand(int action, int cameraNumber, int panSpeed, int tiltSpeed);
+QByteArray pelcoPCommand(int action, int cameraNumber, int panSpeed, int tiltSpeed);
+QByteArray pelcoDCommand(int action, int cameraNumber, int panSpeed, int tiltSpeed);
 
 // The encoder of the given type.
 QByteArray encode(CameraType type, int action, int cameraNumber, int panSpeed, int tiltSpeed);

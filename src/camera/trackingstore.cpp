@@ -45,7 +45,7 @@ QByteArray TrackingStore::linkageSwitch(bool on) { return frame(0x0F, on ? 1 : 0
 
 std::optional<quint8> TrackingStore::recordCameraByte(CameraType type, int cameraNumber)
 {
-    return DigitsAsHex(type == CameraType::PelcoP ? cameraNumber - 1 : cameraNumber);
+    return digitsAsHex(type == CameraType::PelcoP ? cameraNumber - 1 : cameraNumber);
 }
 
 quint8 TrackingStore::cameraByteOrThrow(CameraType type, int cameraNumber) const
@@ -72,7 +72,7 @@ QByteArray TrackingStore::panoramaRecord(CameraType type, int cameraNumber) cons
 QByteArray TrackingStore::clearRecord(int cameraNumber, int mic)
 {
     // Every type is addressed by its plain camera number here, and the type byte is 00.
-    return record(DigitsAsHex(cameraNumber).value_or(0), mic, 0xFF, 0x00);
+    return record(digitsAsHex(cameraNumber).value_or(0), mic, 0xFF, 0x00);
 }
 
 void TrackingStore::sendStartPositionSetting(int mic)

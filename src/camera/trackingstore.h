@@ -23,7 +23,7 @@ public:
 
     quint8 LinkageEnabled() const { return linkageEnabled_; }
 
-    // Payloads for SendComm.
+    // Payloads for Link::sendFrame.
     static QByteArray startPositionSetting(int mic);  // 18 EB mm
     static QByteArray stopPositionSetting(int mic);   // 18 EC mm
     static QByteArray linkageSwitch(bool on);         // 18 0F ff

@@ -19,7 +19,7 @@ void MicPanel::setMicOpen(quint8 address, quint8 value)
     emit micChanged(address, value != 0);
 }
 
-void MicPanel::MicOL_Creatbt(quint8 address)
+void MicPanel::createButton(quint8 address)
 {
     const int slot = state_.MicCount;
     addresses_.push_back(address);
@@ -32,7 +32,7 @@ void MicPanel::restore(const std::vector<quint8> &addresses)
 {
     state_.MicCount = 0;
     for (quint8 address : addresses) {
-        MicOL_Creatbt(address);
+        createButton(address);
         state_.UnitState[address] = 1;
         state_.MicOLList += QString::number(address) + QLatin1Char(',');
         ++state_.MicCount;
@@ -56,26 +56,26 @@ void MicPanel::unitAnswered(quint8 unit, quint8 status, quint8 kind)
     // the panel, and the vote's count of units, hold it twice.
     if (std::find(addresses_.begin(), addresses_.end(), unit) != addresses_.end())
         return;
-    MicOL_Creatbt(unit);
+    createButton(unit);
     state_.MicOLList += QString::number(unit) + QLatin1Char(',');
     ++state_.MicCount;
 }
 
-void MicPanel::NewButtonClick(quint8 address)
+void MicPanel::toggleMic(quint8 address)
 {
     state_.SelectedMic = address;
     if (state_.MicOpen[address] != 0) {
         closeMic(address);
     } else {
         setMicOpen(address, 1);
-        CntrMic(address, 1);
+        switchMic(address, 1);
     }
 }
 
 void MicPanel::closeMic(quint8 address)
 {
     setMicOpen(address, 0);
-    CntrMic(address, 0);
+    switchMic(address, 0);
 }
 
 bool MicPanel::tryCloseMic(quint8 address)
@@ -86,14 +86,14 @@ bool MicPanel::tryCloseMic(quint8 address)
     return true;
 }
 
-void MicPanel::Pop2MouseDown(quint8 address) { state_.SelectedMic = address; }
+void MicPanel::selectUnit(quint8 address) { state_.SelectedMic = address; }
 
-void MicPanel::CntrMic(quint8 address, quint8 open)
+void MicPanel::switchMic(quint8 address, quint8 open)
 {
     link_.sendRaw(link::msg::direct(address, 0x0B, open));
 }
 
-void MicPanel::CloseAllMic()
+void MicPanel::closeAllMics()
 {
     state_.MicOpen.fill(0);
     emit allMicsClosed();

@@ -26,7 +26,7 @@ public:
 
     // Creates the button of address a in slot MicCount, its microphone closed. Does not
     // change MicCount or the online list. A second button for the same address is allowed.
-    void MicOL_Creatbt(quint8 address);
+    void createButton(quint8 address);
     // Start-up: a button for each restored address, in order; each counts as present and
     // goes into the online list.
     void restore(const std::vector<quint8> &addresses);
@@ -41,7 +41,7 @@ public:
     int buttonCount() const { return int(addresses_.size()); }
 
     // A click toggles the flag first, then sends the open or close command.
-    void NewButtonClick(quint8 address);
+    void toggleMic(quint8 address);
     // Closes one microphone the way a click on its open button does (the flag, then the
     // close command), without selecting the unit: the speaking time's automatic close.
     void closeMic(quint8 address);
@@ -49,12 +49,12 @@ public:
     // the result is false: the microphone stays on at the unit, so the console keeps it open.
     bool tryCloseMic(quint8 address);
     // Any mouse press on a button selects its unit.
-    void Pop2MouseDown(quint8 address);
+    void selectUnit(quint8 address);
 
     // B1 aa 0B ss C2.
-    void CntrMic(quint8 address, quint8 open);
+    void switchMic(quint8 address, quint8 open);
     // All flags 0, then B1 FF 10 00 C2.
-    void CloseAllMic();
+    void closeAllMics();
 
     // The central unit reported a microphone's status byte (FD EF aa ss): 0 and 1 are the
     // state, higher values carry it plus two.

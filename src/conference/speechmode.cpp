@@ -9,7 +9,8 @@ namespace tavenra::conference {
 SpeechMode::SpeechMode(const LanguageState &language, link::Link &link, TimeSource &time,
                        Notifier &notifier, QObject *parent)
     : QObject(parent), language_(language), link_(link),
-      timer1_(time.makeTimer(Timer1Ms, false, guardedHandler(&notifier, [this] { Timer1Timer(); })))
+      readWatch_(time.makeTimer(ReadWatchMs, false,
+                                guardedHandler(&notifier, [this] { readWatchTick(); })))
 {
 }
 
@@ -122,7 +123,7 @@ void SpeechMode::answer(const QByteArray &block)
     emit changed();
 }
 
-void SpeechMode::Timer1Timer()
+void SpeechMode::readWatchTick()
 {
     if (read_.ReadPending == 0)
         return;

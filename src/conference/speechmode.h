@@ -15,7 +15,7 @@ namespace tavenra::conference {
 
 // The central unit's speech mode as the speech mode dialog holds it, its read and set
 // commands, and the read indicator that gives up after six seconds. Owns ReadPending and
-// ReadWaitTicks, and the one-second timer (Timer1) that watches them.
+// ReadWaitTicks, and the one-second read watch that looks at them.
 class SpeechMode : public QObject {
     Q_OBJECT
 public:
@@ -25,15 +25,15 @@ public:
     static constexpr int CountedMaxSpeakers = 19;
     static constexpr int InitialMaxSpeakers = 63;
 
-    static constexpr int Timer1Ms = 1000;
+    static constexpr int ReadWatchMs = 1000;
 
     SpeechMode(const LanguageState &language, link::Link &link, TimeSource &time,
                Notifier &notifier, QObject *parent = nullptr);
 
     const ReadIndicatorState &readIndicator() const { return read_; }
-    // Timer1 runs from the end of the start-up to the end of the program.
-    void startTimer1() { timer1_->start(); }
-    void stopTimer1() { timer1_->stop(); }
+    // The read watch runs from the end of the start-up to the end of the program.
+    void startReadWatch() { readWatch_->start(); }
+    void stopReadWatch() { readWatch_->stop(); }
 
     Mode mode() const { return mode_; }
     int number() const { return number_; }
@@ -55,18 +55,18 @@ public:
     // The set command's payload as things stand: 18 0B mm tt ss pp ff ll.
     QByteArray setPayload() const;
 
-    // Button1 of the dialog: clear the flags, start the read indicator, send 18 0A 00.
+    // The dialog's read button: clear the flags, start the read indicator, send 18 0A 00.
     void read();
-    // Button2 of the dialog.
+    // The dialog's set button.
     void set();
     // The answer FE 18 xx 0A …, whenever it arrives (at least ten bytes).
     void answer(const QByteArray &block);
-    // Every tick of the one-second timer.
-    void Timer1Timer();
+    // Every tick of the one-second read watch.
+    void readWatchTick();
 
 signals:
     void changed();
-    // The prompt of a counted mode, for the projection window's Label1.
+    // The prompt of a counted mode, for the projection window's status line.
     void projectionPrompt(const QString &text);
     // Status panel 1 of the main window; repaint at once.
     void statusText(const QString &text);
@@ -79,7 +79,7 @@ private:
     const LanguageState &language_;
     link::Link &link_;
     ReadIndicatorState read_;
-    std::unique_ptr<Timer> timer1_;
+    std::unique_ptr<Timer> readWatch_;
     Mode mode_ = Free;
     int number_ = 1;
     int maxNumber_ = InitialMaxSpeakers;

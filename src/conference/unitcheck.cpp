@@ -19,7 +19,7 @@ UnitCheck::UnitCheck(const LanguageState &language, link::Link &link, MicPanel &
                                 &notifier_, [this] { tick(); }, [this] { stop(); }));
 }
 
-QString UnitCheck::button4Caption() const
+QString UnitCheck::buttonCaption() const
 {
     return stopCaption_ ? language_.text("停止检测", "Stop")
                         : language_.text("话筒检测", "Checking of microphone");
@@ -28,7 +28,7 @@ QString UnitCheck::button4Caption() const
 void UnitCheck::setRunningCaption(bool running)
 {
     stopCaption_ = running;
-    emit button4CaptionChanged(button4Caption());
+    emit buttonCaptionChanged(buttonCaption());
 }
 
 void UnitCheck::setProgress(int position)
@@ -39,7 +39,7 @@ void UnitCheck::setProgress(int position)
 
 bool UnitCheck::processList()
 {
-    return guarded(notifier_, [&] { database_.HTCheckList(); });
+    return guarded(notifier_, [&] { database_.processOnlineList(); });
 }
 
 void UnitCheck::startOrStop()
@@ -85,15 +85,12 @@ void UnitCheck::tick()
         return;
     }
     // The bar counts the queries that went out: a send that fails moves nothing.
-    readModelConMicTo(quint8(checkIndex_));
+    askUnit(quint8(checkIndex_));
     setProgress(progress_ + 1);
     ++checkIndex_;
 }
 
-void UnitCheck::readModelConMicTo(quint8 address)
-{
-    link_.sendRaw(link::msg::direct(address, 0x0E, 0x00));
-}
+void UnitCheck::askUnit(quint8 address) { link_.sendRaw(link::msg::direct(address, 0x0E, 0x00)); }
 
 void UnitCheck::discoveryReply(quint8 unit, quint8 status, quint8 kind)
 {

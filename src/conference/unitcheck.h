@@ -31,7 +31,7 @@ public:
     qint32 CheckMode() const { return checkMode_; }
     bool running() const { return checkMode_ == 3; }
 
-    // Button4: starts a check, or stops the running one (CheckMode 3).
+    // The check button: starts a check, or stops the running one (CheckMode 3).
     void startOrStop();
     void start();
     void stop();
@@ -39,12 +39,12 @@ public:
     // The check timer's handler.
     void tick();
     // B1 aa 0E 00 C2.
-    void readModelConMicTo(quint8 address);
+    void askUnit(quint8 address);
     // B2 aa 0E ss rr while CheckMode is 3 (the dispatcher only routes it then).
     void discoveryReply(quint8 unit, quint8 status, quint8 kind);
 
     // Start-up, after the panel has been restored from the stored online list: takes the
-    // list as processed, lets HTCheckList find it unchanged, opens mt.mdb and narrows the
+    // list as processed, lets processOnlineList find it unchanged, opens mt.mdb and narrows the
     // grid to the restored units. False (the error shown) when the database cannot be
     // opened: the caller skips the rest of its start-up sequence.
     bool restoreAtStartUp();
@@ -54,12 +54,12 @@ public:
     bool timerActive() const { return timer_->isActive(); }
     // The console is closing: no more asks go out.
     void halt() { timer_->stop(); }
-    // What Button4 shows now, in the operator's language.
-    QString button4Caption() const;
+    // What the check button shows now, in the operator's language.
+    QString buttonCaption() const;
 
 signals:
-    void button4CaptionChanged(const QString &caption);
-    // ProgressBar1's position, 0..256.
+    void buttonCaptionChanged(const QString &caption);
+    // The progress bar's position, 0..256.
     void progressChanged(int position);
     // The check is over (run out or stopped); the panel holds the units it found.
     void finished();
@@ -78,7 +78,7 @@ private:
     qint32 checkMode_ = 0;
     int checkIndex_ = 0;
     int progress_ = 0;
-    bool stopCaption_ = false;  // Button4 reads "停止检测"
+    bool stopCaption_ = false;  // the button reads "停止检测"
 };
 
 }  // namespace tavenra::conference

@@ -82,7 +82,7 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
 
     // The start-up sequence up to the windows: fixed formats, the language, the password,
     // and no central unit found yet.
-    settings::SetDateFormat();
+    settings::useFixedFormats();
     language_.load(sysIni_);
     ruleBook_.load(sysIni_);
     speakingTime_.load(sysIni_);
@@ -174,7 +174,7 @@ bool Core::startUp()
     if (link_.state().DeviceConnected == 0) {
         link::PortSearch search(serial_, link_, time_, options_.serialPorts);
         search.setStopWanted([this] { return searchStopped_; });
-        search.check_Connect_comport();
+        search.run();
     }
     emit searchFinished();
 
@@ -185,7 +185,7 @@ bool Core::startUp()
     }
 
     restorePanel();
-    speechMode_.startTimer1();
+    speechMode_.startReadWatch();
     // A database that cannot be opened has been reported.
     return unitCheck_.restoreAtStartUp();
 }
@@ -205,19 +205,19 @@ void Core::shutDown()
     speakingTime_.halt();
     vote_.halt();
     signIn_.halt();
-    speechMode_.stopTimer1();
+    speechMode_.stopReadWatch();
     recorder_.endMeeting();
     // A participant row still being edited is kept, not lost with the window.
     guarded(notifier_, [&] { db_.model()->submitRow(); });
     // A settings file that cannot be written must not keep the central unit in session mode:
     // the failure is shown, and the quit sequence still goes out.
     guarded(notifier_, [&] { sysIni_.setMicOL(micOLText(panel_.state().UnitState)); });
-    guarded(notifier_, [&] { sofrware_Q(); });
+    guarded(notifier_, [&] { sendQuitSequence(); });
     link_.shutDown();
     serial_.close();
 }
 
-void Core::sofrware_Q()
+void Core::sendQuitSequence()
 {
     link_.sendFrame(link::msg::quitStop());
     time_.pause(300);

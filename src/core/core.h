@@ -120,7 +120,7 @@ signals:
 
 private:
     void restorePanel();
-    void sofrware_Q();
+    void sendQuitSequence();
     void wireRecorder();
 
     CoreOptions options_;

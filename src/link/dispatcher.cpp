@@ -10,7 +10,7 @@ quint8 at(const QByteArray &b, int i) { return quint8(b.at(i)); }
 
 }  // namespace
 
-Route Dispatcher::Rec_Pro(const QByteArray &block)
+Route Dispatcher::route(const QByteArray &block)
 {
     const int n = int(block.size());
     if (n < 1)

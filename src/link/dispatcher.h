@@ -11,60 +11,23 @@ public:
     virtual ~ReceiveHandler() = default;
 
     // Row 2 asks whether sign-in is being collected (SignInActive 1): then key 1 signs in.
-    virtual bool signInActive() const { return false; }
+    virtual bool signInActive() const = 0;
     // Row 3 asks whether the microphone check runs (CheckMode 3).
-    virtual bool checkRunning() const { return false; }
+    virtual bool checkRunning() const = 0;
 
     // FD EF aa ss: the unit's microphone status byte.
-    virtual void micStatus(quint8 unit, quint8 status)
-    {
-        Q_UNUSED(unit)
-        Q_UNUSED(status)
-    }
-    virtual void voteKey(quint8 unit, quint8 key)
-    {
-        Q_UNUSED(unit)
-        Q_UNUSED(key)
-    }
-    virtual void signIn(quint8 unit) { Q_UNUSED(unit) }
-    virtual void discoveryReply(quint8 unit, quint8 status, quint8 kind)
-    {
-        Q_UNUSED(unit)
-        Q_UNUSED(status)
-        Q_UNUSED(kind)
-    }
+    virtual void micStatus(quint8 unit, quint8 status) = 0;
+    virtual void voteKey(quint8 unit, quint8 key) = 0;
+    virtual void signIn(quint8 unit) = 0;
+    virtual void discoveryReply(quint8 unit, quint8 status, quint8 kind) = 0;
     // FE 18 xx 07 pp qq rr: the central unit answered the connect probe (version p.q.r).
-    virtual void connectReply(quint8 p, quint8 q, quint8 r)
-    {
-        Q_UNUSED(p)
-        Q_UNUSED(q)
-        Q_UNUSED(r)
-    }
+    virtual void connectReply(quint8 p, quint8 q, quint8 r) = 0;
     // The whole block, at least SpeechModeReplyLength bytes.
-    virtual void speechModeReply(const QByteArray &block) { Q_UNUSED(block) }
+    virtual void speechModeReply(const QByteArray &block) = 0;
     // BE b1 b2 b3 b4 0D: a tracking store record was acknowledged.
-    virtual void storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4)
-    {
-        Q_UNUSED(b1)
-        Q_UNUSED(b2)
-        Q_UNUSED(b3)
-        Q_UNUSED(b4)
-    }
-    virtual void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4)
-    {
-        Q_UNUSED(on)
-        Q_UNUSED(in1)
-        Q_UNUSED(in2)
-        Q_UNUSED(in3)
-        Q_UNUSED(in4)
-    }
-    virtual void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d)
-    {
-        Q_UNUSED(a)
-        Q_UNUSED(b)
-        Q_UNUSED(c)
-        Q_UNUSED(d)
-    }
+    virtual void storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4) = 0;
+    virtual void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4) = 0;
+    virtual void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d) = 0;
 };
 
 // Which branch a block took; Dropped when it matched a row but was too short for it.
@@ -83,7 +46,7 @@ enum class Route {
     Dropped = 0,
 };
 
-// Rec_Pro: looks at the first bytes of a received block, decodes it and hands it to one
+// Looks at the first bytes of a received block, decodes it and hands it to one
 // method of the handler. It decodes and routes only; what a block means to the console is
 // its subsystem's business.
 //
@@ -105,7 +68,7 @@ public:
 
     explicit Dispatcher(ReceiveHandler &handler) : handler_(handler) {}
 
-    Route Rec_Pro(const QByteArray &block);
+    Route route(const QByteArray &block);
 
 private:
     ReceiveHandler &handler_;

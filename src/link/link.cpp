@@ -13,11 +13,11 @@ Link::Link(const LanguageState &language, SerialTransport &serial, UdpTransport 
     : QObject(parent), language_(language), serial_(serial), udp_(udp), dispatcher_(dispatcher),
       notifier_(notifier)
 {
-    connect(&serial_, &SerialTransport::blockReceived, this, &Link::CommImcsReceiveData);
-    connect(&udp_, &UdpTransport::datagramReceived, this, &Link::UDPSvrUDPRead);
+    connect(&serial_, &SerialTransport::blockReceived, this, &Link::receiveSerial);
+    connect(&udp_, &UdpTransport::datagramReceived, this, &Link::receiveDatagram);
 }
 
-void Link::SendComm(const QByteArray &buf, int n)
+void Link::sendFrame(const QByteArray &buf, int n)
 {
     if (n < MinPayload || n > MaxPayload || n > buf.size())
         throw Error(language_
@@ -29,11 +29,11 @@ void Link::SendComm(const QByteArray &buf, int n)
     emit frameSent(hexPairs(frame));
 }
 
-void Link::LinkSendRaw(const QByteArray &buf, int count)
+void Link::sendRaw(const QByteArray &bytes)
 {
-    if (count <= 0)
+    if (bytes.isEmpty())
         return;
-    route(buf.left(count));
+    route(bytes);
 }
 
 void Link::route(const QByteArray &bytes)
@@ -94,12 +94,12 @@ void Link::setRemote(const QString &host, const QString &port)
 
 void Link::setNetMode(qint32 mode) { state_.NetMode = mode; }
 
-void Link::CommImcsReceiveData(const QByteArray &block)
+void Link::receiveSerial(const QByteArray &block)
 {
-    guarded(notifier_, [&] { dispatcher_.Rec_Pro(block.left(ReceiveBuffer)); });
+    guarded(notifier_, [&] { dispatcher_.route(block.left(ReceiveBuffer)); });
 }
 
-void Link::UDPSvrUDPRead(const QByteArray &datagram, const QHostAddress &sender)
+void Link::receiveDatagram(const QByteArray &datagram, const QHostAddress &sender)
 {
     if (state_.NetMode == 0)
         return;
@@ -107,7 +107,7 @@ void Link::UDPSvrUDPRead(const QByteArray &datagram, const QHostAddress &sender)
     const std::optional<QHostAddress> peer = ipv4Address(state_.RemoteHost);
     if (!peer || !sender.isEqual(*peer, QHostAddress::ConvertV4MappedToIPv4))
         return;
-    guardedSilently([&] { dispatcher_.Rec_Pro(datagram.left(ReceiveBuffer)); });
+    guardedSilently([&] { dispatcher_.route(datagram.left(ReceiveBuffer)); });
 }
 
 quint16 parsePort(const QString &text, const LanguageState &language)

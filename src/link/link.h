@@ -24,19 +24,17 @@ public:
 
     const LinkState &state() const { return state_; }
 
-    // SendComm: the first n bytes of buf inside the FE 01 … checksum FF envelope.
+    // The first n bytes of buf inside the FE 01 … checksum FF envelope.
     // Throws tavenra::Error (nothing sent) when n is outside 1..249 or past the buffer.
-    void SendComm(const QByteArray &buf, int n);
-    void sendFrame(const QByteArray &payload) { SendComm(payload, int(payload.size())); }
+    void sendFrame(const QByteArray &buf, int n);
+    void sendFrame(const QByteArray &payload) { sendFrame(payload, int(payload.size())); }
 
-    // LinkSendRaw: the bytes unchanged, no echo.
-    void LinkSendRaw(const QByteArray &buf, int count);
-    void sendRaw(const QByteArray &bytes) { LinkSendRaw(bytes, int(bytes.size())); }
+    // The bytes unchanged, no echo.
+    void sendRaw(const QByteArray &bytes);
 
     // After the quit sequence nothing more goes to the central unit: a command sequence still
     // waiting in a Delay when the console closes must not reopen what the quit closed.
     void shutDown() { shutDown_ = true; }
-    bool isShutDown() const { return shutDown_; }
     // Whether a message sent now would be handed to a transport: the serial port is open, or
     // on the network link the socket is bound and the central unit's address usable. When
     // not, a send is dropped (or refused) and nothing reaches the central unit.
@@ -56,8 +54,8 @@ public:
     void setNetMode(qint32 mode);
 
     // Receive paths; public so the transports' signals and tests reach the same code.
-    void CommImcsReceiveData(const QByteArray &block);
-    void UDPSvrUDPRead(const QByteArray &datagram, const QHostAddress &sender);
+    void receiveSerial(const QByteArray &block);
+    void receiveDatagram(const QByteArray &datagram, const QHostAddress &sender);
 
     SerialTransport &serial() { return serial_; }
     UdpTransport &udp() { return udp_; }

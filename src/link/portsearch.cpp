@@ -16,16 +16,16 @@ QString PortSearch::deviceFor(int n) const
     return (n >= 1 && n <= ports_.size()) ? ports_.at(n - 1) : QString();
 }
 
-void PortSearch::check_Connect_comport()
+void PortSearch::run()
 {
     for (int n = 1; n <= MaxSerialPorts; ++n) {
         if (link_.state().DeviceConnected != 0 || (stopWanted_ && stopWanted_()))
             return;
-        test_comport(n);
+        tryPort(n);
     }
 }
 
-void PortSearch::test_comport(int n)
+void PortSearch::tryPort(int n)
 {
     try {
         probe(n);

@@ -20,8 +20,10 @@ public:
     // next probe boundary instead of after every remaining port.
     void setStopWanted(std::function<bool()> stopWanted) { stopWanted_ = std::move(stopWanted); }
 
-    void check_Connect_comport();
-    void test_comport(int n);
+    // Probes COM1, COM2 ... in turn until the central unit has answered.
+    void run();
+    // One probe of COMn; a port that cannot be opened or used ends it quietly.
+    void tryPort(int n);
 
     QString deviceFor(int n) const;
 

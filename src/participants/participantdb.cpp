@@ -240,7 +240,7 @@ void ParticipantDb::writeIdentity(int address, const QString &identity)
         throw failure(update.lastError().text());
 }
 
-void ParticipantDb::EditDate(int address, const QString &identity)
+void ParticipantDb::writeFirstIdentity(int address, const QString &identity)
 {
     if (!isOpen())
         return;
@@ -286,7 +286,7 @@ void ParticipantDb::showUnits(const std::vector<int> &addresses)
 
 void ParticipantDb::closeGrid() { model_.closeRows(); }
 
-void ParticipantDb::HTCheckList()
+void ParticipantDb::processOnlineList()
 {
     if (panel_.MicOLList == saved_)
         return;
@@ -303,7 +303,7 @@ void ParticipantDb::HTCheckList()
             const QString role = roleText(panel_.UnitKind[size_t(a)], english);
             if (n != 0) {
                 if (english)
-                    EditDate(a, role);
+                    writeFirstIdentity(a, role);
                 else
                     writeIdentity(a, role);
             }

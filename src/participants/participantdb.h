@@ -55,7 +55,7 @@ public:
     void writeIdentity(int address, const QString &identity);
     // English: the first row of the unit gets the identity. Its errors are dropped: the row
     // keeps its old identity.
-    void EditDate(int address, const QString &identity);
+    void writeFirstIdentity(int address, const QString &identity);
 
     // Points the grid at the rows of these units (fewer than six columns is an error: the
     // grid lays out six). An edited row of the old rows is written first.
@@ -69,7 +69,7 @@ public:
     // The identity writes share one transaction. A failure ends the processing and rolls the
     // transaction back, so nothing of the list is written; MicOLSaved already holds the new
     // list (a new check clears it).
-    void HTCheckList();
+    void processOnlineList();
     // The online list as last processed.
     const QString &MicOLSaved() const { return saved_; }
     // A check starts: whatever it finds will be processed.

@@ -16,7 +16,7 @@ QString dateTimeText(const QDateTime &when)
     return dateText(when.date()) + QLatin1Char(' ') + timeText(t);
 }
 
-void SetDateFormat()
+void useFixedFormats()
 {
     // Texts are formatted with explicit patterns, never through the locale; a C locale for
     // numbers keeps the decimal point what the protocol texts expect.

@@ -14,6 +14,6 @@ QString timeText(const QTime &time);
 
 // Fixes the formats for this run. On Linux there is no per-user regional date setting to
 // change, so the system is left alone; the formats above are used everywhere regardless.
-void SetDateFormat();
+void useFixedFormats();
 
 }  // namespace tavenra::settings

@@ -72,13 +72,13 @@ QSpinBox *spin(QWidget *parent, const char *name, int x, int y, int minimum, int
 
 }  // namespace
 
-SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
+HoldButton::HoldButton(QWidget *parent) : QToolButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(false);
 }
 
-void SpeedButton::mousePressEvent(QMouseEvent *event)
+void HoldButton::mousePressEvent(QMouseEvent *event)
 {
     QToolButton::mousePressEvent(event);
     if (held_)
@@ -86,16 +86,16 @@ void SpeedButton::mousePressEvent(QMouseEvent *event)
     held_ = true;
     watchedWindow_ = window();
     watchedWindow_->installEventFilter(this);
-    emit MouseDown();
+    emit holdStarted();
 }
 
-void SpeedButton::mouseReleaseEvent(QMouseEvent *event)
+void HoldButton::mouseReleaseEvent(QMouseEvent *event)
 {
     QToolButton::mouseReleaseEvent(event);
     letGo();
 }
 
-void SpeedButton::letGo()
+void HoldButton::letGo()
 {
     if (!held_)
         return;
@@ -104,10 +104,10 @@ void SpeedButton::letGo()
         watchedWindow_->removeEventFilter(this);
     watchedWindow_ = nullptr;
     setDown(false);
-    emit MouseUp();
+    emit holdEnded();
 }
 
-bool SpeedButton::event(QEvent *event)
+bool HoldButton::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Hide:
@@ -124,7 +124,7 @@ bool SpeedButton::event(QEvent *event)
     return QToolButton::event(event);
 }
 
-bool SpeedButton::eventFilter(QObject *watched, QEvent *event)
+bool HoldButton::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == watchedWindow_) {
         switch (event->type()) {
@@ -141,12 +141,12 @@ bool SpeedButton::eventFilter(QObject *watched, QEvent *event)
     return QToolButton::eventFilter(watched, event);
 }
 
-MouseUpCheckBox::MouseUpCheckBox(QWidget *parent) : QCheckBox(parent) {}
+ReleaseCheckBox::ReleaseCheckBox(QWidget *parent) : QCheckBox(parent) {}
 
-void MouseUpCheckBox::mouseReleaseEvent(QMouseEvent *event)
+void ReleaseCheckBox::mouseReleaseEvent(QMouseEvent *event)
 {
     QCheckBox::mouseReleaseEvent(event);  // the click, and with it the toggle, happens here
-    emit MouseUp();
+    emit mouseReleased();
 }
 
 CameraPage::CameraPage(const LanguageState &language, camera::CameraControl &control,
@@ -160,11 +160,14 @@ CameraPage::CameraPage(const LanguageState &language, camera::CameraControl &con
     applyCaptions(this, captions(), language_.english());
 
     // The camera number field sits under the second phrase of the label above it.
-    const QString head = Label11->text().section(QStringLiteral("  "), 0, 0);
-    const int gap = Label11->text().indexOf(QRegularExpression(QStringLiteral("\\S")), head.size());
+    const QString head = typeAndNumberLabel->text().section(QStringLiteral("  "), 0, 0);
+    const int gap =
+        typeAndNumberLabel->text().indexOf(QRegularExpression(QStringLiteral("\\S")), head.size());
     const int x =
-        Label11->x() + QFontMetrics(Label11->font()).horizontalAdvance(Label11->text().left(gap));
-    SpinEdit1->move(qMin(x, GroupBox1->width() - SpinEdit1->width() - 8), SpinEdit1->y());
+        typeAndNumberLabel->x() + QFontMetrics(typeAndNumberLabel->font())
+                                      .horizontalAdvance(typeAndNumberLabel->text().left(gap));
+    cameraNumberBox->move(qMin(x, cameraGroup->width() - cameraNumberBox->width() - 8),
+                          cameraNumberBox->y());
 
     connect(&matrix_, &camera::VideoMatrix::statusReceived, this, &CameraPage::showModeStatus);
 }
@@ -172,93 +175,93 @@ CameraPage::CameraPage(const LanguageState &language, camera::CameraControl &con
 CameraPage::~CameraPage()
 {
     // A button let go while the page is taken down has no camera to stop any more.
-    for (SpeedButton *b : findChildren<SpeedButton *>())
+    for (HoldButton *b : findChildren<HoldButton *>())
         b->blockSignals(true);
     control_.detachView();
 }
 
 void CameraPage::buildCameraGroup()
 {
-    GroupBox1 = place<QGroupBox>(this, "GroupBox1", 16, 16, 505, 560);
-    QWidget *g = GroupBox1;
+    cameraGroup = place<QGroupBox>(this, "GroupBox1", 16, 16, 505, 560);
+    QWidget *g = cameraGroup;
 
-    Label11 = place<QLabel>(g, "Label11", 16, 28, 480, 18);
-    ComboBox1 = place<QComboBox>(g, "ComboBox1", 16, 50, 145, 24);
-    ComboBox1->setEditable(false);
-    ComboBox1->addItems({QStringLiteral("SONY (9600)"), QStringLiteral("PelcoP  (9600)"),
-                         QStringLiteral("PecoD (9600)")});
-    ComboBox1->setCurrentIndex(0);
-    SpinEdit1 = spin(g, "SpinEdit1", 300, 50, 81, 88, 81);
+    typeAndNumberLabel = place<QLabel>(g, "Label11", 16, 28, 480, 18);
+    cameraTypeList = place<QComboBox>(g, "ComboBox1", 16, 50, 145, 24);
+    cameraTypeList->setEditable(false);
+    cameraTypeList->addItems({QStringLiteral("SONY (9600)"), QStringLiteral("PelcoP  (9600)"),
+                              QStringLiteral("PecoD (9600)")});
+    cameraTypeList->setCurrentIndex(0);
+    cameraNumberBox = spin(g, "SpinEdit1", 300, 50, 81, 88, 81);
 
-    CheckBox1 = place<MouseUpCheckBox>(g, "CheckBox1", 16, 92, 240, 22);
+    panoramaBox = place<ReleaseCheckBox>(g, "CheckBox1", 16, 92, 240, 22);
 
-    Label13 = place<QLabel>(g, "Label13", 16, 128, 170, 18);
-    SpinEdit2 = spin(g, "SpinEdit2", 16, 148, 0, 255, 1);
-    Label19 = place<QLabel>(g, "Label19", 220, 128, 270, 18);
-    SpinEdit7 = spin(g, "SpinEdit7", 220, 148, 1, 255, 1);
+    micAddressLabel = place<QLabel>(g, "Label13", 16, 128, 170, 18);
+    micAddressBox = spin(g, "SpinEdit2", 16, 148, 0, 255, 1);
+    storageAddressLabel = place<QLabel>(g, "Label19", 220, 128, 270, 18);
+    storageAddressBox = spin(g, "SpinEdit7", 220, 148, 1, 255, 1);
 
-    Label16 = place<QLabel>(g, "Label16", 16, 190, 170, 18);
-    SpinEdit5 = spin(g, "SpinEdit5", 16, 210, 1, 24, 10);
-    Label17 = place<QLabel>(g, "Label17", 220, 190, 170, 18);
-    SpinEdit6 = spin(g, "SpinEdit6", 220, 210, 1, 23, 10);
+    panSpeedLabel = place<QLabel>(g, "Label16", 16, 190, 170, 18);
+    panSpeedBox = spin(g, "SpinEdit5", 16, 210, 1, 24, 10);
+    tiltSpeedLabel = place<QLabel>(g, "Label17", 220, 190, 170, 18);
+    tiltSpeedBox = spin(g, "SpinEdit6", 220, 210, 1, 23, 10);
 
     // The direction cross, with tele and wide side by side under it.
-    SpeedButton1 = place<SpeedButton>(g, "SpeedButton1", 96, 256, 48, 48);
-    SpeedButton2 = place<SpeedButton>(g, "SpeedButton2", 40, 312, 48, 48);
-    SpeedButton3 = place<SpeedButton>(g, "SpeedButton3", 96, 368, 48, 48);
-    SpeedButton4 = place<SpeedButton>(g, "SpeedButton4", 152, 312, 48, 48);
-    SpeedButton1->setArrowType(Qt::UpArrow);
-    SpeedButton2->setArrowType(Qt::LeftArrow);
-    SpeedButton3->setArrowType(Qt::DownArrow);
-    SpeedButton4->setArrowType(Qt::RightArrow);
-    Label12 = place<QLabel>(g, "Label12", 48, 432, 200, 18);
-    SpeedButton5 = place<SpeedButton>(g, "SpeedButton5", 40, 454, 48, 40);
-    SpeedButton6 = place<SpeedButton>(g, "SpeedButton6", 152, 454, 48, 40);
-    SpeedButton5->setText(QStringLiteral("+"));
-    SpeedButton6->setText(QStringLiteral("−"));
+    upButton = place<HoldButton>(g, "SpeedButton1", 96, 256, 48, 48);
+    leftButton = place<HoldButton>(g, "SpeedButton2", 40, 312, 48, 48);
+    downButton = place<HoldButton>(g, "SpeedButton3", 96, 368, 48, 48);
+    rightButton = place<HoldButton>(g, "SpeedButton4", 152, 312, 48, 48);
+    upButton->setArrowType(Qt::UpArrow);
+    leftButton->setArrowType(Qt::LeftArrow);
+    downButton->setArrowType(Qt::DownArrow);
+    rightButton->setArrowType(Qt::RightArrow);
+    zoomLabel = place<QLabel>(g, "Label12", 48, 432, 200, 18);
+    teleButton = place<HoldButton>(g, "SpeedButton5", 40, 454, 48, 40);
+    wideButton = place<HoldButton>(g, "SpeedButton6", 152, 454, 48, 40);
+    teleButton->setText(QStringLiteral("+"));
+    wideButton->setText(QStringLiteral("−"));
 
-    Button26 = place<QPushButton>(g, "Button26", 300, 256, 160, 30);
-    Button13 = place<QPushButton>(g, "Button13", 300, 306, 160, 30);
-    Button16 = place<QPushButton>(g, "Button16", 300, 356, 160, 30);
-    Button23 = place<QPushButton>(g, "Button23", 300, 406, 160, 30);
-    Button13->setEnabled(false);
+    startSettingButton = place<QPushButton>(g, "Button26", 300, 256, 160, 30);
+    saveButton = place<QPushButton>(g, "Button13", 300, 306, 160, 30);
+    linkageButton = place<QPushButton>(g, "Button16", 300, 356, 160, 30);
+    clearPresetsButton = place<QPushButton>(g, "Button23", 300, 406, 160, 30);
+    saveButton->setEnabled(false);
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-    const std::pair<SpeedButton *, std::pair<void (CameraPage::*)(), void (CameraPage::*)()>>
+    connect(cameraTypeList, &QComboBox::currentIndexChanged, this, [this] { cameraTypeChanged(); });
+    const std::pair<HoldButton *, std::pair<void (CameraPage::*)(), void (CameraPage::*)()>>
         speedButtons[] = {
-            {SpeedButton1, {&CameraPage::SpeedButton1MouseDown, &CameraPage::SpeedButton1MouseUp}},
-            {SpeedButton2, {&CameraPage::SpeedButton2MouseDown, &CameraPage::SpeedButton2MouseUp}},
-            {SpeedButton3, {&CameraPage::SpeedButton3MouseDown, &CameraPage::SpeedButton3MouseUp}},
-            {SpeedButton4, {&CameraPage::SpeedButton4MouseDown, &CameraPage::SpeedButton4MouseUp}},
-            {SpeedButton5, {&CameraPage::SpeedButton5MouseDown, &CameraPage::SpeedButton5MouseUp}},
-            {SpeedButton6, {&CameraPage::SpeedButton6MouseDown, &CameraPage::SpeedButton6MouseUp}},
+            {upButton, {&CameraPage::upPressed, &CameraPage::upReleased}},
+            {leftButton, {&CameraPage::leftPressed, &CameraPage::leftReleased}},
+            {downButton, {&CameraPage::downPressed, &CameraPage::downReleased}},
+            {rightButton, {&CameraPage::rightPressed, &CameraPage::rightReleased}},
+            {teleButton, {&CameraPage::telePressed, &CameraPage::teleReleased}},
+            {wideButton, {&CameraPage::widePressed, &CameraPage::wideReleased}},
         };
     for (const auto &[button, handlers] : speedButtons) {
-        connect(button, &SpeedButton::MouseDown, this, handlers.first);
-        connect(button, &SpeedButton::MouseUp, this, handlers.second);
+        connect(button, &HoldButton::holdStarted, this, handlers.first);
+        connect(button, &HoldButton::holdEnded, this, handlers.second);
     }
-    connect(Button26, &QPushButton::clicked, this, &CameraPage::Button26Click);
-    connect(CheckBox1, &QCheckBox::toggled, this, &CameraPage::CheckBox1Click);
-    connect(CheckBox1, &MouseUpCheckBox::MouseUp, this, &CameraPage::CheckBox1MouseUp);
-    connect(Button13, &QPushButton::clicked, this, &CameraPage::Button13Click);
-    connect(Button16, &QPushButton::clicked, this, &CameraPage::Button16Click);
-    connect(Button23, &QPushButton::clicked, this, &CameraPage::Button23Click);
+    connect(startSettingButton, &QPushButton::clicked, this, &CameraPage::startOrStopSetting);
+    connect(panoramaBox, &QCheckBox::toggled, this, &CameraPage::panoramaToggled);
+    connect(panoramaBox, &ReleaseCheckBox::mouseReleased, this, &CameraPage::panoramaClicked);
+    connect(saveButton, &QPushButton::clicked, this, &CameraPage::savePosition);
+    connect(linkageButton, &QPushButton::clicked, this, &CameraPage::toggleLinkage);
+    connect(clearPresetsButton, &QPushButton::clicked, this, &CameraPage::clearPresets);
 }
 
 void CameraPage::buildVideoGroup()
 {
-    GroupBox2 = place<QGroupBox>(this, "GroupBox2", 540, 16, 505, 560);
-    QWidget *g = GroupBox2;
+    videoGroup = place<QGroupBox>(this, "GroupBox2", 540, 16, 505, 560);
+    QWidget *g = videoGroup;
 
-    GroupBox3 = place<QGroupBox>(g, "GroupBox3", 16, 28, 220, 150);
-    GroupBox4 = place<QGroupBox>(g, "GroupBox4", 260, 28, 220, 150);
-    QRadioButton **inputs[] = {&RadioButton3, &RadioButton4, &RadioButton5, &RadioButton6};
-    QRadioButton **outputs[] = {&RadioButton7, &RadioButton8, &RadioButton9, &RadioButton10};
+    inputGroup = place<QGroupBox>(g, "GroupBox3", 16, 28, 220, 150);
+    outputGroup = place<QGroupBox>(g, "GroupBox4", 260, 28, 220, 150);
+    QRadioButton **inputs[] = {&input1Button, &input2Button, &input3Button, &input4Button};
+    QRadioButton **outputs[] = {&output1Button, &output2Button, &output3Button, &output4Button};
     for (int i = 0; i < 4; ++i) {
         const QByteArray in = "RadioButton" + QByteArray::number(3 + i);
         const QByteArray out = "RadioButton" + QByteArray::number(7 + i);
-        *inputs[i] = place<QRadioButton>(GroupBox3, in.constData(), 16, 26 + 30 * i, 180, 22);
-        *outputs[i] = place<QRadioButton>(GroupBox4, out.constData(), 16, 26 + 30 * i, 180, 22);
+        *inputs[i] = place<QRadioButton>(inputGroup, in.constData(), 16, 26 + 30 * i, 180, 22);
+        *outputs[i] = place<QRadioButton>(outputGroup, out.constData(), 16, 26 + 30 * i, 180, 22);
         connect(*inputs[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 handle([&] { matrix_.chooseInput(i); });
@@ -268,16 +271,16 @@ void CameraPage::buildVideoGroup()
                 handle([&] { matrix_.chooseOutput(i); });
         });
     }
-    RadioButton3->setChecked(true);
-    RadioButton7->setChecked(true);
+    input1Button->setChecked(true);
+    output1Button->setChecked(true);
 
-    CheckBox2 = place<QCheckBox>(g, "CheckBox2", 16, 196, 200, 22);
-    Button12 = place<QPushButton>(g, "Button12", 260, 192, 120, 30);
+    oneToFourBox = place<QCheckBox>(g, "CheckBox2", 16, 196, 200, 22);
+    switchButton = place<QPushButton>(g, "Button12", 260, 192, 120, 30);
 
-    Label25 = place<QLabel>(g, "Label25", 16, 250, 110, 18);
-    CheckBox3 = place<QCheckBox>(g, "CheckBox3", 130, 248, 150, 22);
-    QLabel **labels[] = {&Label21, &Label22, &Label23, &Label24};
-    QLineEdit **edits[] = {&Edit5, &Edit6, &Edit7, &Edit8};
+    modeStatusLabel = place<QLabel>(g, "Label25", 16, 250, 110, 18);
+    modeOnBox = place<QCheckBox>(g, "CheckBox3", 130, 248, 150, 22);
+    QLabel **labels[] = {&modeValue1Label, &modeValue2Label, &modeValue3Label, &modeValue4Label};
+    QLineEdit **edits[] = {&modeValue1Edit, &modeValue2Edit, &modeValue3Edit, &modeValue4Edit};
     // Every value field takes two hexadecimal digits and nothing else, so that a save never
     // trips over what the operator typed.
     const QRegularExpression pattern(QLatin1String(camera::VideoMatrix::ModeValuePattern));
@@ -289,13 +292,13 @@ void CameraPage::buildVideoGroup()
         (*edits[i])->setMaxLength(2);
         (*edits[i])->setValidator(new QRegularExpressionValidator(pattern, *edits[i]));
     }
-    Button22 = place<QPushButton>(g, "Button22", 16, 440, 100, 30);
-    Button21 = place<QPushButton>(g, "Button21", 130, 440, 100, 30);
+    saveModeButton = place<QPushButton>(g, "Button22", 16, 440, 100, 30);
+    clearModeButton = place<QPushButton>(g, "Button21", 130, 440, 100, 30);
 
-    connect(CheckBox2, &QCheckBox::toggled, this, &CameraPage::CheckBox2Click);
-    connect(Button12, &QPushButton::clicked, this, &CameraPage::Button12Click);
-    connect(Button22, &QPushButton::clicked, this, &CameraPage::Button22Click);
-    connect(Button21, &QPushButton::clicked, this, &CameraPage::Button21Click);
+    connect(oneToFourBox, &QCheckBox::toggled, this, &CameraPage::oneToFourToggled);
+    connect(switchButton, &QPushButton::clicked, this, &CameraPage::switchVideo);
+    connect(saveModeButton, &QPushButton::clicked, this, &CameraPage::saveMode);
+    connect(clearModeButton, &QPushButton::clicked, this, &CameraPage::clearModeValues);
 }
 
 template <typename Work>
@@ -304,161 +307,162 @@ void CameraPage::handle(Work &&work)
     guarded(notifier_, std::forward<Work>(work));
 }
 
-void CameraPage::PageControl1Change(int pageIndex)
+void CameraPage::pageChanged(int pageIndex)
 {
     handle([&] { control_.pageShown(pageIndex); });
 }
 
 void CameraPage::showModeStatus(bool on, const QStringList &values)
 {
-    CheckBox3->setChecked(on);
-    QLineEdit *edits[] = {Edit5, Edit6, Edit7, Edit8};
+    modeOnBox->setChecked(on);
+    QLineEdit *edits[] = {modeValue1Edit, modeValue2Edit, modeValue3Edit, modeValue4Edit};
     for (int i = 0; i < 4; ++i)
         edits[i]->setText(values.value(i));
 }
 
-void CameraPage::ComboBox1Change()
+void CameraPage::cameraTypeChanged()
 {
     handle([&] { control_.cameraTypeChanged(); });
 }
 
-void CameraPage::SpeedButton1MouseDown()
+void CameraPage::upPressed()
 {
     handle([&] { control_.press(camera::TiltUp); });
 }
-void CameraPage::SpeedButton2MouseDown()
+void CameraPage::leftPressed()
 {
     handle([&] { control_.press(camera::PanLeft); });
 }
-void CameraPage::SpeedButton3MouseDown()
+void CameraPage::downPressed()
 {
     handle([&] { control_.press(camera::TiltDown); });
 }
-void CameraPage::SpeedButton4MouseDown()
+void CameraPage::rightPressed()
 {
     handle([&] { control_.press(camera::PanRight); });
 }
-void CameraPage::SpeedButton5MouseDown()
+void CameraPage::telePressed()
 {
     handle([&] { control_.press(camera::ZoomTele); });
 }
-void CameraPage::SpeedButton6MouseDown()
+void CameraPage::widePressed()
 {
     handle([&] { control_.press(camera::ZoomWide); });
 }
-void CameraPage::SpeedButton1MouseUp()
+void CameraPage::upReleased()
 {
     handle([&] { control_.release(camera::TiltUp); });
 }
-void CameraPage::SpeedButton2MouseUp()
+void CameraPage::leftReleased()
 {
     handle([&] { control_.release(camera::PanLeft); });
 }
-void CameraPage::SpeedButton3MouseUp()
+void CameraPage::downReleased()
 {
     handle([&] { control_.release(camera::TiltDown); });
 }
-void CameraPage::SpeedButton4MouseUp()
+void CameraPage::rightReleased()
 {
     handle([&] { control_.release(camera::PanRight); });
 }
-void CameraPage::SpeedButton5MouseUp()
+void CameraPage::teleReleased()
 {
     handle([&] { control_.release(camera::ZoomTele); });
 }
-void CameraPage::SpeedButton6MouseUp()
+void CameraPage::wideReleased()
 {
     handle([&] { control_.release(camera::ZoomWide); });
 }
 
-void CameraPage::Button26Click()
+void CameraPage::startOrStopSetting()
 {
     handle([&] { control_.toggleStoreMode(); });
 }
-void CameraPage::CheckBox1Click()
+void CameraPage::panoramaToggled()
 {
     handle([&] { control_.panoramaToggled(); });
 }
-void CameraPage::CheckBox1MouseUp()
+void CameraPage::panoramaClicked()
 {
     handle([&] { control_.panoramaClicked(); });
 }
-void CameraPage::Button13Click()
+void CameraPage::savePosition()
 {
     handle([&] { control_.save(); });
 }
-void CameraPage::Button16Click()
+void CameraPage::toggleLinkage()
 {
     handle([&] { control_.toggleLinkage(); });
 }
-void CameraPage::Button23Click()
+void CameraPage::clearPresets()
 {
     handle([&] { control_.clearPresets(); });
 }
 
-void CameraPage::CheckBox2Click() { GroupBox4->setVisible(!CheckBox2->isChecked()); }
+void CameraPage::oneToFourToggled() { outputGroup->setVisible(!oneToFourBox->isChecked()); }
 
-void CameraPage::Button12Click()
+void CameraPage::switchVideo()
 {
-    handle([&] { matrix_.switchNow(CheckBox2->isChecked()); });
+    handle([&] { matrix_.switchNow(oneToFourBox->isChecked()); });
 }
 
-void CameraPage::Button22Click()
+void CameraPage::saveMode()
 {
     handle([&] {
-        matrix_.saveMode(CheckBox3->isChecked(),
-                         {Edit5->text(), Edit6->text(), Edit7->text(), Edit8->text()});
+        matrix_.saveMode(modeOnBox->isChecked(), {modeValue1Edit->text(), modeValue2Edit->text(),
+                                                  modeValue3Edit->text(), modeValue4Edit->text()});
     });
 }
 
-void CameraPage::Button21Click()
+void CameraPage::clearModeValues()
 {
-    for (QLineEdit *e : {Edit5, Edit6, Edit7, Edit8})
+    for (QLineEdit *e : {modeValue1Edit, modeValue2Edit, modeValue3Edit, modeValue4Edit})
         e->clear();
 }
 
 camera::CameraType CameraPage::cameraType() const
 {
-    return camera::CameraType(qBound(0, ComboBox1->currentIndex(), 2));
+    return camera::CameraType(qBound(0, cameraTypeList->currentIndex(), 2));
 }
 
-int CameraPage::cameraNumber() const { return SpinEdit1->value(); }
+int CameraPage::cameraNumber() const { return cameraNumberBox->value(); }
 
 void CameraPage::setCameraNumberRange(int minimum, int maximum, int value)
 {
-    SpinEdit1->setRange(minimum, maximum);
-    SpinEdit1->setValue(value);
+    cameraNumberBox->setRange(minimum, maximum);
+    cameraNumberBox->setValue(value);
 }
 
-int CameraPage::panSpeed() const { return SpinEdit5->value(); }
+int CameraPage::panSpeed() const { return panSpeedBox->value(); }
 
-int CameraPage::tiltSpeed() const { return SpinEdit6->value(); }
+int CameraPage::tiltSpeed() const { return tiltSpeedBox->value(); }
 
-bool CameraPage::panorama() const { return CheckBox1->isChecked(); }
+bool CameraPage::panorama() const { return panoramaBox->isChecked(); }
 
-int CameraPage::micAddress() const { return SpinEdit2->value(); }
+int CameraPage::micAddress() const { return micAddressBox->value(); }
 
-void CameraPage::setMicAddress(int address) { SpinEdit2->setValue(address); }
+void CameraPage::setMicAddress(int address) { micAddressBox->setValue(address); }
 
-int CameraPage::storageAddress() const { return SpinEdit7->value(); }
+int CameraPage::storageAddress() const { return storageAddressBox->value(); }
 
-void CameraPage::setStorageAddress(int address) { SpinEdit7->setValue(address); }
+void CameraPage::setStorageAddress(int address) { storageAddressBox->setValue(address); }
 
 void CameraPage::setAddressFieldsVisible(bool visible)
 {
-    for (QWidget *w : {static_cast<QWidget *>(Label13), static_cast<QWidget *>(SpinEdit2),
-                       static_cast<QWidget *>(Label19), static_cast<QWidget *>(SpinEdit7)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(micAddressLabel), static_cast<QWidget *>(micAddressBox),
+          static_cast<QWidget *>(storageAddressLabel), static_cast<QWidget *>(storageAddressBox)})
         w->setVisible(visible);
 }
 
-QString CameraPage::startCaption() const { return Button26->text(); }
+QString CameraPage::startCaption() const { return startSettingButton->text(); }
 
-void CameraPage::setStartCaption(const QString &caption) { Button26->setText(caption); }
+void CameraPage::setStartCaption(const QString &caption) { startSettingButton->setText(caption); }
 
-void CameraPage::setSaveEnabled(bool enabled) { Button13->setEnabled(enabled); }
+void CameraPage::setSaveEnabled(bool enabled) { saveButton->setEnabled(enabled); }
 
-QString CameraPage::linkageCaption() const { return Button16->text(); }
+QString CameraPage::linkageCaption() const { return linkageButton->text(); }
 
-void CameraPage::setLinkageCaption(const QString &caption) { Button16->setText(caption); }
+void CameraPage::setLinkageCaption(const QString &caption) { linkageButton->setText(caption); }
 
 }  // namespace tavenra::ui

@@ -26,16 +26,16 @@ namespace tavenra::ui {
 // that loses the mouse in any other way (a message box opens over the window, the window is
 // left, hidden or closed, the button is disabled or hidden) reports the release all the same:
 // the stop must go out.
-class SpeedButton : public QToolButton {
+class HoldButton : public QToolButton {
     Q_OBJECT
 public:
-    explicit SpeedButton(QWidget *parent = nullptr);
+    explicit HoldButton(QWidget *parent = nullptr);
 
     bool held() const { return held_; }
 
 signals:
-    void MouseDown();
-    void MouseUp();
+    void holdStarted();
+    void holdEnded();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -51,19 +51,19 @@ private:
 };
 
 // A check box that reports a mouse release after its own click handling has run.
-class MouseUpCheckBox : public QCheckBox {
+class ReleaseCheckBox : public QCheckBox {
     Q_OBJECT
 public:
-    explicit MouseUpCheckBox(QWidget *parent = nullptr);
+    explicit ReleaseCheckBox(QWidget *parent = nullptr);
 
 signals:
-    void MouseUp();
+    void mouseReleased();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-// The content of TabSheet3: camera control (GroupBox1) and video control (GroupBox2).
+// The content of the camera page: camera control and video control.
 class CameraPage : public QWidget, public camera::CameraView {
     Q_OBJECT
 public:
@@ -73,34 +73,34 @@ public:
                camera::VideoMatrix &matrix, Notifier &notifier, QWidget *parent = nullptr);
     ~CameraPage() override;
 
-    // The main window's page changed to pageIndex (PageControl1's currentChanged).
-    void PageControl1Change(int pageIndex);
+    // The main window's page changed to pageIndex (the tabs' currentChanged).
+    void pageChanged(int pageIndex);
 
     // Handlers of the camera control group.
-    void ComboBox1Change();
-    void SpeedButton1MouseDown();
-    void SpeedButton2MouseDown();
-    void SpeedButton3MouseDown();
-    void SpeedButton4MouseDown();
-    void SpeedButton5MouseDown();
-    void SpeedButton6MouseDown();
-    void SpeedButton1MouseUp();
-    void SpeedButton2MouseUp();
-    void SpeedButton3MouseUp();
-    void SpeedButton4MouseUp();
-    void SpeedButton5MouseUp();
-    void SpeedButton6MouseUp();
-    void Button26Click();
-    void CheckBox1Click();
-    void CheckBox1MouseUp();
-    void Button13Click();
-    void Button16Click();
-    void Button23Click();
+    void cameraTypeChanged();
+    void upPressed();
+    void leftPressed();
+    void downPressed();
+    void rightPressed();
+    void telePressed();
+    void widePressed();
+    void upReleased();
+    void leftReleased();
+    void downReleased();
+    void rightReleased();
+    void teleReleased();
+    void wideReleased();
+    void startOrStopSetting();
+    void panoramaToggled();
+    void panoramaClicked();
+    void savePosition();
+    void toggleLinkage();
+    void clearPresets();
     // Handlers of the video control group.
-    void CheckBox2Click();
-    void Button12Click();
-    void Button22Click();
-    void Button21Click();
+    void oneToFourToggled();
+    void switchVideo();
+    void saveMode();
+    void clearModeValues();
 
     // CameraView
     camera::CameraType cameraType() const override;
@@ -120,56 +120,56 @@ public:
     QString linkageCaption() const override;
     void setLinkageCaption(const QString &caption) override;
 
-    QGroupBox *GroupBox1 = nullptr;
-    QLabel *Label11 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QSpinBox *SpinEdit1 = nullptr;
-    MouseUpCheckBox *CheckBox1 = nullptr;
-    QLabel *Label13 = nullptr;
-    QSpinBox *SpinEdit2 = nullptr;
-    QLabel *Label19 = nullptr;
-    QSpinBox *SpinEdit7 = nullptr;
-    QLabel *Label16 = nullptr;
-    QSpinBox *SpinEdit5 = nullptr;
-    QLabel *Label17 = nullptr;
-    QSpinBox *SpinEdit6 = nullptr;
-    SpeedButton *SpeedButton1 = nullptr;
-    SpeedButton *SpeedButton2 = nullptr;
-    SpeedButton *SpeedButton3 = nullptr;
-    SpeedButton *SpeedButton4 = nullptr;
-    SpeedButton *SpeedButton5 = nullptr;
-    SpeedButton *SpeedButton6 = nullptr;
-    QLabel *Label12 = nullptr;
-    QPushButton *Button26 = nullptr;
-    QPushButton *Button13 = nullptr;
-    QPushButton *Button16 = nullptr;
-    QPushButton *Button23 = nullptr;
+    QGroupBox *cameraGroup = nullptr;
+    QLabel *typeAndNumberLabel = nullptr;
+    QComboBox *cameraTypeList = nullptr;
+    QSpinBox *cameraNumberBox = nullptr;
+    ReleaseCheckBox *panoramaBox = nullptr;
+    QLabel *micAddressLabel = nullptr;
+    QSpinBox *micAddressBox = nullptr;
+    QLabel *storageAddressLabel = nullptr;
+    QSpinBox *storageAddressBox = nullptr;
+    QLabel *panSpeedLabel = nullptr;
+    QSpinBox *panSpeedBox = nullptr;
+    QLabel *tiltSpeedLabel = nullptr;
+    QSpinBox *tiltSpeedBox = nullptr;
+    HoldButton *upButton = nullptr;
+    HoldButton *leftButton = nullptr;
+    HoldButton *downButton = nullptr;
+    HoldButton *rightButton = nullptr;
+    HoldButton *teleButton = nullptr;
+    HoldButton *wideButton = nullptr;
+    QLabel *zoomLabel = nullptr;
+    QPushButton *startSettingButton = nullptr;
+    QPushButton *saveButton = nullptr;
+    QPushButton *linkageButton = nullptr;
+    QPushButton *clearPresetsButton = nullptr;
 
-    QGroupBox *GroupBox2 = nullptr;
-    QGroupBox *GroupBox3 = nullptr;
-    QRadioButton *RadioButton3 = nullptr;
-    QRadioButton *RadioButton4 = nullptr;
-    QRadioButton *RadioButton5 = nullptr;
-    QRadioButton *RadioButton6 = nullptr;
-    QGroupBox *GroupBox4 = nullptr;
-    QRadioButton *RadioButton7 = nullptr;
-    QRadioButton *RadioButton8 = nullptr;
-    QRadioButton *RadioButton9 = nullptr;
-    QRadioButton *RadioButton10 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
-    QPushButton *Button12 = nullptr;
-    QLabel *Label25 = nullptr;
-    QCheckBox *CheckBox3 = nullptr;
-    QLabel *Label21 = nullptr;
-    QLabel *Label22 = nullptr;
-    QLabel *Label23 = nullptr;
-    QLabel *Label24 = nullptr;
-    QLineEdit *Edit5 = nullptr;
-    QLineEdit *Edit6 = nullptr;
-    QLineEdit *Edit7 = nullptr;
-    QLineEdit *Edit8 = nullptr;
-    QPushButton *Button22 = nullptr;
-    QPushButton *Button21 = nullptr;
+    QGroupBox *videoGroup = nullptr;
+    QGroupBox *inputGroup = nullptr;
+    QRadioButton *input1Button = nullptr;
+    QRadioButton *input2Button = nullptr;
+    QRadioButton *input3Button = nullptr;
+    QRadioButton *input4Button = nullptr;
+    QGroupBox *outputGroup = nullptr;
+    QRadioButton *output1Button = nullptr;
+    QRadioButton *output2Button = nullptr;
+    QRadioButton *output3Button = nullptr;
+    QRadioButton *output4Button = nullptr;
+    QCheckBox *oneToFourBox = nullptr;
+    QPushButton *switchButton = nullptr;
+    QLabel *modeStatusLabel = nullptr;
+    QCheckBox *modeOnBox = nullptr;
+    QLabel *modeValue1Label = nullptr;
+    QLabel *modeValue2Label = nullptr;
+    QLabel *modeValue3Label = nullptr;
+    QLabel *modeValue4Label = nullptr;
+    QLineEdit *modeValue1Edit = nullptr;
+    QLineEdit *modeValue2Edit = nullptr;
+    QLineEdit *modeValue3Edit = nullptr;
+    QLineEdit *modeValue4Edit = nullptr;
+    QPushButton *saveModeButton = nullptr;
+    QPushButton *clearModeButton = nullptr;
 
 private:
     void buildCameraGroup();

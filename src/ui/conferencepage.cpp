@@ -58,58 +58,58 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     frame->setObjectName(QStringLiteral("Panel1"));
     frame->setGeometry(0, -8, 1057, 617);
 
-    ScrollBox1 = new QScrollArea(frame);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setGeometry(0, 8, 1049, 513);
-    ScrollBox1->setWidgetResizable(false);
+    micArea = new QScrollArea(frame);
+    micArea->setObjectName(QStringLiteral("ScrollBox1"));
+    micArea->setGeometry(0, 8, 1049, 513);
+    micArea->setWidgetResizable(false);
     // The panel's colour through the palette, not a style sheet: a style sheet would reach
     // every microphone button under it.
-    QPalette panelColours = ScrollBox1->palette();
+    QPalette panelColours = micArea->palette();
     panelColours.setColor(QPalette::Window, MicButton::PanelColour);
     panelColours.setColor(QPalette::Base, MicButton::PanelColour);
-    ScrollBox1->viewport()->setPalette(panelColours);
-    ScrollBox1->viewport()->setAutoFillBackground(true);
+    micArea->viewport()->setPalette(panelColours);
+    micArea->viewport()->setAutoFillBackground(true);
     canvas_ = new QWidget;
     canvas_->setObjectName(QStringLiteral("ScrollBox1Canvas"));
     canvas_->setPalette(panelColours);
     canvas_->setAutoFillBackground(true);
     canvas_->resize(1030, 500);
-    ScrollBox1->setWidget(canvas_);
+    micArea->setWidget(canvas_);
 
-    Button4 = commandButton(frame, "Button4", 32, 528, 97, 33);
-    Button5 = commandButton(frame, "Button5", 144, 528, 81, 33);
-    Button6 = commandButton(frame, "Button6", 240, 528, 97, 33);
-    Button9 = commandButton(frame, "Button9", 347, 528, 97, 33);
-    Button25 = commandButton(frame, "Button25", 459, 528, 137, 33);
-    Button10 = commandButton(frame, "Button10", 32, 576, 97, 33);
-    Button11 = commandButton(frame, "Button11", 144, 576, 81, 33);
-    Button18 = commandButton(frame, "Button18", 240, 576, 205, 33);
-    Button19 = commandButton(frame, "Button19", 459, 576, 137, 33);
-    // In line with Button25, to the right of every designed control.
-    RecordsButton = commandButton(frame, "RecordsButton", 611, 528, 137, 33);
-    // Under it, in line with Button19.
-    SpeechTimeButton = commandButton(frame, "SpeechTimeButton", 611, 576, 137, 33);
+    checkButton = commandButton(frame, "Button4", 32, 528, 97, 33);
+    autoNumberButton = commandButton(frame, "Button5", 144, 528, 81, 33);
+    manualNumberButton = commandButton(frame, "Button6", 240, 528, 97, 33);
+    speechModeButton = commandButton(frame, "Button9", 347, 528, 97, 33);
+    languageButton = commandButton(frame, "Button25", 459, 528, 137, 33);
+    closeAllButton = commandButton(frame, "Button10", 32, 576, 97, 33);
+    identityButton = commandButton(frame, "Button11", 144, 576, 81, 33);
+    networkButton = commandButton(frame, "Button18", 240, 576, 205, 33);
+    passwordButton = commandButton(frame, "Button19", 459, 576, 137, 33);
+    // In line with the language button, to the right of every designed control.
+    recordsButton = commandButton(frame, "RecordsButton", 611, 528, 137, 33);
+    // Under it, in line with the password button.
+    speakingTimeButton = commandButton(frame, "SpeechTimeButton", 611, 576, 137, 33);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(0, 608, 1057, 17);
-    ProgressBar1->setRange(0, 256);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    checkProgress = new QProgressBar(this);
+    checkProgress->setObjectName(QStringLiteral("ProgressBar1"));
+    checkProgress->setGeometry(0, 608, 1057, 17);
+    checkProgress->setRange(0, 256);
+    checkProgress->setValue(0);
+    checkProgress->setTextVisible(false);
 
     applyCaptions(this, captions, language_.english());
 
-    connect(Button4, &QPushButton::clicked, this, &ConferencePage::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &ConferencePage::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &ConferencePage::Button6Click);
-    connect(Button9, &QPushButton::clicked, this, &ConferencePage::Button9Click);
-    connect(Button25, &QPushButton::clicked, this, &ConferencePage::Button25Click);
-    connect(Button10, &QPushButton::clicked, this, &ConferencePage::Button10Click);
-    connect(Button11, &QPushButton::clicked, this, &ConferencePage::Button11Click);
-    connect(Button18, &QPushButton::clicked, this, &ConferencePage::Button18Click);
-    connect(Button19, &QPushButton::clicked, this, &ConferencePage::Button19Click);
-    connect(RecordsButton, &QPushButton::clicked, this, &ConferencePage::RecordsButtonClick);
-    connect(SpeechTimeButton, &QPushButton::clicked, this, &ConferencePage::SpeechTimeButtonClick);
+    connect(checkButton, &QPushButton::clicked, this, &ConferencePage::checkClicked);
+    connect(autoNumberButton, &QPushButton::clicked, this, &ConferencePage::autoNumberClicked);
+    connect(manualNumberButton, &QPushButton::clicked, this, &ConferencePage::manualNumberClicked);
+    connect(speechModeButton, &QPushButton::clicked, this, &ConferencePage::speechModeClicked);
+    connect(languageButton, &QPushButton::clicked, this, &ConferencePage::languageClicked);
+    connect(closeAllButton, &QPushButton::clicked, this, &ConferencePage::closeAllMics);
+    connect(identityButton, &QPushButton::clicked, this, &ConferencePage::identityClicked);
+    connect(networkButton, &QPushButton::clicked, this, &ConferencePage::networkClicked);
+    connect(passwordButton, &QPushButton::clicked, this, &ConferencePage::passwordClicked);
+    connect(recordsButton, &QPushButton::clicked, this, &ConferencePage::recordsClicked);
+    connect(speakingTimeButton, &QPushButton::clicked, this, &ConferencePage::speakingTimeClicked);
 
     connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
     connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);
@@ -127,9 +127,9 @@ QString ConferencePage::clockShown(const QToolButton *button) const
     return mic ? mic->clock() : QString();
 }
 
-void ConferencePage::Button10Click()
+void ConferencePage::closeAllMics()
 {
-    guarded(notifier_, [&] { panel_.CloseAllMic(); });
+    guarded(notifier_, [&] { panel_.closeAllMics(); });
 }
 
 void ConferencePage::createButton(quint8 address, int slot)
@@ -162,7 +162,7 @@ void ConferencePage::createButton(quint8 address, int slot)
     }
 
     b->installEventFilter(this);
-    connect(b, &QToolButton::clicked, this, [this, b] { NewButtonClick(b); });
+    connect(b, &QToolButton::clicked, this, [this, b] { toggleMic(b); });
     b->show();
     micButtons_.push_back(b);
     byAddress_.emplace(address, b);
@@ -236,21 +236,18 @@ void ConferencePage::showSpeakingTimes()
     }
 }
 
-void ConferencePage::NewButtonClick(const MicButton *button)
+void ConferencePage::toggleMic(const MicButton *button)
 {
-    guarded(notifier_, [&] { panel_.NewButtonClick(button->address()); });
+    guarded(notifier_, [&] { panel_.toggleMic(button->address()); });
 }
 
-void ConferencePage::Pop2MouseDown(const MicButton *button)
-{
-    panel_.Pop2MouseDown(button->address());
-}
+void ConferencePage::selectUnit(const MicButton *button) { panel_.selectUnit(button->address()); }
 
 bool ConferencePage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         if (auto *b = qobject_cast<MicButton *>(watched))
-            Pop2MouseDown(b);
+            selectUnit(b);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -20,7 +20,7 @@ class QToolButton;
 
 namespace tavenra::ui {
 
-// The conference page (TabSheet1): the microphone panel in ScrollBox1, the page's command
+// The conference page: the microphone panel in its scroll area, the page's command
 // buttons and the check's progress bar. An open microphone's button shows how long it has
 // been speaking, amber near the limit and red at it.
 class ConferencePage : public QWidget {
@@ -31,20 +31,20 @@ public:
                    conference::MicPanel &panel, conference::SpeakingTime &speakingTime,
                    Notifier &notifier, QWidget *parent = nullptr);
 
-    QScrollArea *ScrollBox1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QPushButton *Button4 = nullptr;
-    QPushButton *Button5 = nullptr;
-    QPushButton *Button6 = nullptr;
-    QPushButton *Button9 = nullptr;
-    QPushButton *Button25 = nullptr;
-    QPushButton *Button10 = nullptr;
-    QPushButton *Button11 = nullptr;
-    QPushButton *Button18 = nullptr;
-    QPushButton *Button19 = nullptr;
+    QScrollArea *micArea = nullptr;
+    QProgressBar *checkProgress = nullptr;
+    QPushButton *checkButton = nullptr;
+    QPushButton *autoNumberButton = nullptr;
+    QPushButton *manualNumberButton = nullptr;
+    QPushButton *speechModeButton = nullptr;
+    QPushButton *languageButton = nullptr;
+    QPushButton *closeAllButton = nullptr;
+    QPushButton *identityButton = nullptr;
+    QPushButton *networkButton = nullptr;
+    QPushButton *passwordButton = nullptr;
     // Added beside the designed buttons, in the panel's free space: the meeting records.
-    QPushButton *RecordsButton = nullptr;
-    QPushButton *SpeechTimeButton = nullptr;  // the speaking time settings
+    QPushButton *recordsButton = nullptr;
+    QPushButton *speakingTimeButton = nullptr;
 
     // The microphone buttons in slot order.
     const std::vector<MicButton *> &micButtons() const { return micButtons_; }
@@ -54,19 +54,19 @@ public:
     static QString captionOf(const char *control, bool english);
 
 signals:
-    void Button4Click();
-    void Button5Click();
-    void Button6Click();
-    void Button9Click();
-    void Button25Click();
-    void Button11Click();
-    void Button18Click();
-    void Button19Click();
-    void RecordsButtonClick();
-    void SpeechTimeButtonClick();
+    void checkClicked();
+    void autoNumberClicked();
+    void manualNumberClicked();
+    void speechModeClicked();
+    void languageClicked();
+    void identityClicked();
+    void networkClicked();
+    void passwordClicked();
+    void recordsClicked();
+    void speakingTimeClicked();
 
 private:
-    void Button10Click();
+    void closeAllMics();
     void createButton(quint8 address, int slot);
     void removeButtons();
     void showOpenState(quint8 address, bool open);
@@ -75,8 +75,8 @@ private:
     void showSpeech(quint8 address, bool speaking);
     void showSpeakingTimes();
     void showSpeechOf(MicButton *button, bool speaking);
-    void NewButtonClick(const MicButton *button);
-    void Pop2MouseDown(const MicButton *button);
+    void toggleMic(const MicButton *button);
+    void selectUnit(const MicButton *button);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     const LanguageState &language_;

@@ -3,7 +3,7 @@
 #include "base/counted.h"
 #include "base/guard.h"
 #include "ui/folders.h"
-#include "ui/tfrmlistimport.h"
+#include "ui/listimportdialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,58 +23,58 @@ ParticipantPage::ParticipantPage(const LanguageState &language,
     : QWidget(parent), language_(language), database_(database), notifier_(notifier)
 {
     setObjectName(QStringLiteral("ParticipantPage"));
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(database_.model());
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    grid = new QTableView(this);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setModel(database_.model());
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    grid->verticalHeader()->setDefaultSectionSize(22);
 
-    ListButton = new QToolButton(this);
-    ListButton->setObjectName(QStringLiteral("ListButton"));
-    ListButton->setText(language_.text("名单导入/导出", "Participant list"));
-    ListButton->setPopupMode(QToolButton::InstantPopup);
-    ListButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto *menu = new QMenu(ListButton);
-    ImportAction = menu->addAction(language_.text("导入 CSV 名单…", "Import a CSV list…"));
+    listButton = new QToolButton(this);
+    listButton->setObjectName(QStringLiteral("ListButton"));
+    listButton->setText(language_.text("名单导入/导出", "Participant list"));
+    listButton->setPopupMode(QToolButton::InstantPopup);
+    listButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *menu = new QMenu(listButton);
+    importAction = menu->addAction(language_.text("导入 CSV 名单…", "Import a CSV list…"));
     menu->addSeparator();
-    ExportMt1Action = menu->addAction(language_.text("导出中文名单…", "Export the Chinese list…"));
-    ExportMt2Action = menu->addAction(language_.text("导出英文名单…", "Export the English list…"));
+    exportMt1Action = menu->addAction(language_.text("导出中文名单…", "Export the Chinese list…"));
+    exportMt2Action = menu->addAction(language_.text("导出英文名单…", "Export the English list…"));
     menu->addSeparator();
-    ExportMt1TemplateAction =
+    exportMt1TemplateAction =
         menu->addAction(language_.text("导出中文名单模板（全部 256 个地址）…",
                                        "Export a Chinese list template (all 256 addresses)…"));
-    ExportMt2TemplateAction =
+    exportMt2TemplateAction =
         menu->addAction(language_.text("导出英文名单模板（全部 256 个地址）…",
                                        "Export an English list template (all 256 addresses)…"));
-    ListButton->setMenu(menu);
-    connect(ImportAction, &QAction::triggered, this, &ParticipantPage::ImportActionTriggered);
+    listButton->setMenu(menu);
+    connect(importAction, &QAction::triggered, this, &ParticipantPage::chooseImportFile);
     const auto exportOn = [this](QAction *action, const char *table, ExportRows which) {
         connect(action, &QAction::triggered, this,
-                [this, table, which] { ExportActionTriggered(QLatin1String(table), which); });
+                [this, table, which] { chooseExportFile(QLatin1String(table), which); });
     };
-    exportOn(ExportMt1Action, "mt1", ExportRows::Listed);
-    exportOn(ExportMt2Action, "mt2", ExportRows::Listed);
-    exportOn(ExportMt1TemplateAction, "mt1", ExportRows::Template);
-    exportOn(ExportMt2TemplateAction, "mt2", ExportRows::Template);
+    exportOn(exportMt1Action, "mt1", ExportRows::Listed);
+    exportOn(exportMt2Action, "mt2", ExportRows::Listed);
+    exportOn(exportMt1TemplateAction, "mt1", ExportRows::Template);
+    exportOn(exportMt2TemplateAction, "mt2", ExportRows::Template);
 
     auto *tools = new QHBoxLayout;
     tools->setContentsMargins(4, 4, 4, 0);
-    tools->addWidget(ListButton);
+    tools->addWidget(listButton);
     tools->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addLayout(tools);
-    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(grid, 1);
 
     connect(database_.model(), &participants::ParticipantModel::writeFailed, this,
             [this](const QString &message) { notifier_.error(message); });
     connect(database_.model(), &participants::ParticipantModel::rowsShown, this,
             &ParticipantPage::layOutColumns);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &ParticipantPage::DBGrid1RowChanged);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &ParticipantPage::rowChanged);
     layOutColumns();
 }
 
@@ -82,10 +82,10 @@ void ParticipantPage::layOutColumns()
 {
     const int columns = database_.model()->columnCount();
     for (int c = 1; c < 6 && c < columns; ++c)
-        DBGrid1->setColumnWidth(c, ColumnWidths[c]);
+        grid->setColumnWidth(c, ColumnWidths[c]);
 }
 
-void ParticipantPage::DBGrid1RowChanged(const QModelIndex &current, const QModelIndex &previous)
+void ParticipantPage::rowChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     Q_UNUSED(current);
     auto *model = database_.model();
@@ -114,8 +114,8 @@ void ParticipantPage::exportFile(const QString &table, const QString &path, Expo
         if (written.rows == 0) {
             // Only possible for the listed rows: nobody named and no unit online.
             const QString templateAction = table == QLatin1String("mt2")
-                                               ? ExportMt2TemplateAction->text()
-                                               : ExportMt1TemplateAction->text();
+                                               ? exportMt2TemplateAction->text()
+                                               : exportMt1TemplateAction->text();
             notifier_.information(
                 english ? QStringLiteral("The %1 has no participants and no unit is online: "
                                          "only the header was written to %2. For a list to "
@@ -143,7 +143,7 @@ void ParticipantPage::exportFile(const QString &table, const QString &path, Expo
     });
 }
 
-void ParticipantPage::ImportActionTriggered()
+void ParticipantPage::chooseImportFile()
 {
     const QString path =
         chooseFileToOpen(this, language_.text("导入人员名单", "Import a participant list"),
@@ -153,7 +153,7 @@ void ParticipantPage::ImportActionTriggered()
         importFile(path);
 }
 
-void ParticipantPage::ExportActionTriggered(const QString &table, ExportRows which)
+void ParticipantPage::chooseExportFile(const QString &table, ExportRows which)
 {
     const QString list = participants::listName(table, language_);
     // The file is named for the list as the operator knows it: "中文名单.csv".

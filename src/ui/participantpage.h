@@ -13,9 +13,9 @@ class QToolButton;
 
 namespace tavenra::ui {
 
-class TfrmListImport;
+class ListImportDialog;
 
-// The participant-management page (TabSheet2): the grid of the online units' participants.
+// The participant-management page: the grid of the online units' participants.
 // An edited row is written when the grid leaves it. The list button brings a participant
 // list in from a CSV file (through its preview) and takes mt1 or mt2 out to one.
 class ParticipantPage : public QWidget {
@@ -27,7 +27,7 @@ public:
     // The grid's column widths, counted from 0; the first column keeps the default.
     static constexpr int ColumnWidths[6] = {0, 100, 100, 100, 150, 400};
 
-    void setImportWindow(TfrmListImport *window) { import_ = window; }
+    void setImportWindow(ListImportDialog *window) { import_ = window; }
 
     using ExportRows = participants::ParticipantDb::ExportRows;
 
@@ -38,24 +38,24 @@ public:
     void exportFile(const QString &table, const QString &path,
                     ExportRows which = ExportRows::Listed);
 
-    QTableView *DBGrid1 = nullptr;
-    QToolButton *ListButton = nullptr;
-    QAction *ImportAction = nullptr;
-    QAction *ExportMt1Action = nullptr;
-    QAction *ExportMt2Action = nullptr;
-    QAction *ExportMt1TemplateAction = nullptr;
-    QAction *ExportMt2TemplateAction = nullptr;
+    QTableView *grid = nullptr;
+    QToolButton *listButton = nullptr;
+    QAction *importAction = nullptr;
+    QAction *exportMt1Action = nullptr;
+    QAction *exportMt2Action = nullptr;
+    QAction *exportMt1TemplateAction = nullptr;
+    QAction *exportMt2TemplateAction = nullptr;
 
 private:
     void layOutColumns();
-    void DBGrid1RowChanged(const QModelIndex &current, const QModelIndex &previous);
-    void ImportActionTriggered();
-    void ExportActionTriggered(const QString &table, ExportRows which);
+    void rowChanged(const QModelIndex &current, const QModelIndex &previous);
+    void chooseImportFile();
+    void chooseExportFile(const QString &table, ExportRows which);
 
     const LanguageState &language_;
     participants::ParticipantDb &database_;
     Notifier &notifier_;
-    TfrmListImport *import_ = nullptr;
+    ListImportDialog *import_ = nullptr;
 };
 
 }  // namespace tavenra::ui

@@ -408,15 +408,15 @@ VoteView VoteView::of(QLabel *title, QLabel *result, QLabel *decision, QLabel *s
                       QLabel *clock, QChartView *pie, QChartView *bar, const QFont &markFont)
 {
     VoteView view;
-    view.Label5 = title;
-    view.Label2 = result;
+    view.titleLine = title;
+    view.resultLine = result;
     view.decisionLine = decision;
-    view.Label1 = status;
-    view.Label4 = clock;
-    view.Chart1 = pie;
-    view.Series1 = qobject_cast<QPieSeries *>(pie->chart()->series().value(0));
-    view.Chart2 = bar;
-    view.Series2 = qobject_cast<QStackedBarSeries *>(bar->chart()->series().value(0));
+    view.statusLine = status;
+    view.clockLine = clock;
+    view.pieChart = pie;
+    view.pieSeries = qobject_cast<QPieSeries *>(pie->chart()->series().value(0));
+    view.barChart = bar;
+    view.barSeries = qobject_cast<QStackedBarSeries *>(bar->chart()->series().value(0));
     view.markFont = markFont;
     return view;
 }
@@ -590,9 +590,9 @@ void bindVoteView(voting::VoteProcedure &vote, const VoteView &view, QObject *co
 {
     using voting::Chart;
     QObject::connect(&vote, &voting::VoteProcedure::titleLine, context,
-                     [view](const QString &text) { view.Label5->setText(text); });
+                     [view](const QString &text) { view.titleLine->setText(text); });
     QObject::connect(&vote, &voting::VoteProcedure::resultLine, context,
-                     [view](const QString &text) { view.Label2->setText(text); });
+                     [view](const QString &text) { view.resultLine->setText(text); });
     if (view.decisionLine) {
         QObject::connect(&vote, &voting::VoteProcedure::decisionLine, context,
                          [view](const QString &text, voting::Outcome outcome) {
@@ -601,24 +601,24 @@ void bindVoteView(voting::VoteProcedure &vote, const VoteView &view, QObject *co
     }
     QObject::connect(&vote, &voting::VoteProcedure::statusLine, context,
                      [view](const QString &text, bool repaintNow) {
-                         view.Label1->setText(text);
+                         view.statusLine->setText(text);
                          if (repaintNow)
-                             view.Label1->repaint();
+                             view.statusLine->repaint();
                      });
     QObject::connect(&vote, &voting::VoteProcedure::chartTitle, context,
                      [view](Chart chart, const QString &text) {
-                         setChartTitle(chart == Chart::Pie ? view.Chart1 : view.Chart2, text);
+                         setChartTitle(chart == Chart::Pie ? view.pieChart : view.barChart, text);
                      });
     QObject::connect(&vote, &voting::VoteProcedure::seriesFilled, context,
                      [view](Chart chart, const voting::Points &points) {
                          if (chart == Chart::Pie)
-                             fillPie(view.Series1, points, view.markFont);
+                             fillPie(view.pieSeries, points, view.markFont);
                          else
-                             fillBar(view.Series2, points, view.markFont);
+                             fillBar(view.barSeries, points, view.markFont);
                      });
     QObject::connect(&vote, &voting::VoteProcedure::chartShown, context, [view](Chart chart) {
-        view.Chart1->setVisible(chart == Chart::Pie);
-        view.Chart2->setVisible(chart == Chart::Bar);
+        view.pieChart->setVisible(chart == Chart::Pie);
+        view.barChart->setVisible(chart == Chart::Bar);
     });
 }
 

@@ -20,16 +20,16 @@ namespace tavenra::ui {
 // The six elements a vote is drawn into; the voting page and the projection window each
 // have one set, under the same names.
 struct VoteView {
-    QLabel *Label5 = nullptr;  // title line
-    QLabel *Label2 = nullptr;  // result line
-    QLabel *Label1 = nullptr;  // status line
-    QLabel *Label4 = nullptr;  // clock line
+    QLabel *titleLine = nullptr;
+    QLabel *resultLine = nullptr;
+    QLabel *statusLine = nullptr;
+    QLabel *clockLine = nullptr;
     // Under the result line: the decision by the vote rules; hidden while there is none.
     QLabel *decisionLine = nullptr;
-    QChartView *Chart1 = nullptr;
-    QPieSeries *Series1 = nullptr;
-    QChartView *Chart2 = nullptr;
-    QStackedBarSeries *Series2 = nullptr;
+    QChartView *pieChart = nullptr;
+    QPieSeries *pieSeries = nullptr;
+    QChartView *barChart = nullptr;
+    QStackedBarSeries *barSeries = nullptr;
     QFont markFont;  // the marks beside slices and above bars
 
     // The view of a window, from the lines and the two charts it made (as made by

@@ -4,9 +4,9 @@
 #include "settings/sysini.h"
 #include "ui/captions.h"
 #include "ui/lineholder.h"
-#include "ui/tform16.h"
-#include "ui/tfrmqiandao.h"
-#include "ui/tfrmrules.h"
+#include "ui/projectionwindow.h"
+#include "ui/rulesdialog.h"
+#include "ui/signinwindow.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -104,70 +104,70 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     auto *form = new QVBoxLayout(settingsBox);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(4);
-    Label10 = named<QLabel>(settingsBox, "Label10");
-    Edit4 = named<QLineEdit>(settingsBox, "Edit4");
-    Label7 = named<QLabel>(settingsBox, "Label7");
-    Edit1 = named<QLineEdit>(settingsBox, "Edit1");
-    Label8 = named<QLabel>(settingsBox, "Label8");
-    Edit2 = named<QLineEdit>(settingsBox, "Edit2");
-    Label9 = named<QLabel>(settingsBox, "Label9");
-    Edit3 = named<QLineEdit>(settingsBox, "Edit3");
-    Label6 = named<QLabel>(settingsBox, "Label6");
-    SpinEdit3 = named<QSpinBox>(settingsBox, "SpinEdit3");
-    SpinEdit3->setRange(voting::VoteProcedure::MinSeconds, voting::VoteProcedure::MaxSeconds);
-    SpinEdit3->setValue(DefaultSeconds);
+    titleLabel = named<QLabel>(settingsBox, "Label10");
+    titleEdit = named<QLineEdit>(settingsBox, "Edit4");
+    option1Label = named<QLabel>(settingsBox, "Label7");
+    option1Edit = named<QLineEdit>(settingsBox, "Edit1");
+    option2Label = named<QLabel>(settingsBox, "Label8");
+    option2Edit = named<QLineEdit>(settingsBox, "Edit2");
+    option3Label = named<QLabel>(settingsBox, "Label9");
+    option3Edit = named<QLineEdit>(settingsBox, "Edit3");
+    durationLabel = named<QLabel>(settingsBox, "Label6");
+    durationBox = named<QSpinBox>(settingsBox, "SpinEdit3");
+    durationBox->setRange(voting::VoteProcedure::MinSeconds, voting::VoteProcedure::MaxSeconds);
+    durationBox->setValue(DefaultSeconds);
     // A click on the start button takes the focus first, and the box puts its own reading on
     // what was typed as it loses it: by default the previous value (a typed "1" or an emptied
     // box would run the vote for 30 s). The nearest value in range is what the operator meant.
-    SpinEdit3->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    for (QWidget *w : {static_cast<QWidget *>(Label10), static_cast<QWidget *>(Edit4),
-                       static_cast<QWidget *>(Label7), static_cast<QWidget *>(Edit1),
-                       static_cast<QWidget *>(Label8), static_cast<QWidget *>(Edit2),
-                       static_cast<QWidget *>(Label9), static_cast<QWidget *>(Edit3),
-                       static_cast<QWidget *>(Label6), static_cast<QWidget *>(SpinEdit3)})
+    durationBox->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    for (QWidget *w : {static_cast<QWidget *>(titleLabel), static_cast<QWidget *>(titleEdit),
+                       static_cast<QWidget *>(option1Label), static_cast<QWidget *>(option1Edit),
+                       static_cast<QWidget *>(option2Label), static_cast<QWidget *>(option2Edit),
+                       static_cast<QWidget *>(option3Label), static_cast<QWidget *>(option3Edit),
+                       static_cast<QWidget *>(durationLabel), static_cast<QWidget *>(durationBox)})
         form->addWidget(w);
 
-    Button1 = named<QPushButton>(settingsBox, "Button1");
-    Button24 = named<QPushButton>(settingsBox, "Button24");
-    Button1->setMinimumHeight(36);
-    Button24->setMinimumHeight(36);
+    startButton = named<QPushButton>(settingsBox, "Button1");
+    signInButton = named<QPushButton>(settingsBox, "Button24");
+    startButton->setMinimumHeight(36);
+    signInButton->setMinimumHeight(36);
     auto *startRow = new QHBoxLayout;
-    startRow->addWidget(Button1);
-    startRow->addWidget(Button24);
+    startRow->addWidget(startButton);
+    startRow->addWidget(signInButton);
     form->addSpacing(6);
     form->addLayout(startRow);
 
-    GroupBox5 = named<QGroupBox>(settingsBox, "GroupBox5");
-    RadioButton1 = named<QRadioButton>(GroupBox5, "RadioButton1");
-    RadioButton2 = named<QRadioButton>(GroupBox5, "RadioButton2");
-    RadioButton1->setChecked(true);
-    auto *modeRow = new QHBoxLayout(GroupBox5);
-    modeRow->addWidget(RadioButton1);
-    modeRow->addWidget(RadioButton2);
+    chartModeGroup = named<QGroupBox>(settingsBox, "GroupBox5");
+    pieButton = named<QRadioButton>(chartModeGroup, "RadioButton1");
+    barButton = named<QRadioButton>(chartModeGroup, "RadioButton2");
+    pieButton->setChecked(true);
+    auto *modeRow = new QHBoxLayout(chartModeGroup);
+    modeRow->addWidget(pieButton);
+    modeRow->addWidget(barButton);
     form->addSpacing(6);
-    form->addWidget(GroupBox5);
+    form->addWidget(chartModeGroup);
 
-    Button7 = named<QPushButton>(settingsBox, "Button7");
-    Button8 = named<QPushButton>(settingsBox, "Button8");
-    Button3 = named<QPushButton>(settingsBox, "Button3");
-    Button20 = named<QPushButton>(settingsBox, "Button20");
-    RulesButton = named<QPushButton>(settingsBox, "RulesButton");
-    form->addWidget(RulesButton);
-    form->addWidget(Button7);
-    form->addWidget(Button8);
+    announceButton = named<QPushButton>(settingsBox, "Button7");
+    stopAnnouncingButton = named<QPushButton>(settingsBox, "Button8");
+    saveButton = named<QPushButton>(settingsBox, "Button3");
+    projectButton = named<QPushButton>(settingsBox, "Button20");
+    rulesButton = named<QPushButton>(settingsBox, "RulesButton");
+    form->addWidget(rulesButton);
+    form->addWidget(announceButton);
+    form->addWidget(stopAnnouncingButton);
     auto *saveRow = new QHBoxLayout;
-    saveRow->addWidget(Button3);
-    saveRow->addWidget(Button20);
+    saveRow->addWidget(saveButton);
+    saveRow->addWidget(projectButton);
     form->addLayout(saveRow);
 
-    Label20 = named<QLabel>(settingsBox, "Label20");
-    TrackBar1 = named<QSlider>(settingsBox, "TrackBar1");
-    TrackBar1->setOrientation(Qt::Horizontal);
-    TrackBar1->setRange(15, 50);
-    TrackBar1->setValue(22);
+    titleSizeLabel = named<QLabel>(settingsBox, "Label20");
+    titleSizeSlider = named<QSlider>(settingsBox, "TrackBar1");
+    titleSizeSlider->setOrientation(Qt::Horizontal);
+    titleSizeSlider->setRange(15, 50);
+    titleSizeSlider->setValue(22);
     auto *sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(Label20);
-    sizeRow->addWidget(TrackBar1, 1);
+    sizeRow->addWidget(titleSizeLabel);
+    sizeRow->addWidget(titleSizeSlider, 1);
     form->addLayout(sizeRow);
     form->addStretch(1);
 
@@ -176,74 +176,75 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     auto *result = new QVBoxLayout(resultBox);
     result->setContentsMargins(0, 0, 0, 0);
     result->setSpacing(2);
-    Label5 = line(resultBox, "Label5", 16, true);
-    Label2 = line(resultBox, "Label2", 12, true);
-    DecisionLine = line(resultBox, "DecisionLine", 12, true);
-    DecisionLine->setStyleSheet(QLatin1String(DecisionStyle));
-    DecisionLine->hide();
-    Label1 = line(resultBox, "Label1", 14, true);
-    Label4 = line(resultBox, "Label4", 10, false);
+    titleLine = line(resultBox, "Label5", 16, true);
+    resultLine = line(resultBox, "Label2", 12, true);
+    decisionLine = line(resultBox, "DecisionLine", 12, true);
+    decisionLine->setStyleSheet(QLatin1String(DecisionStyle));
+    decisionLine->hide();
+    statusLine = line(resultBox, "Label1", 14, true);
+    clockLine = line(resultBox, "Label4", 10, false);
     auto *charts = new QGridLayout;
-    QChartView *chart1 = makePieChart(resultBox, "Chart1", "Series1", &view_.Series1);
-    QChartView *chart2 = makeBarChart(resultBox, "Chart2", "Series2", &view_.Series2);
-    chart2->hide();
-    charts->addWidget(chart1, 0, 0);
-    charts->addWidget(chart2, 0, 0);
-    result->addWidget(Label5);
-    result->addWidget(new LineHolder(Label2, resultBox));
-    result->addWidget(DecisionLine);
+    QChartView *pieChart = makePieChart(resultBox, "Chart1", "Series1", &view_.pieSeries);
+    QChartView *barChart = makeBarChart(resultBox, "Chart2", "Series2", &view_.barSeries);
+    barChart->hide();
+    charts->addWidget(pieChart, 0, 0);
+    charts->addWidget(barChart, 0, 0);
+    result->addWidget(titleLine);
+    result->addWidget(new LineHolder(resultLine, resultBox));
+    result->addWidget(decisionLine);
     result->addLayout(charts, 1);
-    result->addWidget(new LineHolder(Label1, resultBox));
-    result->addWidget(Label4);
+    result->addWidget(new LineHolder(statusLine, resultBox));
+    result->addWidget(clockLine);
 
-    view_ = VoteView::of(Label5, Label2, DecisionLine, Label1, Label4, chart1, chart2);
+    view_ = VoteView::of(titleLine, resultLine, decisionLine, statusLine, clockLine, pieChart,
+                         barChart);
 
     // The meeting's title stands above everything.
-    Label3 = line(this, "Label3", 20, true);
-    Label3->setText(QStringLiteral("xxxx"));
+    meetingTitle = line(this, "Label3", 20, true);
+    meetingTitle->setText(QStringLiteral("xxxx"));
     auto *columns = new QHBoxLayout;
     columns->addWidget(settingsBox);
     columns->addWidget(resultBox, 1);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(10, 6, 10, 6);
-    page->addWidget(Label3);
+    page->addWidget(meetingTitle);
     page->addLayout(columns, 1);
 
     applyCaptions(this, captions, false);
-    selectLanguage(language_.english());
+    applyLanguage(language_.english());
     bindVoteView(vote_, view_, this);
 
-    connect(Button1, &QPushButton::clicked, this, &VotingPage::Button1Click);
-    connect(RadioButton1, &QRadioButton::clicked, this, &VotingPage::N24Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &VotingPage::N25Click);
-    connect(Button7, &QPushButton::clicked, this, &VotingPage::SendBJData);
-    connect(Button8, &QPushButton::clicked, this, &VotingPage::StopSendBJData);
-    connect(Button3, &QPushButton::clicked, this, &VotingPage::N29Click);
-    connect(Button20, &QPushButton::clicked, this, &VotingPage::Button20Click);
-    connect(Button24, &QPushButton::clicked, this, &VotingPage::Button24Click);
-    connect(RulesButton, &QPushButton::clicked, this, &VotingPage::RulesButtonClick);
-    connect(TrackBar1, &QSlider::valueChanged, this, &VotingPage::TrackBar1Change);
+    connect(startButton, &QPushButton::clicked, this, &VotingPage::startVote);
+    connect(pieButton, &QRadioButton::clicked, this, &VotingPage::showPie);
+    connect(barButton, &QRadioButton::clicked, this, &VotingPage::showBar);
+    connect(announceButton, &QPushButton::clicked, this, &VotingPage::announce);
+    connect(stopAnnouncingButton, &QPushButton::clicked, this, &VotingPage::stopAnnouncing);
+    connect(saveButton, &QPushButton::clicked, this, &VotingPage::savePicture);
+    connect(projectButton, &QPushButton::clicked, this, &VotingPage::showOrHideProjection);
+    connect(signInButton, &QPushButton::clicked, this, &VotingPage::openSignIn);
+    connect(rulesButton, &QPushButton::clicked, this, &VotingPage::openRules);
+    connect(titleSizeSlider, &QSlider::valueChanged, this, &VotingPage::setProjectionTitleSize);
     auto *oneLine = new OneLineValidator(this);
-    for (QLineEdit *e : {Edit4, Edit1, Edit2, Edit3})
+    for (QLineEdit *e : {titleEdit, option1Edit, option2Edit, option3Edit})
         e->setValidator(oneLine);
-    connect(Edit1, &QLineEdit::textChanged, this, &VotingPage::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &VotingPage::Edit2Change);
-    connect(Edit3, &QLineEdit::textChanged, this, &VotingPage::Edit3Change);
-    connect(Edit4, &QLineEdit::textChanged, this, &VotingPage::Edit4Change);
+    connect(option1Edit, &QLineEdit::textChanged, this, &VotingPage::option1Changed);
+    connect(option2Edit, &QLineEdit::textChanged, this, &VotingPage::option2Changed);
+    connect(option3Edit, &QLineEdit::textChanged, this, &VotingPage::option3Changed);
+    connect(titleEdit, &QLineEdit::textChanged, this, &VotingPage::titleChanged);
 }
 
-void VotingPage::selectLanguage(bool english)
+void VotingPage::applyLanguage(bool english)
 {
     if (english)
         applyCaptions(this, captions, true);
 }
 
-void VotingPage::setMeetingTitle(const QString &title) { Label3->setText(title); }
+void VotingPage::setMeetingTitle(const QString &title) { meetingTitle->setText(title); }
 
 void VotingPage::clearLines()
 {
-    Label1->clear();
-    Label2->clear();
+    statusLine->clear();
+    resultLine->clear();
 }
 
 void VotingPage::loadVoteTexts()
@@ -251,13 +252,13 @@ void VotingPage::loadVoteTexts()
     if (!sysIni_)
         return;
     settings::SysIni &sysIni = *sysIni_;
-    QLineEdit *const edits[] = {Edit4, Edit1, Edit2, Edit3};
+    QLineEdit *const edits[] = {titleEdit, option1Edit, option2Edit, option3Edit};
     for (QLineEdit *e : edits)
         e->blockSignals(true);
-    Edit4->setText(sysIni.voteTitle());
-    Edit1->setText(sysIni.voteContent(1));
-    Edit2->setText(sysIni.voteContent(2));
-    Edit3->setText(sysIni.voteContent(3));
+    titleEdit->setText(sysIni.voteTitle());
+    option1Edit->setText(sysIni.voteContent(1));
+    option2Edit->setText(sysIni.voteContent(2));
+    option3Edit->setText(sysIni.voteContent(3));
     for (QLineEdit *e : edits)
         e->blockSignals(false);
     // Filling is not a change: the file is written only when the operator edits a text, so
@@ -269,98 +270,99 @@ void VotingPage::writeVoteText(QLineEdit *edit)
     if (!sysIni_)
         return;
     guarded(notifier_, [&] {
-        if (edit == Edit4)
+        if (edit == titleEdit)
             sysIni_->setVoteTitle(edit->text());
-        else if (edit == Edit1)
+        else if (edit == option1Edit)
             sysIni_->setVoteContent(1, edit->text());
-        else if (edit == Edit2)
+        else if (edit == option2Edit)
             sysIni_->setVoteContent(2, edit->text());
-        else if (edit == Edit3)
+        else if (edit == option3Edit)
             sysIni_->setVoteContent(3, edit->text());
     });
 }
 
-void VotingPage::Edit1Change() { writeVoteText(Edit1); }
-void VotingPage::Edit2Change() { writeVoteText(Edit2); }
-void VotingPage::Edit3Change() { writeVoteText(Edit3); }
-void VotingPage::Edit4Change() { writeVoteText(Edit4); }
+void VotingPage::option1Changed() { writeVoteText(option1Edit); }
+void VotingPage::option2Changed() { writeVoteText(option2Edit); }
+void VotingPage::option3Changed() { writeVoteText(option3Edit); }
+void VotingPage::titleChanged() { writeVoteText(titleEdit); }
 
-void VotingPage::Button1Click()
+void VotingPage::startVote()
 {
     guarded(notifier_, [this] {
         // What is typed counts, even when the box has not taken it yet ("1" is below its
         // range, so the box would keep its previous value): brought into the range, and an
         // emptied box counts as the shortest vote. The box then shows what the vote uses.
         bool number = false;
-        const int typed = SpinEdit3->cleanText().trimmed().toInt(&number);
+        const int typed = durationBox->cleanText().trimmed().toInt(&number);
         const int seconds = number ? qBound(voting::VoteProcedure::MinSeconds, typed,
                                             voting::VoteProcedure::MaxSeconds)
                                    : voting::VoteProcedure::MinSeconds;
-        SpinEdit3->setValue(seconds);
-        vote_.start(Edit4->text(), Edit1->text(), Edit2->text(), Edit3->text(), seconds);
+        durationBox->setValue(seconds);
+        vote_.start(titleEdit->text(), option1Edit->text(), option2Edit->text(),
+                    option3Edit->text(), seconds);
     });
 }
 
-void VotingPage::N24Click()
+void VotingPage::showPie()
 {
-    RadioButton1->setChecked(true);
+    pieButton->setChecked(true);
     vote_.pieMode();
 }
 
-void VotingPage::N25Click()
+void VotingPage::showBar()
 {
-    RadioButton2->setChecked(true);
+    barButton->setChecked(true);
     vote_.barMode();
 }
 
-void VotingPage::SendBJData()
+void VotingPage::announce()
 {
-    guarded(notifier_, [this] { results_.SendBJData(); });
+    guarded(notifier_, [this] { results_.announce(); });
 }
 
-void VotingPage::StopSendBJData()
+void VotingPage::stopAnnouncing()
 {
-    guarded(notifier_, [this] { results_.StopSendBJData(); });
+    guarded(notifier_, [this] { results_.stopAnnouncing(); });
 }
 
-void VotingPage::N29Click()
+void VotingPage::savePicture()
 {
     guarded(notifier_, [this] {
         QByteArray bmp;
         QBuffer buffer(&bmp);
         buffer.open(QIODevice::WriteOnly);
         window()->grab().toImage().save(&buffer, "BMP");
-        results_.savePicture(bmp, Edit4->text());
+        results_.savePicture(bmp, titleEdit->text());
     });
 }
 
-void VotingPage::setProjection(TForm16 *projection)
+void VotingPage::setProjection(ProjectionWindow *projection)
 {
     projection_ = projection;
-    Button20->setCheckable(true);
-    Button20->setChecked(projection->ProjectionShown == 1);
-    connect(projection, &TForm16::shownChanged, Button20, &QPushButton::setChecked);
+    projectButton->setCheckable(true);
+    projectButton->setChecked(projection->projecting == 1);
+    connect(projection, &ProjectionWindow::shownChanged, projectButton, &QPushButton::setChecked);
 }
 
-void VotingPage::Button20Click()
+void VotingPage::showOrHideProjection()
 {
     if (projection_)
-        projection_->Button20Click();
+        projection_->showOrHide();
 }
 
-void VotingPage::TrackBar1Change(int position)
+void VotingPage::setProjectionTitleSize(int position)
 {
     if (projection_)
         projection_->setTitleSize(position);
 }
 
-void VotingPage::RulesButtonClick()
+void VotingPage::openRules()
 {
     if (rules_)
-        rules_->showPage(TfrmRules::VotePage);
+        rules_->showPage(RulesDialog::VotePage);
 }
 
-void VotingPage::Button24Click()
+void VotingPage::openSignIn()
 {
     if (!signIn_)
         return;

@@ -22,11 +22,11 @@ class SysIni;
 
 namespace tavenra::ui {
 
-class TForm16;
-class TfrmQianDao;
-class TfrmRules;
+class ProjectionWindow;
+class SignInWindow;
+class RulesDialog;
 
-// The content of TabSheet4: the vote's texts and duration, its result lines and charts, and
+// The content of the voting page: the vote's texts and duration, its result lines and charts, and
 // the buttons that announce, save, project and open the sign-in.
 class VotingPage : public QWidget {
     Q_OBJECT
@@ -37,8 +37,8 @@ public:
                Notifier &notifier, QWidget *parent = nullptr);
 
     // The English captions when english is true (applied at creation from UseEnglish).
-    void selectLanguage(bool english);
-    // Start-up: Label3 := [System] Titl; Label1 and Label2 emptied.
+    void applyLanguage(bool english);
+    // Start-up: the meeting title from [System] Titl; the status and result lines emptied.
     void setMeetingTitle(const QString &title);
     void clearLines();
     // Where the four vote texts are written on every change the operator makes; from creation
@@ -46,61 +46,61 @@ public:
     // fields. A write that fails is shown through the notifier. The fields hold one line: a
     // line break typed, pasted or set becomes a blank.
     void setSettings(settings::SysIni &sysIni) { sysIni_ = &sysIni; }
-    // Start-up: Edit4 and Edit1..Edit3 from [Vote] (defaults for missing keys). The filling
-    // writes nothing: the file changes only when the operator changes a text.
+    // Start-up: the title and the three options from [Vote] (defaults for missing keys). The
+    // filling writes nothing: the file changes only when the operator changes a text.
     void loadVoteTexts();
     // The windows the page's buttons open.
     // The project button stays pressed while the projection window is shown.
-    void setProjection(TForm16 *projection);
-    void setSignInWindow(TfrmQianDao *signIn) { signIn_ = signIn; }
-    void setRulesWindow(TfrmRules *rules) { rules_ = rules; }
+    void setProjection(ProjectionWindow *projection);
+    void setSignInWindow(SignInWindow *signIn) { signIn_ = signIn; }
+    void setRulesWindow(RulesDialog *rules) { rules_ = rules; }
 
     // The elements a vote is drawn into.
     const VoteView &view() const { return view_; }
 
-    void Button1Click();    // start the vote
-    void N24Click();        // pie
-    void N25Click();        // bar
-    void SendBJData();      // Button7
-    void StopSendBJData();  // Button8
-    void N29Click();        // Button3: save the picture
-    void Button20Click();   // show or hide the projection window
-    void TrackBar1Change(int position);
-    void Button24Click();     // sign-in window
-    void RulesButtonClick();  // the vote rules
-    void Edit1Change();
-    void Edit2Change();
-    void Edit3Change();
-    void Edit4Change();
+    void startVote();
+    void showPie();
+    void showBar();
+    void announce();
+    void stopAnnouncing();
+    void savePicture();
+    void showOrHideProjection();
+    void setProjectionTitleSize(int position);
+    void openSignIn();
+    void openRules();
+    void option1Changed();
+    void option2Changed();
+    void option3Changed();
+    void titleChanged();
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *Label6 = nullptr;
-    QLabel *Label7 = nullptr;
-    QLabel *Label8 = nullptr;
-    QLabel *Label9 = nullptr;
-    QLabel *Label10 = nullptr;
-    QLabel *Label20 = nullptr;
-    QLabel *DecisionLine = nullptr;  // under Label2: the decision by the vote rules
-    QLineEdit *Edit1 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QLineEdit *Edit3 = nullptr;
-    QLineEdit *Edit4 = nullptr;
-    QSpinBox *SpinEdit3 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button3 = nullptr;
-    QPushButton *Button7 = nullptr;
-    QPushButton *Button8 = nullptr;
-    QPushButton *Button20 = nullptr;
-    QPushButton *Button24 = nullptr;
-    QPushButton *RulesButton = nullptr;
-    QGroupBox *GroupBox5 = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    QSlider *TrackBar1 = nullptr;
+    QLabel *statusLine = nullptr;
+    QLabel *resultLine = nullptr;
+    QLabel *meetingTitle = nullptr;
+    QLabel *clockLine = nullptr;
+    QLabel *titleLine = nullptr;
+    QLabel *durationLabel = nullptr;
+    QLabel *option1Label = nullptr;
+    QLabel *option2Label = nullptr;
+    QLabel *option3Label = nullptr;
+    QLabel *titleLabel = nullptr;
+    QLabel *titleSizeLabel = nullptr;
+    QLabel *decisionLine = nullptr;  // under the result line: the decision by the vote rules
+    QLineEdit *option1Edit = nullptr;
+    QLineEdit *option2Edit = nullptr;
+    QLineEdit *option3Edit = nullptr;
+    QLineEdit *titleEdit = nullptr;
+    QSpinBox *durationBox = nullptr;
+    QPushButton *startButton = nullptr;
+    QPushButton *saveButton = nullptr;
+    QPushButton *announceButton = nullptr;
+    QPushButton *stopAnnouncingButton = nullptr;
+    QPushButton *projectButton = nullptr;
+    QPushButton *signInButton = nullptr;
+    QPushButton *rulesButton = nullptr;
+    QGroupBox *chartModeGroup = nullptr;
+    QRadioButton *pieButton = nullptr;
+    QRadioButton *barButton = nullptr;
+    QSlider *titleSizeSlider = nullptr;
 
 private:
     void writeVoteText(QLineEdit *edit);
@@ -110,9 +110,9 @@ private:
     voting::Results &results_;
     Notifier &notifier_;
     settings::SysIni *sysIni_ = nullptr;
-    TForm16 *projection_ = nullptr;
-    TfrmQianDao *signIn_ = nullptr;
-    TfrmRules *rules_ = nullptr;
+    ProjectionWindow *projection_ = nullptr;
+    SignInWindow *signIn_ = nullptr;
+    RulesDialog *rules_ = nullptr;
     VoteView view_;
 };
 

@@ -16,7 +16,7 @@ Results::Results(const LanguageState &language, const TallyState &tally, const Q
 {
 }
 
-void Results::SendBJData()
+void Results::announce()
 {
     // Each count goes out as its low eight bits.
     QByteArray counts(1, char(0x02));
@@ -26,7 +26,7 @@ void Results::SendBJData()
     emit announced();
 }
 
-void Results::StopSendBJData() { link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x03)); }
+void Results::stopAnnouncing() { link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x03)); }
 
 QString Results::pictureFolder() const { return appDir_ + language_.text("表决保存", "VoteSave"); }
 

@@ -17,10 +17,10 @@ public:
     Results(const LanguageState &language, const TallyState &tally, const QString &appDir,
             link::Link &link, Notifier &notifier, QObject *parent = nullptr);
 
-    // SendBJData: B1 FF 09 02 c1 c2 c3 cn C2 with the low 8 bits of the tallies as they stand.
-    void SendBJData();
-    // StopSendBJData: B1 FF 09 03 C2.
-    void StopSendBJData();
+    // announce: B1 FF 09 02 c1 c2 c3 cn C2 with the low 8 bits of the tallies as they stand.
+    void announce();
+    // stopAnnouncing: B1 FF 09 03 C2.
+    void stopAnnouncing();
 
     // The folder of saved pictures, AppDir + "表决保存" / "VoteSave", without a trailing '/'.
     QString pictureFolder() const;
@@ -31,9 +31,10 @@ public:
     // temporary name it is first written under.
     static constexpr int MaxNameBytes = 248;
     static QString pictureName(const QString &title, bool *shortened = nullptr);
-    // N29Click without the grab: creates the folder, writes the picture (a BMP file's bytes) in one
-    // piece (an earlier file of that name is replaced only once the new one is complete) and tells
-    // the operator. Returns the file written; throws tavenra::Error naming the folder or file.
+    // savePicture without the grab: creates the folder, writes the picture (a BMP file's bytes) in
+    // one piece (an earlier file of that name is replaced only once the new one is complete) and
+    // tells the operator. Returns the file written; throws tavenra::Error naming the folder or
+    // file.
     QString savePicture(const QByteArray &bmp, const QString &title);
 
     // A title as a file name: characters no Windows or Linux file name can hold become '_';

@@ -17,7 +17,7 @@ SignIn::SignIn(const LanguageState &language, link::Link &link, const conference
 {
 }
 
-void SignIn::Button1Click()
+void SignIn::start()
 {
     started_ = 1;
     emit heading(language_.text("开始签到", "Attendance"));
@@ -32,7 +32,7 @@ void SignIn::Button1Click()
     emit opened();
 }
 
-void SignIn::Button2Click()
+void SignIn::stop()
 {
     if (started_ == 0)
         return;

@@ -34,9 +34,8 @@ public:
 
     const SignInState &state() const { return state_; }
 
-    void Button1Click();                  // start
-    void Button2Click();                  // stop: close at the units, then read them
-    void Timer8Timer() { poll_.tick(); }  // one read per tick; errors dropped
+    void start();  // start
+    void stop();   // stop: close at the units, then read them
     bool polling() const { return poll_.isActive(); }
     int pollInterval() const { return poll_.interval(); }
     // Key 1 is a vote again (a vote starts).
@@ -62,8 +61,8 @@ public:
     QSqlQueryModel &model() { return model_; }
 
 signals:
-    void heading(const QString &text);    // Label5
-    void countLine(const QString &text);  // Label2
+    void heading(const QString &text);
+    void countLine(const QString &text);
     // The pie is emptied, titled and given these points.
     void pieFilled(const QString &title, const voting::Points &points);
     // The grid's query was run again; the columns want their widths.
@@ -83,7 +82,7 @@ private:
     SignInState state_;
     qint32 started_ = 0;  // sign-in opened and not yet closed
     bool ran_ = false;
-    PanelPoll poll_;  // Timer8
+    PanelPoll poll_;
     std::vector<quint8> signedIn_;
     std::array<bool, 256> isSignedIn_{};
     QSqlQueryModel model_;

@@ -14,8 +14,8 @@ VoteProcedure::VoteProcedure(const LanguageState &language, link::Link &link,
                              QObject *parent)
     : QObject(parent), language_(language), link_(link), panel_(panel), signIn_(signIn),
       ruleBook_(ruleBook), time_(time), notifier_(notifier),
-      timer2_(
-          time.makeTimer(CountdownMs, false, guardedHandler(&notifier, [this] { Timer2Timer(); }))),
+      countdown_(time.makeTimer(CountdownMs, false,
+                                guardedHandler(&notifier, [this] { countdownTick(); }))),
       // A read that cannot be sent is reported once and ends the collection, rather than
       // raising a message for every unit of the panel.
       collect_(panel, time, CollectMs, &notifier, true,
@@ -35,7 +35,7 @@ VoteProcedure::VoteProcedure(const LanguageState &language, link::Link &link,
 
 void VoteProcedure::halt()
 {
-    timer2_->stop();
+    countdown_->stop();
     collect_.stop();
     decideTimer_->stop();
 }
@@ -101,7 +101,7 @@ void VoteProcedure::start(const QString &title, const QString &option1, const QS
     tally_.VoteNone = 0;
     voteSeconds_ = qBound(MinSeconds, seconds, MaxSeconds);
     voteElapsed_ = 0;
-    timer2_->start();
+    countdown_->start();
     emit started(title.trimmed(), tally_.VoteLabel1, tally_.VoteLabel2, tally_.VoteLabel3,
                  voteSeconds_);
     // Said once the vote is out, without holding it up: answers that will not count, a
@@ -112,7 +112,7 @@ void VoteProcedure::start(const QString &title, const QString &option1, const QS
     time_.pause(StartPauseMs);
 }
 
-void VoteProcedure::Timer2Timer()
+void VoteProcedure::countdownTick()
 {
     ++voteElapsed_;
     if (voteElapsed_ < voteSeconds_) {
@@ -124,7 +124,7 @@ void VoteProcedure::Timer2Timer()
     // Past the end can only happen when a test drives the tick by hand after it stopped.
     if (voteElapsed_ > voteSeconds_)
         return;
-    timer2_->stop();
+    countdown_->stop();
     emit statusLine(language_.text("表决时间到！", "Voting time！"), true);
     link_.sendRaw(link::msg::direct(0xFF, 0x09, 0x01));
     collect_.start();

@@ -22,7 +22,7 @@ namespace tavenra::voting {
 
 class SignIn;
 
-// The two tally charts every view has: Chart1 (pie) and Chart2 (bar).
+// The two tally charts every view has: a pie and a bar chart.
 enum class Chart { Pie, Bar };
 
 // One point of a chart: its label and its value.
@@ -58,23 +58,23 @@ public:
 
     const TallyState &tally() const { return tally_; }
 
-    // Button1: title and options as typed, seconds from SpinEdit3. Pauses the thread 200 ms.
+    // The start button: title and options as typed, the duration in seconds. Pauses the
+    // thread 200 ms.
     void start(const QString &title, const QString &option1, const QString &option2,
                const QString &option3, int seconds);
     // Countdown and collection ticks; the timers run them guarded, tests call them directly.
-    void Timer2Timer();
-    void Timer7Timer() { collect_.tick(); }
-    bool countingDown() const { return timer2_->isActive(); }
+    void countdownTick();
+    bool countingDown() const { return countdown_->isActive(); }
     bool collecting() const { return collect_.isActive(); }
     int collectInterval() const { return collect_.interval(); }
-    int countdownInterval() const { return timer2_->interval(); }
+    int countdownInterval() const { return countdown_->interval(); }
     qint32 VoteSeconds() const { return voteSeconds_; }
     // The console is closing: the countdown and the collection stop.
     void halt();
     // An answer B2 aa 0A kk that the dispatcher routed to the vote.
     void voteKey(quint8 unit, quint8 key);
 
-    // N24Click / N25Click: show one chart kind in both views, refilled from the tallies.
+    // Show one chart kind in both views, refilled from the tallies.
     void pieMode() { setMode(Chart::Pie); }
     void barMode() { setMode(Chart::Bar); }
     Chart mode() const { return mode_; }
@@ -99,9 +99,9 @@ public:
     QStringList ruleWarnings(const VoteRules &rules) const;
 
 signals:
-    void titleLine(const QString &text);                    // Label5
-    void statusLine(const QString &text, bool repaintNow);  // Label1
-    void resultLine(const QString &text);                   // Label2
+    void titleLine(const QString &text);
+    void statusLine(const QString &text, bool repaintNow);
+    void resultLine(const QString &text);
     void chartTitle(voting::Chart chart, const QString &text);
     // The chart's series is emptied and given exactly these points.
     void seriesFilled(voting::Chart chart, const voting::Points &points);
@@ -137,8 +137,8 @@ private:
     TallyState tally_;
     qint32 voteSeconds_ = 0;
     qint32 voteElapsed_ = 0;
-    std::unique_ptr<Timer> timer2_;  // countdown
-    PanelPoll collect_;              // Timer7: the keys, one unit per tick
+    std::unique_ptr<Timer> countdown_;
+    PanelPoll collect_;  // the keys, one unit per tick
     Chart mode_ = Chart::Pie;
     // The key each unit answered in this vote, NoAnswer when it has not answered yet: a unit
     // counts once, its latest answer standing.

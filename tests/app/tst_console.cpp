@@ -9,8 +9,8 @@
 #include "support/readonly.h"
 #include "support/registry.h"
 #include "support/simprocess.h"
-#include "ui/tform13.h"
-#include "ui/tfrmmain.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -82,15 +82,15 @@ private slots:
                  qPrintable(QString::number(startMs)));
 
         auto *main = console.mainWindow();
-        QCOMPARE(main->panel0(), QStringLiteral("软件与设备连接成功！"));
-        QCOMPARE(main->panel1(), QStringLiteral("FE 01 18 07 00 20 FF "));
+        QCOMPARE(main->linkStatus(), QStringLiteral("软件与设备连接成功！"));
+        QCOMPARE(main->statusText(), QStringLiteral("FE 01 18 07 00 20 FF "));
         QVERIFY(notifier.infos.isEmpty());
         QVERIFY(notifier.errors.isEmpty());
         QCOMPARE(console.core().link().state().DeviceConnected, -1);
         QCOMPARE(main->size(), QSize(1072, 705) - QSize(0, 0));
         QCOMPARE(main->windowTitle(), QStringLiteral("Tavenra"));
-        QVERIFY(!main->PageControl1->isVisible());
-        QCOMPARE(main->PageControl1->count(), 4);
+        QVERIFY(!main->pages->isVisible());
+        QCOMPARE(main->pages->count(), 4);
 
         // The login comes once the loop runs, after the main window.
         QVERIFY(!console.loginDialog()->isVisible());
@@ -127,7 +127,7 @@ private slots:
         app::Console &console = *rig.console;
         test::RecordingNotifier &notifier = rig.notifier;
         console.start();
-        QCOMPARE(console.mainWindow()->panel0(), QStringLiteral("Connect failure！"));
+        QCOMPARE(console.mainWindow()->linkStatus(), QStringLiteral("Connect failure！"));
         QCOMPARE(notifier.infos, QStringList{QStringLiteral("Connect failure！")});
         QTRY_VERIFY_WITH_TIMEOUT(console.loginDialog()->isVisible(), 2000);
         console.loginDialog()->hide();

@@ -3,8 +3,8 @@
 #include "support/consolerig.h"
 #include "support/registry.h"
 #include "support/virtualtime.h"
-#include "ui/tform13.h"
-#include "ui/tfrmmain.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -84,11 +84,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.console->loginDialog()->isVisible(), 2000);
         rig.console->loginDialog()->hide();
 
-        ui::TfrmMain *main = rig.console->mainWindow();
+        ui::MainWindow *main = rig.console->mainWindow();
         QStringList panels;
         QList<int> cursors;
         const auto look = [&] {
-            panels << main->panel0();
+            panels << main->linkStatus();
             cursors << shownCursor();
         };
         rig.time.waits.clear();

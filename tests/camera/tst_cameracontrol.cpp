@@ -1,6 +1,6 @@
 #include "base/error.h"
-#include "camera/camerafields.h"
 #include "link/frame.h"
+#include "support/camerafields.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 
@@ -65,7 +65,7 @@ struct CameraRig {
     }
 
     test::CoreRig rig;
-    camera::CameraFields fields;
+    test::CameraFields fields;
     QList<QByteArray> writtenAtWaits;
 };
 
@@ -281,7 +281,7 @@ private slots:
         c.fields.storage = 4;
         // The speech mode read goes unanswered: its indicator gives up on the sixth tick of
         // the one-second timer, and with it Save becomes usable.
-        c.rig->speechMode().startTimer1();
+        c.rig->speechMode().startReadWatch();
         c.rig->speechMode().read();
         c.rig.time.advance(5999);
         QVERIFY(!c.fields.saveEnabled);

@@ -120,7 +120,7 @@ private slots:
     {
         QFETCH(int, n);
         QFETCH(int, expected);
-        const auto b = camera::DigitsAsHex(n);
+        const auto b = camera::digitsAsHex(n);
         QCOMPARE(b.has_value(), expected >= 0);
         if (b)
             QCOMPARE(int(*b), expected);

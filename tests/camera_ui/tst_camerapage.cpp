@@ -98,21 +98,21 @@ private slots:
               "Label21",       "Label24",      "Edit5",        "Edit8",        "Button22",
               "Button21"})
             QVERIFY2(p.findChild<QWidget *>(QLatin1String(name)), name);
-        QCOMPARE(p.ComboBox1->count(), 3);
-        QCOMPARE(p.ComboBox1->itemText(1), QStringLiteral("PelcoP  (9600)"));
-        QCOMPARE(p.ComboBox1->currentIndex(), 0);
-        QCOMPARE(p.SpinEdit1->minimum(), 81);
-        QCOMPARE(p.SpinEdit1->maximum(), 88);
-        QCOMPARE(p.SpinEdit1->value(), 81);
-        QCOMPARE(p.SpinEdit2->value(), 1);
-        QCOMPARE(p.SpinEdit7->minimum(), 1);
-        QCOMPARE(p.SpinEdit5->maximum(), 24);
-        QCOMPARE(p.SpinEdit6->maximum(), 23);
-        QCOMPARE(p.SpinEdit5->value(), 10);
-        QVERIFY(!p.Button13->isEnabled());
-        QCOMPARE(p.Button26->text(), QStringLiteral("开始设置"));
-        QCOMPARE(p.Label11->text().count(QLatin1Char(' ')), 49);
-        QVERIFY(p.SpeedButton1->focusPolicy() == Qt::NoFocus);
+        QCOMPARE(p.cameraTypeList->count(), 3);
+        QCOMPARE(p.cameraTypeList->itemText(1), QStringLiteral("PelcoP  (9600)"));
+        QCOMPARE(p.cameraTypeList->currentIndex(), 0);
+        QCOMPARE(p.cameraNumberBox->minimum(), 81);
+        QCOMPARE(p.cameraNumberBox->maximum(), 88);
+        QCOMPARE(p.cameraNumberBox->value(), 81);
+        QCOMPARE(p.micAddressBox->value(), 1);
+        QCOMPARE(p.storageAddressBox->minimum(), 1);
+        QCOMPARE(p.panSpeedBox->maximum(), 24);
+        QCOMPARE(p.tiltSpeedBox->maximum(), 23);
+        QCOMPARE(p.panSpeedBox->value(), 10);
+        QVERIFY(!p.saveButton->isEnabled());
+        QCOMPARE(p.startSettingButton->text(), QStringLiteral("开始设置"));
+        QCOMPARE(p.typeAndNumberLabel->text().count(QLatin1Char(' ')), 49);
+        QVERIFY(p.upButton->focusPolicy() == Qt::NoFocus);
         QVERIFY(radio(p, 3)->isChecked() && radio(p, 7)->isChecked());
         QVERIFY(r.rig.written().isEmpty());
     }
@@ -121,31 +121,31 @@ private slots:
     {
         PageRig r(true);
         ui::CameraPage &p = *r.page;
-        QCOMPARE(p.Button26->text(), QStringLiteral("Start Set"));
-        QCOMPARE(p.Button23->text(), QStringLiteral("Delete"));
-        QCOMPARE(p.CheckBox3->text(), QStringLiteral(" On/off"));
-        QCOMPARE(p.Label11->text(), QStringLiteral("Select camera model no") +
-                                        QString(29, QLatin1Char(' ')) +
-                                        QStringLiteral("Select video camera no"));
-        QCOMPARE(p.Label12->text(),
+        QCOMPARE(p.startSettingButton->text(), QStringLiteral("Start Set"));
+        QCOMPARE(p.clearPresetsButton->text(), QStringLiteral("Delete"));
+        QCOMPARE(p.modeOnBox->text(), QStringLiteral(" On/off"));
+        QCOMPARE(p.typeAndNumberLabel->text(), QStringLiteral("Select camera model no") +
+                                                   QString(29, QLatin1Char(' ')) +
+                                                   QStringLiteral("Select video camera no"));
+        QCOMPARE(p.zoomLabel->text(),
                  QStringLiteral("Tele") + QString(27, QLatin1Char(' ')) + QStringLiteral("Wide"));
-        QCOMPARE(p.ComboBox1->itemText(2), QStringLiteral("PecoD (9600)"));
+        QCOMPARE(p.cameraTypeList->itemText(2), QStringLiteral("PecoD (9600)"));
     }
 
     void cameraTypeSetsTheNumberLimits()
     {
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.SpinEdit1->setValue(85);
-        p.ComboBox1->setCurrentIndex(2);
-        QCOMPARE(p.SpinEdit1->minimum(), 0);
-        QCOMPARE(p.SpinEdit1->maximum(), 255);
-        QCOMPARE(p.SpinEdit1->value(), 1);
-        p.SpinEdit1->setValue(200);
-        p.ComboBox1->setCurrentIndex(0);
-        QCOMPARE(p.SpinEdit1->minimum(), 81);
-        QCOMPARE(p.SpinEdit1->maximum(), 88);
-        QCOMPARE(p.SpinEdit1->value(), 81);
+        p.cameraNumberBox->setValue(85);
+        p.cameraTypeList->setCurrentIndex(2);
+        QCOMPARE(p.cameraNumberBox->minimum(), 0);
+        QCOMPARE(p.cameraNumberBox->maximum(), 255);
+        QCOMPARE(p.cameraNumberBox->value(), 1);
+        p.cameraNumberBox->setValue(200);
+        p.cameraTypeList->setCurrentIndex(0);
+        QCOMPARE(p.cameraNumberBox->minimum(), 81);
+        QCOMPARE(p.cameraNumberBox->maximum(), 88);
+        QCOMPARE(p.cameraNumberBox->value(), 81);
     }
 
     // Press and release of any mouse button, one message each.
@@ -185,8 +185,8 @@ private slots:
         QFETCH(QByteArray, onPress);
         QFETCH(QByteArray, onRelease);
         PageRig r;
-        r.page->ComboBox1->setCurrentIndex(type);
-        r.page->SpinEdit1->setValue(camera);
+        r.page->cameraTypeList->setCurrentIndex(type);
+        r.page->cameraNumberBox->setValue(camera);
         auto *b = r.page->findChild<QWidget *>(button);
         QVERIFY(b);
         press(b, Qt::MouseButton(mouse));
@@ -211,7 +211,7 @@ private slots:
         ui::CameraPage &p = *r.page;
         p.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p));
-        press(p.SpeedButton1);
+        press(p.upButton);
         const QByteArray move = framed("1825060B09810106010A0A0301FF");
         const QByteArray stop = framed("1825060B098101060118180303FF");
         QCOMPARE(r.rig.take(), move);
@@ -227,30 +227,30 @@ private slots:
             p.hide();
             break;
         default:
-            p.SpeedButton1->setEnabled(false);
+            p.upButton->setEnabled(false);
             break;
         }
         QTRY_COMPARE(r.rig.written(), stop);
         // The release that may still come (the box closed, the mouse let go) sends nothing more.
         box.hide();
         p.show();
-        p.SpeedButton1->setEnabled(true);
-        release(p.SpeedButton1);
+        p.upButton->setEnabled(true);
+        release(p.upButton);
         QCoreApplication::processEvents();
         QCOMPARE(r.rig.take(), stop);
-        QVERIFY(!p.SpeedButton1->held());
+        QVERIFY(!p.upButton->held());
     }
 
     void speedsAreReadAtThePress()
     {
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.SpinEdit5->setValue(24);
-        p.SpinEdit6->setValue(23);
-        press(p.SpeedButton2);
+        p.panSpeedBox->setValue(24);
+        p.tiltSpeedBox->setValue(23);
+        press(p.leftButton);
         QCOMPARE(r.rig.take(), framed("1825060B09810106011817 0103FF"));
-        p.SpinEdit5->setValue(1);
-        release(p.SpeedButton2);
+        p.panSpeedBox->setValue(1);
+        release(p.leftButton);
         QCOMPARE(r.rig.take(), framed("1825060B098101060118180303FF"));
     }
 
@@ -265,16 +265,16 @@ private slots:
         QFETCH(bool, english);
         PageRig r(english);
         ui::CameraPage &p = *r.page;
-        p.SpinEdit2->setValue(7);
-        click(p.Button26);
-        QCOMPARE(p.Button26->text(),
+        p.micAddressBox->setValue(7);
+        click(p.startSettingButton);
+        QCOMPARE(p.startSettingButton->text(),
                  english ? QStringLiteral("Setting") : QStringLiteral("正在设置"));
-        QVERIFY(p.Button13->isEnabled());
-        p.SpinEdit2->setValue(9);
-        click(p.Button26);
-        QCOMPARE(p.Button26->text(),
+        QVERIFY(p.saveButton->isEnabled());
+        p.micAddressBox->setValue(9);
+        click(p.startSettingButton);
+        QCOMPARE(p.startSettingButton->text(),
                  english ? QStringLiteral("Start Set") : QStringLiteral("开始设置"));
-        QVERIFY(!p.Button13->isEnabled());
+        QVERIFY(!p.saveButton->isEnabled());
         QCOMPARE(r.rig.written().toHex(' '), (framed("18EB07") + framed("18EC09")).toHex(' '));
     }
 
@@ -284,10 +284,10 @@ private slots:
         // and the start button no longer recognises its own caption.
         PageRig r;
         r.rig->chooseLanguage(true);
-        click(r.page->Button26);
+        click(r.page->startSettingButton);
         QVERIFY(r.rig.written().isEmpty());
-        QCOMPARE(r.page->Button26->text(), QStringLiteral("开始设置"));
-        QVERIFY(!r.page->Button13->isEnabled());
+        QCOMPARE(r.page->startSettingButton->text(), QStringLiteral("开始设置"));
+        QVERIFY(!r.page->saveButton->isEnabled());
     }
 
     void panoramaBoxByMouseAndByKeyboard()
@@ -295,35 +295,35 @@ private slots:
         PageRig r;
         ui::CameraPage &p = *r.page;
         p.show();
-        p.SpinEdit2->setValue(5);
-        click(p.Button26);
+        p.micAddressBox->setValue(5);
+        click(p.startSettingButton);
         r.clear();
 
         // Keyboard: fields hidden, Save usable, position setting keeps running.
-        p.CheckBox1->setFocus();
-        QTest::keyClick(p.CheckBox1, Qt::Key_Space);
-        QVERIFY(p.CheckBox1->isChecked());
-        QVERIFY(p.SpinEdit2->isHidden() && p.Label13->isHidden() && p.SpinEdit7->isHidden() &&
-                p.Label19->isHidden());
-        QVERIFY(p.Button13->isEnabled());
+        p.panoramaBox->setFocus();
+        QTest::keyClick(p.panoramaBox, Qt::Key_Space);
+        QVERIFY(p.panoramaBox->isChecked());
+        QVERIFY(p.micAddressBox->isHidden() && p.micAddressLabel->isHidden() &&
+                p.storageAddressBox->isHidden() && p.storageAddressLabel->isHidden());
+        QVERIFY(p.saveButton->isEnabled());
         QVERIFY(r.rig.written().isEmpty());
-        QCOMPARE(p.Button26->text(), QStringLiteral("正在设置"));
+        QCOMPARE(p.startSettingButton->text(), QStringLiteral("正在设置"));
 
         // Clearing it disables Save although setting still runs.
-        QTest::keyClick(p.CheckBox1, Qt::Key_Space);
-        QVERIFY(!p.CheckBox1->isChecked());
-        QVERIFY(!p.SpinEdit2->isHidden());
-        QVERIFY(!p.Button13->isEnabled());
-        QCOMPARE(p.Button26->text(), QStringLiteral("正在设置"));
+        QTest::keyClick(p.panoramaBox, Qt::Key_Space);
+        QVERIFY(!p.panoramaBox->isChecked());
+        QVERIFY(!p.micAddressBox->isHidden());
+        QVERIFY(!p.saveButton->isEnabled());
+        QCOMPARE(p.startSettingButton->text(), QStringLiteral("正在设置"));
 
         // Mouse: the tick stops position setting; Save stays usable.
-        click(p.CheckBox1);
-        QVERIFY(p.CheckBox1->isChecked());
+        click(p.panoramaBox);
+        QVERIFY(p.panoramaBox->isChecked());
         QCOMPARE(r.rig.written(), framed("18EC05"));
-        QCOMPARE(p.Button26->text(), QStringLiteral("开始设置"));
-        QVERIFY(p.Button13->isEnabled());
+        QCOMPARE(p.startSettingButton->text(), QStringLiteral("开始设置"));
+        QVERIFY(p.saveButton->isEnabled());
         // Clearing by mouse sends nothing.
-        click(p.CheckBox1);
+        click(p.panoramaBox);
         QCOMPARE(r.rig.written(), framed("18EC05"));
     }
 
@@ -333,19 +333,19 @@ private slots:
         PageRig r;
         r.rig.units({3, 7, 9});
         ui::CameraPage &p = *r.page;
-        p.SpinEdit2->setValue(7);
-        p.SpinEdit7->setValue(7);
-        click(p.Button26);
+        p.micAddressBox->setValue(7);
+        p.storageAddressBox->setValue(7);
+        click(p.startSettingButton);
         r.clear();
         r.rig.time.duringNextWait = [&] {
-            p.SpinEdit7->setValue(20);
-            p.CheckBox1->setChecked(true);
+            p.storageAddressBox->setValue(20);
+            p.panoramaBox->setChecked(true);
         };
-        click(p.Button13);
+        click(p.saveButton);
         // The ticked box stops the move, but position setting restarts where it was.
         QCOMPARE(r.rig.written().toHex(' '),
                  (framed("18EC07") + bytes("BE0281071400000D") + framed("18EB07")).toHex(' '));
-        QCOMPARE(p.SpinEdit2->value(), 7);
+        QCOMPARE(p.micAddressBox->value(), 7);
         QCOMPARE(r.rig.notifier.infos, QStringList{QStringLiteral("保存设置完成")});
         QCOMPARE(r.rig.time.waits.size(), 2);
     }
@@ -367,13 +367,13 @@ private slots:
         PageRig r;
         r.rig.units({7, online});
         ui::CameraPage &p = *r.page;
-        p.SpinEdit2->setValue(7);
-        p.SpinEdit7->setValue(7);
-        click(p.Button26);
-        click(p.Button13);
-        QCOMPARE(p.SpinEdit2->value(), mic);
-        QCOMPARE(p.SpinEdit7->value(), storage);
-        QCOMPARE(p.Button26->text(), QStringLiteral("正在设置"));
+        p.micAddressBox->setValue(7);
+        p.storageAddressBox->setValue(7);
+        click(p.startSettingButton);
+        click(p.saveButton);
+        QCOMPARE(p.micAddressBox->value(), mic);
+        QCOMPARE(p.storageAddressBox->value(), storage);
+        QCOMPARE(p.startSettingButton->text(), QStringLiteral("正在设置"));
         QVERIFY(r.rig.written().endsWith(positionFrame(0xEB, mic)));
     }
 
@@ -381,10 +381,10 @@ private slots:
     {
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.ComboBox1->setCurrentIndex(1);
-        p.SpinEdit1->setValue(0);
-        p.CheckBox1->setChecked(true);
-        click(p.Button13);
+        p.cameraTypeList->setCurrentIndex(1);
+        p.cameraNumberBox->setValue(0);
+        p.panoramaBox->setChecked(true);
+        click(p.saveButton);
         QVERIFY(r.rig.written().isEmpty());
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QVERIFY(r.rig.notifier.errors[0].contains(QLatin1String("-1")));
@@ -409,18 +409,18 @@ private slots:
         QFETCH(QString, cleared);
         PageRig r(english);
         ui::CameraPage &p = *r.page;
-        QCOMPARE(p.Button16->text(), enable);
-        click(p.Button16);
+        QCOMPARE(p.linkageButton->text(), enable);
+        click(p.linkageButton);
         QCOMPARE(r.rig.take(), framed("180F00"));
-        QCOMPARE(p.Button16->text(), disable);
-        click(p.Button16);
+        QCOMPARE(p.linkageButton->text(), disable);
+        click(p.linkageButton);
         QCOMPARE(r.rig.take(), framed("180F01"));
-        QCOMPARE(p.Button16->text(), enable);
+        QCOMPARE(p.linkageButton->text(), enable);
 
-        p.ComboBox1->setCurrentIndex(1);
-        p.SpinEdit1->setValue(5);
-        p.SpinEdit2->setValue(7);
-        click(p.Button23);
+        p.cameraTypeList->setCurrentIndex(1);
+        p.cameraNumberBox->setValue(5);
+        p.micAddressBox->setValue(7);
+        click(p.clearPresetsButton);
         QCOMPARE(r.rig.take(), bytes("BE020507FF00000D"));
         QCOMPARE(r.rig.notifier.infos, QStringList{cleared});
     }
@@ -428,21 +428,21 @@ private slots:
     void readTimeOutEnablesSave()
     {
         PageRig r;
-        r.rig->speechMode().startTimer1();
+        r.rig->speechMode().startReadWatch();
         r.rig->speechMode().read();
         r.rig.time.advance(6000);
-        QVERIFY(r.page->Button13->isEnabled());
-        QCOMPARE(r.page->Button26->text(), QStringLiteral("开始设置"));
+        QVERIFY(r.page->saveButton->isEnabled());
+        QCOMPARE(r.page->startSettingButton->text(), QStringLiteral("开始设置"));
     }
 
     void pageChangeProposesTheFirstOnlineMicrophone()
     {
         PageRig r;
         r.rig.units({9, 4});
-        r.page->PageControl1Change(2);
-        QCOMPARE(r.page->SpinEdit2->value(), 4);
-        r.page->PageControl1Change(0);
-        QCOMPARE(r.page->SpinEdit2->value(), 0);
+        r.page->pageChanged(2);
+        QCOMPARE(r.page->micAddressBox->value(), 4);
+        r.page->pageChanged(0);
+        QCOMPARE(r.page->micAddressBox->value(), 0);
     }
 };
 
@@ -476,7 +476,7 @@ private slots:
         QCOMPARE(r.rig->matrix().MatrixInput(), input - 1);
         QCOMPARE(r.rig->matrix().MatrixOutput(), output - 1);
         QVERIFY(r.rig.written().isEmpty());  // choosing sends nothing
-        click(p.Button12);
+        click(p.switchButton);
         QCOMPARE(r.rig.written(), message);
         QVERIFY(r.rig.time.waits.isEmpty());
     }
@@ -488,9 +488,9 @@ private slots:
         p.show();
         click(radio(p, 5));  // input 3
         click(radio(p, 8));  // output 2: not used by the one-to-four switch
-        click(p.CheckBox2);
-        QVERIFY(p.GroupBox4->isHidden());
-        click(p.Button12);
+        click(p.oneToFourBox);
+        QVERIFY(p.outputGroup->isHidden());
+        click(p.switchButton);
         QCOMPARE(r.rig.written(), bytes("BE01195102000D") + bytes("BE01195112000D") +
                                       bytes("BE01195122000D") + bytes("BE01195132000D"));
         QCOMPARE(r.rig.time.waits.size(), 4);
@@ -498,8 +498,8 @@ private slots:
             QCOMPARE(wait.kind, QStringLiteral("pause"));
             QCOMPARE(wait.ms, 800);
         }
-        click(p.CheckBox2);
-        QVERIFY(!p.GroupBox4->isHidden());
+        click(p.oneToFourBox);
+        QVERIFY(!p.outputGroup->isHidden());
     }
 
     void saveModeSettings_data()
@@ -519,11 +519,12 @@ private slots:
         QFETCH(QByteArray, message);
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.CheckBox3->setChecked(on);
-        QLineEdit *edits[] = {p.Edit5, p.Edit6, p.Edit7, p.Edit8};
+        p.modeOnBox->setChecked(on);
+        QLineEdit *edits[] = {p.modeValue1Edit, p.modeValue2Edit, p.modeValue3Edit,
+                              p.modeValue4Edit};
         for (int i = 0; i < 4; ++i)
             edits[i]->setText(values[i]);
-        click(p.Button22);
+        click(p.saveModeButton);
         QCOMPARE(r.rig.written(), message);
         QVERIFY(r.rig.notifier.infos.isEmpty());
         QVERIFY(r.rig.notifier.errors.isEmpty());
@@ -534,14 +535,15 @@ private slots:
         PageRig r;
         ui::CameraPage &p = *r.page;
         p.show();
-        for (QLineEdit *e : {p.Edit5, p.Edit6, p.Edit7, p.Edit8}) {
+        for (QLineEdit *e :
+             {p.modeValue1Edit, p.modeValue2Edit, p.modeValue3Edit, p.modeValue4Edit}) {
             e->setFocus();
             QTest::keyClicks(e, QStringLiteral("G .a-9f"));
             QCOMPARE(e->text(), QStringLiteral("a9"));
             QTest::keyClick(e, Qt::Key_Backspace);
             QCOMPARE(e->text(), QStringLiteral("a"));
         }
-        click(p.Button22);
+        click(p.saveModeButton);
         QCOMPARE(r.rig.written(), bytes("BE0301000A0A0A0AFF"));
     }
 
@@ -550,23 +552,24 @@ private slots:
         // Only text put in without typing can get here; the save refuses it as a whole.
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.Edit5->setText(QStringLiteral("1"));
-        p.Edit6->setText(QStringLiteral("1."));
-        click(p.Button22);
+        p.modeValue1Edit->setText(QStringLiteral("1"));
+        p.modeValue2Edit->setText(QStringLiteral("1."));
+        click(p.saveModeButton);
         QVERIFY(r.rig.written().isEmpty());
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QVERIFY(r.rig.notifier.errors[0].contains(QLatin1String("1.")));
-        QCOMPARE(p.Edit6->text(), QStringLiteral("1."));
+        QCOMPARE(p.modeValue2Edit->text(), QStringLiteral("1."));
     }
 
     void removeEmptiesTheValues()
     {
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.Edit5->setText(QStringLiteral("12"));
-        p.Edit8->setText(QStringLiteral("FF"));
-        click(p.Button21);
-        for (QLineEdit *e : {p.Edit5, p.Edit6, p.Edit7, p.Edit8})
+        p.modeValue1Edit->setText(QStringLiteral("12"));
+        p.modeValue4Edit->setText(QStringLiteral("FF"));
+        click(p.clearModeButton);
+        for (QLineEdit *e :
+             {p.modeValue1Edit, p.modeValue2Edit, p.modeValue3Edit, p.modeValue4Edit})
             QVERIFY(e->text().isEmpty());
         QVERIFY(r.rig.written().isEmpty());
     }
@@ -594,8 +597,9 @@ private slots:
         PageRig r;
         ui::CameraPage &p = *r.page;
         r.rig.receive(block);
-        QCOMPARE(p.CheckBox3->isChecked(), on);
-        QCOMPARE((QStringList{p.Edit5->text(), p.Edit6->text(), p.Edit7->text(), p.Edit8->text()}),
+        QCOMPARE(p.modeOnBox->isChecked(), on);
+        QCOMPARE((QStringList{p.modeValue1Edit->text(), p.modeValue2Edit->text(),
+                              p.modeValue3Edit->text(), p.modeValue4Edit->text()}),
                  values);
         QVERIFY(r.rig.notifier.infos.isEmpty());
         QVERIFY(r.rig.written().isEmpty());

@@ -2,8 +2,8 @@
 #include "support/consolerig.h"
 #include "support/registry.h"
 #include "ui/camerapage.h"
-#include "ui/tform13.h"
-#include "ui/tfrmmain.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -56,16 +56,16 @@ std::unique_ptr<test::ConsoleRig> consoleOnTheCameraPage()
     rig->start();
     if (rig->core().link().state().DeviceConnected != -1)
         return nullptr;
-    ui::TForm13 *login = rig->console->loginDialog();
+    ui::LoginDialog *login = rig->console->loginDialog();
     if (!QTest::qWaitFor([&] { return login->isVisible(); }, 3000))
         return nullptr;
-    QTest::keyClicks(login->Edit1, QStringLiteral("1234"));
-    QTest::keyClick(login->Edit1, Qt::Key_Return);
+    QTest::keyClicks(login->passwordEdit, QStringLiteral("1234"));
+    QTest::keyClick(login->passwordEdit, Qt::Key_Return);
     // The password is checked off the window thread: the pages appear when it answers.
-    ui::TfrmMain *main = rig->console->mainWindow();
-    if (!QTest::qWaitFor([&] { return main->PageControl1->isVisible(); }, 10000))
+    ui::MainWindow *main = rig->console->mainWindow();
+    if (!QTest::qWaitFor([&] { return main->pages->isVisible(); }, 10000))
         return nullptr;
-    main->PageControl1->setCurrentIndex(2);
+    main->pages->setCurrentIndex(2);
     return rig;
 }
 
@@ -93,18 +93,18 @@ private slots:
         test::SimProcess &sim = rig->sim;
         ui::CameraPage &page = *rig->console->cameraPage();
         // The page proposes the first unit present.
-        QCOMPARE(page.SpinEdit2->value(), 3);
+        QCOMPARE(page.micAddressBox->value(), 3);
 
-        page.SpinEdit2->setValue(7);
-        page.SpinEdit7->setValue(7);
-        click(page.Button26);
+        page.micAddressBox->setValue(7);
+        page.storageAddressBox->setValue(7);
+        click(page.startSettingButton);
         QVERIFY(
             !sim.waitForLine(line("^FRAME 18 EB 07 \\| start position setting, microphone 7"), 3000)
                  .isEmpty());
 
         // Steer: press and release pan right.
-        QTest::mousePress(page.SpeedButton4, Qt::LeftButton);
-        QTest::mouseRelease(page.SpeedButton4, Qt::LeftButton);
+        QTest::mousePress(page.rightButton, Qt::LeftButton);
+        QTest::mouseRelease(page.rightButton, Qt::LeftButton);
         QVERIFY(!sim.waitForLine(line("^CAMERA 81 01 06 01 0A 0A 02 03 FF \\| VISCA camera 1: pan "
                                       "right, pan speed 10, tilt speed 10 at 9600 baud$"),
                                  3000)
@@ -128,9 +128,9 @@ private slots:
             else if (frame == start)
                 startSent = clock.elapsed();
         });
-        connect(page.SpinEdit2, &QSpinBox::valueChanged, &context,
+        connect(page.micAddressBox, &QSpinBox::valueChanged, &context,
                 [&] { movedOn = clock.elapsed(); });
-        click(page.Button13);
+        click(page.saveButton);
         QVERIFY(stopSent >= 0 && movedOn >= 0 && startSent >= 0);
         const qint64 firstWait = movedOn - stopSent, secondWait = startSent - movedOn;
         QVERIFY2(firstWait >= 1000 && firstWait < 1000 + LateMarginMs,
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(!sim.waitForLine(line("^FRAME 18 EB 09 "), 3000).isEmpty());
         QCOMPARE(rig->notifier.infos,
                  (QStringList{QStringLiteral("保存设置完成"), QStringLiteral("保存成功")}));
-        QCOMPARE(page.SpinEdit2->value(), 9);
+        QCOMPARE(page.micAddressBox->value(), 9);
         // Stop came before the record, the restart after it.
         const QStringList lines = sim.lines();
         QVERIFY(indexOf(lines, "^FRAME 18 EC 07 ") >= 0);
@@ -155,23 +155,24 @@ private slots:
         QVERIFY(indexOf(lines, "^TRACK BE 02 81 07") < indexOf(lines, "^FRAME 18 EB 09 "));
 
         // The matrix: one switch, then mode settings answered with the mode status.
-        click(page.RadioButton5);
-        click(page.RadioButton10);
-        click(page.Button12);
+        click(page.input3Button);
+        click(page.output4Button);
+        click(page.switchButton);
         QVERIFY(!sim.waitForLine(line("^VIDEO BE 01 19 51 32 00 0D \\| switch input 3 to output 4"),
                                  3000)
                      .isEmpty());
-        page.CheckBox3->setChecked(true);
-        page.Edit5->setText(QStringLiteral("12"));
-        page.Edit7->setText(QStringLiteral("a"));
-        page.Edit8->setText(QStringLiteral("FF"));
-        click(page.Button22);
+        page.modeOnBox->setChecked(true);
+        page.modeValue1Edit->setText(QStringLiteral("12"));
+        page.modeValue3Edit->setText(QStringLiteral("a"));
+        page.modeValue4Edit->setText(QStringLiteral("FF"));
+        click(page.saveModeButton);
         QVERIFY(!sim.waitForLine(line("^VIDEO BE 03 01 01 12 00 0A FF FF \\| mode on"), 3000)
                      .isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(page.Edit7->text(), QStringLiteral("0A"), 3000);
-        QCOMPARE((QStringList{page.Edit5->text(), page.Edit6->text(), page.Edit8->text()}),
+        QTRY_COMPARE_WITH_TIMEOUT(page.modeValue3Edit->text(), QStringLiteral("0A"), 3000);
+        QCOMPARE((QStringList{page.modeValue1Edit->text(), page.modeValue2Edit->text(),
+                              page.modeValue4Edit->text()}),
                  (QStringList{QStringLiteral("12"), QStringLiteral("00"), QStringLiteral("FF")}));
-        QVERIFY(page.CheckBox3->isChecked());
+        QVERIFY(page.modeOnBox->isChecked());
         QVERIFY(rig->notifier.errors.isEmpty());
     }
 
@@ -181,8 +182,8 @@ private slots:
         test::SimProcess &sim = rig->sim;
         const int linesBefore = int(sim.lines().size());
         ui::CameraPage &page = *rig->console->cameraPage();
-        click(page.RadioButton5);  // input 3
-        click(page.CheckBox2);
+        click(page.input3Button);  // input 3
+        click(page.oneToFourBox);
 
         // Four messages, each followed by a plain 800 ms pause: nothing else is handled until
         // the last pause is over.
@@ -190,7 +191,7 @@ private slots:
         QTimer::singleShot(0, &page, [&] { handledMeanwhile = true; });
         QElapsedTimer clock;
         clock.start();
-        page.Button12->click();
+        page.switchButton->click();
         const qint64 took = clock.elapsed();
         QVERIFY(!handledMeanwhile);
         QVERIFY2(took >= 4 * 800 && took < 4 * 800 + LateMarginMs,

@@ -81,7 +81,7 @@ private slots:
         rig.units({3, 5});
         SpeakingTime &time = rig->speakingTime();
         QVERIFY(!time.running());
-        rig->micPanel().NewButtonClick(3);  // t = 0
+        rig->micPanel().toggleMic(3);  // t = 0
         QVERIFY(time.running());
         QVERIFY(time.speaking(3));
         QCOMPARE(time.seconds(3), 0);
@@ -102,7 +102,7 @@ private slots:
         QVERIFY(!time.speaking(3));
         QCOMPARE(time.seconds(3), 0);
         QVERIFY(time.running());
-        rig->micPanel().NewButtonClick(5);
+        rig->micPanel().toggleMic(5);
         QVERIFY(!time.running());
         QVERIFY(time.speakers().empty());
     }
@@ -113,9 +113,9 @@ private slots:
         rig.units({1, 2, 3});
         QSignalSpy changes(&rig->speakingTime(), &SpeakingTime::speechChanged);
         for (int unit : {1, 2, 3})
-            rig->micPanel().NewButtonClick(quint8(unit));
+            rig->micPanel().toggleMic(quint8(unit));
         rig.time.advance(5000);
-        rig->micPanel().CloseAllMic();
+        rig->micPanel().closeAllMics();
         QVERIFY(rig->speakingTime().speakers().empty());
         QVERIFY(!rig->speakingTime().running());
         QCOMPARE(changes.size(), 6);
@@ -159,10 +159,10 @@ private slots:
     {
         test::CoreRig rig(withLimit(60, true));
         rig.units({3, 7, 8});
-        rig->micPanel().NewButtonClick(7);  // t = 0, starts the timer
+        rig->micPanel().toggleMic(7);  // t = 0, starts the timer
         rig.time.advance(500);
-        rig->micPanel().NewButtonClick(8);  // t = 500, between two ticks
-        rig->micPanel().Pop2MouseDown(3);
+        rig->micPanel().toggleMic(8);  // t = 500, between two ticks
+        rig->micPanel().selectUnit(3);
         QCOMPARE(rig.take(), QByteArray::fromHex("B1070B01C2B1080B01C2"));
         rig.time.advance(59000 - rig.time.now());
         QCOMPARE(rig->speakingTime().seconds(7), 59);
@@ -200,9 +200,9 @@ private slots:
         test::CoreRig rig(withLimit(60, true));
         rig.units({4, 9});
         rig->beginMeeting();
-        rig->micPanel().NewButtonClick(4);  // the timer runs from t = 0
+        rig->micPanel().toggleMic(4);  // the timer runs from t = 0
         rig.time.advance(openedAt);
-        rig->micPanel().NewButtonClick(9);
+        rig->micPanel().toggleMic(9);
         rig.take();
         int shown = 0;
         connect(&rig->speakingTime(), &SpeakingTime::ticked, this, [&] {
@@ -239,7 +239,7 @@ private slots:
         test::CoreRig rig(withLimit(10, true));
         rig.units({7});
         rig->beginMeeting();
-        rig->micPanel().NewButtonClick(7);
+        rig->micPanel().toggleMic(7);
         QCOMPARE(rig.take(), QByteArray::fromHex("B1070B01C2"));
         rig.time.advance(4000);
         if (network) {
@@ -298,7 +298,7 @@ private slots:
                  QStringList{QStringLiteral("14000|14000")});
 
         // A later outage is told again.
-        rig->micPanel().NewButtonClick(7);
+        rig->micPanel().toggleMic(7);
         if (network)
             rig->link().setRemote(QStringLiteral("not an address"), QStringLiteral("9090"));
         else
@@ -312,7 +312,7 @@ private slots:
     {
         test::CoreRig rig(withLimit(30, false));
         rig.units({7});
-        rig->micPanel().NewButtonClick(7);
+        rig->micPanel().toggleMic(7);
         rig.take();
         rig.time.advance(45000);
         QVERIFY(rig.take().isEmpty());
@@ -325,7 +325,7 @@ private slots:
     {
         test::CoreRig rig(withLimit(10, true));
         rig.units({7});
-        rig->micPanel().NewButtonClick(7);
+        rig->micPanel().toggleMic(7);
         rig.take();
         rig.time.advance(9500);
         rig.receiveHex("FDEF0702");
@@ -338,7 +338,7 @@ private slots:
     {
         test::CoreRig rig;
         rig.units({4});
-        rig->micPanel().NewButtonClick(4);
+        rig->micPanel().toggleMic(4);
         rig.take();
         rig.time.advance(20000);
         QSignalSpy ticks(&rig->speakingTime(), &SpeakingTime::ticked);

@@ -24,7 +24,7 @@ QByteArray queries(int first, int count)
 // The check in the console as it is wired, on the virtual clock, with the delivered
 // database open in its program folder.
 struct CheckRig : test::CoreRig {
-    QSignalSpy captions{&core().unitCheck(), &conference::UnitCheck::button4CaptionChanged};
+    QSignalSpy captions{&core().unitCheck(), &conference::UnitCheck::buttonCaptionChanged};
     QSignalSpy progress{&core().unitCheck(), &conference::UnitCheck::progressChanged};
 
     static Options with(bool english, bool database)
@@ -223,7 +223,7 @@ private slots:
     }
 
     // The database fails at the end of the check: the check stays open, answers are still
-    // taken, and Button4 stops it.
+    // taken, and the check button stops it.
     // A network link whose port does not work: the first tick's send fails, the failure is
     // shown once and the check ends, instead of a message for each of 256 addresses.
     void aLinkThatCannotSendEndsTheCheckOnce()
@@ -281,7 +281,7 @@ private slots:
                  qPrintable(f.notifier.errors.at(0)));
         QCOMPARE(f.check().CheckMode(), 3);
         QCOMPARE(f.lastCaption(), QStringLiteral("停止检测"));
-        QCOMPARE(f.check().button4Caption(), QStringLiteral("停止检测"));
+        QCOMPARE(f.check().buttonCaption(), QStringLiteral("停止检测"));
         QVERIFY(!f.check().timerActive());
         QCOMPARE(f->participantDb().MicOLSaved(), QStringLiteral("2,"));
 

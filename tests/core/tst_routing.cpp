@@ -26,7 +26,7 @@ private slots:
         QFETCH(int, open);
         test::CoreRig rig;
         rig.units({7});
-        rig->micPanel().NewButtonClick(7);  // open, so every status below is a change
+        rig->micPanel().toggleMic(7);  // open, so every status below is a change
         QSignalSpy changed(&rig->micPanel(), &conference::MicPanel::micChanged);
         QByteArray block = QByteArray::fromHex("FDEF07");
         block.append(char(status));
@@ -123,8 +123,8 @@ private slots:
         options.database = false;
         test::CoreRig rig(options);
         rig.units({3, 5});
-        rig->signIn().Button1Click();
-        rig->signIn().Button2Click();
+        rig->signIn().start();
+        rig->signIn().stop();
         rig.receiveHex("B2030A01");
         rig.receiveHex("B2050A01");
         QCOMPARE(rig->signIn().state().SignInCount, 2);
@@ -136,8 +136,8 @@ private slots:
     {
         test::CoreRig rig;
         rig.units({9});
-        rig->signIn().Button1Click();
-        rig->signIn().Button2Click();
+        rig->signIn().start();
+        rig->signIn().stop();
         rig.receiveHex("B2090A01");  // signs in
         QCOMPARE(rig->signIn().state().SignInCount, 1);
         QCOMPARE(rig->vote().tally().VoteCount1, 0);

@@ -56,7 +56,7 @@ private slots:
         test::CoreRig rig(options);
         link::PortSearch search(rig.serial, rig->link(), rig.time, options.ports);
 
-        search.test_comport(1);
+        search.tryPort(1);
         QCOMPARE(waitList(rig.time), QStringLiteral("pause 100,pause 150,pause 50,pause 100,"
                                                     "delay 500,delay 500,delay 500,delay 500"));
         QCOMPARE(rig.time.now(), 2400);
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(rig->link().state().DeviceConnected, 0);
 
         rig.time.waits.clear();
-        search.test_comport(2);
+        search.tryPort(2);
         QCOMPARE(waitList(rig.time), QStringLiteral("pause 100,pause 150"));
         QCOMPARE(rig.serial.opened, QStringList{QStringLiteral("/dev/silent")});
     }
@@ -83,7 +83,7 @@ private slots:
                 rig.time.post(30, [&] { rig.receiveHex("FE18000701000C"); });
         };
         link::PortSearch search(rig.serial, rig->link(), rig.time, options.ports);
-        search.check_Connect_comport();
+        search.run();
         QCOMPARE(rig.serial.opened,
                  (QStringList{QStringLiteral("/dev/a"), QStringLiteral("/dev/b")}));
         QCOMPARE(rig->link().state().DeviceConnected, -1);
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(rig->sysIni().micOL(), QStringLiteral("0,3,17,200"));
         QVERIFY(!rig.serial.isOpen());
         // Nothing goes out after the quit sequence.
-        rig->micPanel().CloseAllMic();
+        rig->micPanel().closeAllMics();
         QCOMPARE(rig.written().size(), 4 * 7);
     }
 

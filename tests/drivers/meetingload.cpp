@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
         while (vote.collecting())
             wait(10);
         say(QStringLiteral("PHASE voted"));
-        core.results().SendBJData();
+        core.results().announce();
 
         // The minutes of this meeting while the next vote is collected.
         startVote(2 * n);

@@ -40,7 +40,7 @@ private slots:
         conference::SpeechMode &speech = rig->speechMode();
 
         // Free speech: a click opens, the report confirms.
-        rig->micPanel().NewButtonClick(1);
+        rig->micPanel().toggleMic(1);
         QTRY_VERIFY_WITH_TIMEOUT(
             !sim.waitForLine(QRegularExpression(QStringLiteral("^TX FD EF 01 01")), 2000).isEmpty(),
             3000);
@@ -54,8 +54,8 @@ private slots:
                                      QStringLiteral("speech mode first in first out, speakers 2")),
                                  3000)
                      .isEmpty());
-        rig->micPanel().NewButtonClick(2);
-        rig->micPanel().NewButtonClick(3);
+        rig->micPanel().toggleMic(2);
+        rig->micPanel().toggleMic(3);
         QTRY_COMPARE_WITH_TIMEOUT(int(panel.MicOpen[3]), 1, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(int(panel.MicOpen[1]), 0, 3000);
         QCOMPARE(int(panel.MicOpen[2]), 1);
@@ -71,7 +71,7 @@ private slots:
         // All off: the console closes every flag at once, and the central unit reports each
         // open microphone closed.
         QSignalSpy reports(&rig->micPanel(), &conference::MicPanel::micChanged);
-        rig->micPanel().CloseAllMic();
+        rig->micPanel().closeAllMics();
         QCOMPARE(int(panel.MicOpen[2]) + int(panel.MicOpen[3]), 0);
         QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 2, 3000);
         QCOMPARE(int(panel.MicOpen[2]) + int(panel.MicOpen[3]), 0);
@@ -112,7 +112,7 @@ private slots:
                                   3000);
 
         // Microphones work the same over the network.
-        rig->micPanel().NewButtonClick(3);
+        rig->micPanel().toggleMic(3);
         QTRY_COMPARE_WITH_TIMEOUT(int(rig->micPanel().state().MicOpen[3]), 1, 3000);
     }
 };

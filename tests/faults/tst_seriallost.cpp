@@ -2,9 +2,9 @@
 #include "support/consolerig.h"
 #include "support/registry.h"
 #include "ui/conferencepage.h"
-#include "ui/tform13.h"
-#include "ui/tfrmmain.h"
-#include "ui/tfrnmodelset.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
+#include "ui/speechmodedialog.h"
 #include "ui/votingpage.h"
 
 #include <QFile>
@@ -35,14 +35,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(console.loginDialog()->isVisible(), 2000);
         console.loginDialog()->hide();
         auto *main = console.mainWindow();
-        QCOMPARE(main->panel0(), QStringLiteral("软件与设备连接成功！"));
+        QCOMPARE(main->linkStatus(), QStringLiteral("软件与设备连接成功！"));
         QVERIFY(console.serial().isOpen());
 
         sim.command("hangup");
         QVERIFY(!sim.waitForLine(
                         QRegularExpression(QStringLiteral("^NOTE pseudo-terminal hung up")), 3000)
                      .isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(main->panel0(),
+        QTRY_COMPARE_WITH_TIMEOUT(main->linkStatus(),
                                   QStringLiteral("串口连接已断开：") + sim.ptyPath(), 3000);
         QVERIFY(!console.serial().isOpen());
         QVERIFY(notifier.errors.isEmpty());
@@ -59,18 +59,18 @@ private slots:
 
         // Speech mode read: nothing answers, the indicator gives up after its ticks.
         QSignalSpy timedOut(&core.speechMode(), &conference::SpeechMode::readTimedOut);
-        console.speechModeDialog()->Button1->click();
+        console.speechModeDialog()->readButton->click();
         QVERIFY(core.speechMode().readIndicator().ReadPending != 0);
         for (int i = 0; i < 6; ++i)
-            core.speechMode().Timer1Timer();
+            core.speechMode().readWatchTick();
         QCOMPARE(timedOut.size(), 1);
         QCOMPARE(core.speechMode().readIndicator().ReadPending, 0);
-        QCOMPARE(main->panel1(), QStringLiteral("超时！"));
+        QCOMPARE(main->statusText(), QStringLiteral("超时！"));
 
         // Voting page: a vote starts and counts down.
-        console.votingPage()->Button1->click();
+        console.votingPage()->startButton->click();
         QVERIFY(core.vote().countingDown());
-        core.vote().Timer2Timer();
+        core.vote().countdownTick();
         core.vote().halt();
 
         // Unit check: it runs its ticks and is stopped again.
@@ -80,7 +80,7 @@ private slots:
         core.unitCheck().stop();
 
         QVERIFY2(notifier.errors.isEmpty(), qPrintable(notifier.errors.join(QLatin1Char('\n'))));
-        QCOMPARE(main->panel0(), QStringLiteral("串口连接已断开：") + sim.ptyPath());
+        QCOMPARE(main->linkStatus(), QStringLiteral("串口连接已断开：") + sim.ptyPath());
 
         // The shutdown sequence still runs to its end.
         QSignalSpy finished(&console, &app::Console::finished);

@@ -8,8 +8,8 @@
 #include "support/readonly.h"
 #include "support/registry.h"
 #include "support/virtualtime.h"
-#include "ui/tfrmrules.h"
-#include "ui/tfrmudpconect.h"
+#include "ui/networkdialog.h"
+#include "ui/rulesdialog.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -53,13 +53,13 @@ private slots:
         const QByteArray before = "[Costname]\r\nIP=10.0.0.7\r\nPORT=9100\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::TfrmUDPconect dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
+        ui::NetworkDialog dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
                                  bench.notifier);
-        dialog.Edit1->setText(QStringLiteral("127.0.0.9"));
-        dialog.Edit2->setText(QStringLiteral("9200"));
+        dialog.hostEdit->setText(QStringLiteral("127.0.0.9"));
+        dialog.portEdit->setText(QStringLiteral("9200"));
         {
             test::ReadOnlyPath readOnly(dir.path());
-            dialog.Button1Click();
+            dialog.useNetwork();
         }
         QCOMPARE(bench.notifier.errors.size(), 1);
         QVERIFY(bench.notifier.errors.at(0).contains(path));
@@ -74,7 +74,7 @@ private slots:
 
         // Writable again: the same click stores both settings.
         bench.notifier.clear();
-        dialog.Button1Click();
+        dialog.useNetwork();
         QVERIFY2(bench.notifier.errors.isEmpty(), qPrintable(bench.notifier.errors.join('\n')));
         QCOMPARE(bench.core.sysIni().costIP(), QStringLiteral("127.0.0.9"));
         QCOMPARE(bench.core.sysIni().costPort(), QStringLiteral("9200"));
@@ -89,14 +89,14 @@ private slots:
         const QByteArray before = "[Language]\r\nsetlanguage=1\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::TfrmRules dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
-                             bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
-        dialog.showPage(ui::TfrmRules::VotePage);
-        dialog.DecideBox->setChecked(true);
-        dialog.LimitEdit->setValue(60);
+        ui::RulesDialog dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
+                               bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
+        dialog.showPage(ui::RulesDialog::VotePage);
+        dialog.decideBox->setChecked(true);
+        dialog.limitEdit->setValue(60);
         {
             test::ReadOnlyPath readOnly(dir.path());
-            dialog.OkButtonClick();
+            dialog.storeAndClose();
         }
         QCOMPARE(bench.notifier.errors.size(), 1);
         QVERIFY(bench.notifier.errors.at(0).contains(path));
@@ -108,7 +108,7 @@ private slots:
 
         // Writable again: the same OK stores both.
         bench.notifier.clear();
-        dialog.OkButtonClick();
+        dialog.storeAndClose();
         QVERIFY(bench.notifier.errors.isEmpty());
         QVERIFY(!dialog.isVisible());
         QVERIFY(bench.core.ruleBook().rules().decide);
@@ -132,8 +132,8 @@ private slots:
         const QByteArray before = "[Language]\r\nsetlanguage=0\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::TfrmRules dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
-                             bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
+        ui::RulesDialog dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
+                               bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
 
         // Room for the file with the first key of the change, and not a byte more.
         const bool speech = change == QLatin1String("speech");
@@ -153,13 +153,13 @@ private slots:
                 guarded(bench.notifier,
                         [&] { bench.core.speakingTime().change(60, true, bench.core.sysIni()); });
             } else {
-                dialog.showPage(ui::TfrmRules::VotePage);
-                dialog.DecideBox->setChecked(true);
-                dialog.QuorumUnits->setChecked(true);
-                dialog.QuorumUnitsEdit->setValue(5);
-                dialog.LimitEdit->setValue(60);
-                dialog.AutoCloseBox->setChecked(true);
-                dialog.OkButtonClick();
+                dialog.showPage(ui::RulesDialog::VotePage);
+                dialog.decideBox->setChecked(true);
+                dialog.quorumUnitsButton->setChecked(true);
+                dialog.quorumUnitsEdit->setValue(5);
+                dialog.limitEdit->setValue(60);
+                dialog.autoCloseBox->setChecked(true);
+                dialog.storeAndClose();
             }
         };
         {
@@ -199,13 +199,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         Bench bench(dir.path());
-        ui::TfrmUDPconect dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
+        ui::NetworkDialog dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
                                  bench.notifier);
         dialog.show();
-        dialog.Edit1->setText(QStringLiteral("127.0.0.2"));
-        dialog.Edit2->setText(port);
+        dialog.hostEdit->setText(QStringLiteral("127.0.0.2"));
+        dialog.portEdit->setText(port);
         bench.serial.clearWritten();
-        dialog.Button1->click();
+        dialog.networkButton->click();
 
         QCOMPARE(bench.notifier.errors.size(), 1);
         QVERIFY(bench.notifier.errors.at(0).contains(port));

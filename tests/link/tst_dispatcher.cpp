@@ -74,7 +74,7 @@ private slots:
         // Hand over a copy cut to its length, so a read past the end would be caught by the
         // sanitizer build.
         const QByteArray exact(block.constData(), block.size());
-        QCOMPARE(dispatcher.Rec_Pro(exact), route);
+        QCOMPARE(dispatcher.route(exact), route);
         QCOMPARE(handler.calls.join(QLatin1Char('|')), call);
     }
 };

@@ -64,18 +64,18 @@ private slots:
         QCOMPARE(link::hexPairs(bytes("FE0118070020FF")), QStringLiteral("FE 01 18 07 00 20 FF "));
     }
 
-    void sendCommTakesFirstNBytes()
+    void sendFrameTakesFirstNBytes()
     {
         LinkFixture f;
         QByteArray buf(300, '\x55');
         buf[0] = '\x18';
         buf[1] = '\x0A';
         buf[2] = '\x00';
-        f.link.SendComm(buf, 3);
+        f.link.sendFrame(buf, 3);
         QCOMPARE(f.serial.writtenData(), bytes("FE01180A0023FF"));
     }
 
-    void sendCommRefusesBadCounts_data()
+    void sendFrameRefusesBadCounts_data()
     {
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("size");
@@ -84,21 +84,21 @@ private slots:
         QTest::newRow("250") << 250 << 300;
         QTest::newRow("past the buffer") << 11 << 10;
     }
-    void sendCommRefusesBadCounts()
+    void sendFrameRefusesBadCounts()
     {
         QFETCH(int, n);
         QFETCH(int, size);
         LinkFixture f;
         QSignalSpy echo(&f.link, &link::Link::frameSent);
-        QVERIFY_THROWS_EXCEPTION(tavenra::Error, f.link.SendComm(QByteArray(size, '\x18'), n));
+        QVERIFY_THROWS_EXCEPTION(tavenra::Error, f.link.sendFrame(QByteArray(size, '\x18'), n));
         QVERIFY(f.serial.writtenData().isEmpty());
         QCOMPARE(echo.size(), 0);
     }
 
-    void sendComm249IsTheLargest()
+    void sendFrame249IsTheLargest()
     {
         LinkFixture f;
-        f.link.SendComm(QByteArray(249, '\x01'), 249);
+        f.link.sendFrame(QByteArray(249, '\x01'), 249);
         QCOMPARE(f.serial.writtenData().size(), 253);
     }
 

@@ -418,14 +418,14 @@ private slots:
             {silent.slavePath(), sim.ptyPath(), QStringLiteral("/dev/never-opened")});
         QElapsedTimer clock;
         clock.start();
-        search.test_comport(1);
+        search.tryPort(1);
         const qint64 silentMs = clock.elapsed();
         QCOMPARE(linkUnderTest.state().DeviceConnected, 0);
         // Three probes went to the silent port.
         QCOMPARE(silent.read(21, 500), bytes("FE0118070020FF").repeated(3));
 
         clock.restart();
-        search.test_comport(2);
+        search.tryPort(2);
         const qint64 answeredMs = clock.elapsed();
         QCOMPARE(linkUnderTest.state().DeviceConnected, -1);
         QCOMPARE(serial.device(), sim.ptyPath());
@@ -438,7 +438,7 @@ private slots:
                  qPrintable(QString::number(answeredMs)));
         QCOMPARE(sim.count(QRegularExpression(QStringLiteral("^FRAME 18 07 00"))), 1);
         // A connected console searches no further.
-        search.check_Connect_comport();
+        search.run();
         QCOMPARE(serial.device(), sim.ptyPath());
     }
 };

@@ -175,7 +175,7 @@ private slots:
         r.panel().unitAnswered(7, 0, 0xC0);
         r.panel().unitAnswered(9, 0, 0x55);
         QCOMPARE(r.panel().state().MicOLList, QStringLiteral("3,5,7,9,"));
-        r.db().HTCheckList();
+        r.db().processOnlineList();
 
         QCOMPARE(r.db().MicOLSaved(), QStringLiteral("3,5,7,9,"));
         QCOMPARE(r.panel().state().MicCount, 4);
@@ -204,7 +204,7 @@ private slots:
         r.panel().unitAnswered(4, 0, 0xC1);
         r.db().takeListAsProcessed();
         QCOMPARE(r.db().MicOLSaved(), QStringLiteral("4,"));
-        r.db().HTCheckList();
+        r.db().processOnlineList();
         QCOMPARE(r.sql(QStringLiteral("select 身份 from mt1 where 话筒地址=4;")), QString());
         QCOMPARE(r.db().model()->rowCount(), 0);
         QCOMPARE(r.panel().state().MicCount, 1);
@@ -220,7 +220,7 @@ private slots:
         r.db().forgetProcessedList();
         r.panel().clearForCheck();
         r.panel().unitAnswered(4, 0, 0xC1);
-        r.db().HTCheckList();
+        r.db().processOnlineList();
         QCOMPARE(r.sql(QStringLiteral("select 身份 from mt1 where 话筒地址=4;")),
                  QStringLiteral("主席"));
         QCOMPARE(r.db().model()->rowCount(), 1);
@@ -235,7 +235,7 @@ private slots:
         r.db().showUnits({1, 2});
         // A check that finds nothing.
         r.panel().clearForCheck();
-        r.db().HTCheckList();
+        r.db().processOnlineList();
         QCOMPARE(r.db().MicOLSaved(), QString());
         QCOMPARE(r.db().model()->rowCount(), 2);
     }
@@ -246,7 +246,7 @@ private slots:
         r.db().open();
         QCOMPARE(r.sql(QStringLiteral("alter table mt1 rename to gone;")), QString());
         r.rig.units({1});
-        QVERIFY_THROWS_EXCEPTION(Error, r.db().HTCheckList());
+        QVERIFY_THROWS_EXCEPTION(Error, r.db().processOnlineList());
         // Taken all the same, so the same list is not processed twice.
         QCOMPARE(r.db().MicOLSaved(), QStringLiteral("1,"));
     }
@@ -263,7 +263,7 @@ private slots:
         r.db().open();
         r.panel().unitAnswered(1, 0, 0xC1);
         r.panel().unitAnswered(2, 0, 0xC1);
-        QVERIFY_THROWS_EXCEPTION(Error, r.db().HTCheckList());
+        QVERIFY_THROWS_EXCEPTION(Error, r.db().processOnlineList());
         QCOMPARE(r.sql(QStringLiteral("select group_concat(身份, ',') from mt1 "
                                       "where 话筒地址 in (1, 2);")),
                  QStringLiteral("old,old"));
@@ -280,7 +280,7 @@ private slots:
             QString());
         r.db().open();
         r.panel().unitAnswered(6, 0, 0xC0);
-        r.db().HTCheckList();
+        r.db().processOnlineList();
         QCOMPARE(r.db().model()->rowCount(), 1);
         QCOMPARE(r.db().model()->data(r.db().model()->index(0, 1)).toString(),
                  QStringLiteral("Ann"));
@@ -308,7 +308,7 @@ private slots:
         r.db().open();
         for (int a = 0; a < 256; ++a)
             r.panel().unitAnswered(quint8(a), 0, quint8(0xC0 + a % 3));
-        r.db().HTCheckList();
+        r.db().processOnlineList();
         QCOMPARE(r.sql(QStringLiteral("select 身份, count(*) from mt1 group by 身份 "
                                       "order by 身份;"))
                      .split(QLatin1Char('\n')),

@@ -3,8 +3,8 @@
 #include "support/files.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
+#include "ui/listimportdialog.h"
 #include "ui/participantpage.h"
-#include "ui/tfrmlistimport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,8 +46,8 @@ struct ListRig {
         rig->participantDb().open();
         page = std::make_unique<ui::ParticipantPage>(rig->language(), rig->participantDb(),
                                                      rig.notifier);
-        preview = std::make_unique<ui::TfrmListImport>(rig->language(), rig->participantDb(),
-                                                       rig.notifier);
+        preview = std::make_unique<ui::ListImportDialog>(rig->language(), rig->participantDb(),
+                                                         rig.notifier);
         page->setImportWindow(preview.get());
     }
     static test::CoreRig::Options options(bool english)
@@ -68,14 +68,14 @@ struct ListRig {
     QStringList errorLines() const
     {
         QStringList out;
-        for (int i = 0; i < preview->ErrorList->count(); ++i)
-            out << preview->ErrorList->item(i)->text();
+        for (int i = 0; i < preview->errorList->count(); ++i)
+            out << preview->errorList->item(i)->text();
         return out;
     }
 
     test::CoreRig rig;
     std::unique_ptr<ui::ParticipantPage> page;
-    std::unique_ptr<ui::TfrmListImport> preview;
+    std::unique_ptr<ui::ListImportDialog> preview;
 };
 
 }  // namespace
@@ -118,19 +118,19 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, texts);
         ListRig r(english);
-        QCOMPARE((QStringList{r.page->ListButton->text(), r.page->ImportAction->text(),
-                              r.page->ExportMt1Action->text(), r.page->ExportMt2Action->text(),
-                              r.page->ExportMt1TemplateAction->text(),
-                              r.page->ExportMt2TemplateAction->text(), r.preview->windowTitle(),
-                              r.preview->ImportButton->text(), r.preview->TableList->itemText(0),
-                              r.preview->TableList->itemText(1)}),
+        QCOMPARE((QStringList{r.page->listButton->text(), r.page->importAction->text(),
+                              r.page->exportMt1Action->text(), r.page->exportMt2Action->text(),
+                              r.page->exportMt1TemplateAction->text(),
+                              r.page->exportMt2TemplateAction->text(), r.preview->windowTitle(),
+                              r.preview->importButton->text(), r.preview->tableList->itemText(0),
+                              r.preview->tableList->itemText(1)}),
                  texts);
-        QCOMPARE(r.page->ListButton->popupMode(), QToolButton::InstantPopup);
+        QCOMPARE(r.page->listButton->popupMode(), QToolButton::InstantPopup);
         // The grid stays where it was, under the button.
         r.page->resize(1057, 600);
         r.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(r.page.get()));
-        QVERIFY(r.page->DBGrid1->y() > r.page->ListButton->geometry().bottom());
+        QVERIFY(r.page->grid->y() > r.page->listButton->geometry().bottom());
     }
 
     // A list with errors: every row shown, every error by its line, nothing importable.
@@ -144,22 +144,22 @@ private slots:
                                                                   "1,王五,,A3\r\n"
                                                                   "4,,,A4\r\n")));
         r.page->importFile(path);
-        ui::TfrmListImport &p = *r.preview;
+        ui::ListImportDialog &p = *r.preview;
         QVERIFY(p.isVisible());
-        QVERIFY(p.FileLabel->text().contains(QStringLiteral("编码：GBK")));
-        QVERIFY(p.FileLabel->text().contains(QStringLiteral("不导入的列：座位")));
-        QCOMPARE(p.RowsGrid->rowCount(), 4);
-        QCOMPARE(p.RowsGrid->item(0, 2)->text(), QStringLiteral("张三"));
-        QCOMPARE(p.RowsGrid->item(2, 0)->text(), QStringLiteral("4"));
-        QVERIFY(p.RowsGrid->isColumnHidden(3));   // 身份: not in the file
-        QVERIFY(!p.RowsGrid->isColumnHidden(5));  // 职务
+        QVERIFY(p.fileLabel->text().contains(QStringLiteral("编码：GBK")));
+        QVERIFY(p.fileLabel->text().contains(QStringLiteral("不导入的列：座位")));
+        QCOMPARE(p.rowsGrid->rowCount(), 4);
+        QCOMPARE(p.rowsGrid->item(0, 2)->text(), QStringLiteral("张三"));
+        QCOMPARE(p.rowsGrid->item(2, 0)->text(), QStringLiteral("4"));
+        QVERIFY(p.rowsGrid->isColumnHidden(3));   // 身份: not in the file
+        QVERIFY(!p.rowsGrid->isColumnHidden(5));  // 职务
         QCOMPARE(r.errorLines(),
                  (QStringList{"第 3 行：地址“300”不在 0 到 255 之间。",
                               "第 4 行：地址 1 重复，第 2 行已经给出。", "第 5 行：缺少姓名。"}));
-        QVERIFY(p.ErrorList->isVisibleTo(&p));
-        QVERIFY(!p.ImportButton->isEnabled());
-        QCOMPARE(p.SummaryLabel->text(), QStringLiteral("共 4 行，3 个错误：不能导入。"));
-        QCOMPARE(p.RowsGrid->item(1, 1)->background().color(), QColor(0xFD, 0xE2, 0xE0));
+        QVERIFY(p.errorList->isVisibleTo(&p));
+        QVERIFY(!p.importButton->isEnabled());
+        QCOMPARE(p.summaryLabel->text(), QStringLiteral("共 4 行，3 个错误：不能导入。"));
+        QCOMPARE(p.rowsGrid->item(1, 1)->background().color(), QColor(0xFD, 0xE2, 0xE0));
         // Nothing was written.
         QCOMPARE(r.sql(QStringLiteral("select count(*) from mt1 where 姓名<>'';")),
                  QStringLiteral("0"));
@@ -184,7 +184,7 @@ private slots:
         QFETCH(QString, summary);
         ListRig r(true);
         r.page->importFile(r.file("list.csv", "MICaddress,Name\r\n" + rows));
-        QCOMPARE(r.preview->SummaryLabel->text(), summary);
+        QCOMPARE(r.preview->summaryLabel->text(), summary);
     }
 
     // A good list: English headers propose mt2; the import writes it and says so.
@@ -199,20 +199,20 @@ private slots:
                                             "2,Ann Lee,Ministry of Foreign Affairs,Minister\r\n"
                                             "3,Bob Stone,WHO,\r\n"));
         r.page->importFile(path);
-        ui::TfrmListImport &p = *r.preview;
+        ui::ListImportDialog &p = *r.preview;
         QCOMPARE(p.chosenTable(), QStringLiteral("mt2"));
-        QVERIFY(p.FileLabel->text().contains(QStringLiteral("Encoding: UTF-8 (BOM)")));
-        QVERIFY(!p.ErrorList->isVisibleTo(&p));
-        QVERIFY(p.ImportButton->isEnabled());
-        QCOMPARE(p.SummaryLabel->text(),
+        QVERIFY(p.fileLabel->text().contains(QStringLiteral("Encoding: UTF-8 (BOM)")));
+        QVERIFY(!p.errorList->isVisibleTo(&p));
+        QVERIFY(p.importButton->isEnabled());
+        QCOMPARE(p.summaryLabel->text(),
                  QStringLiteral("2 participants. The rows of other addresses stay as they are."));
         // Long values are shown whole.
-        QAbstractItemView *grid = p.RowsGrid;
-        QVERIFY(p.RowsGrid->columnWidth(4) >= grid->sizeHintForColumn(4));
+        QAbstractItemView *grid = p.rowsGrid;
+        QVERIFY(p.rowsGrid->columnWidth(4) >= grid->sizeHintForColumn(4));
         // Nothing is written before Import.
         QCOMPARE(r.sql(QStringLiteral("select count(*) from mt2 where Name<>'';")),
                  QStringLiteral("0"));
-        QTest::mouseClick(p.ImportButton, Qt::LeftButton);
+        QTest::mouseClick(p.importButton, Qt::LeftButton);
         QVERIFY(!p.isVisible());
         QCOMPARE(r.rig.notifier.infos,
                  QStringList{QStringLiteral("2 participants imported into the English list.")});
@@ -220,8 +220,7 @@ private slots:
                                       "where Name<>'' order by MICaddress;")),
                  QStringLiteral("2|Ann Lee|Ministry of Foreign Affairs\n3|Bob Stone|WHO"));
         // The grid shows the new name of the online unit.
-        QCOMPARE(r.page->DBGrid1->model()->index(1, 1).data().toString(),
-                 QStringLiteral("Ann Lee"));
+        QCOMPARE(r.page->grid->model()->index(1, 1).data().toString(), QStringLiteral("Ann Lee"));
         QVERIFY(r.rig.notifier.errors.isEmpty());
     }
 
@@ -230,8 +229,8 @@ private slots:
     {
         ListRig r;
         r.page->importFile(r.file("l.csv", QByteArray("MICaddress,Name\n5,Chen\n")));
-        r.preview->TableList->setCurrentIndex(0);
-        r.preview->ImportButtonClick();
+        r.preview->tableList->setCurrentIndex(0);
+        r.preview->importList();
         QCOMPARE(r.sql(QStringLiteral("select 姓名 from mt1 where 话筒地址=5;")),
                  QStringLiteral("Chen"));
     }
@@ -282,7 +281,7 @@ private slots:
             r.rig.units({1, 2, 3, 4, 5, 6, 8, 9});
             r.rig->participantDb().showUnits(
                 participants::onlineAddresses(r.rig->micPanel().state().MicOLList));
-            QCOMPARE(r.page->DBGrid1->model()->rowCount(), 8);
+            QCOMPARE(r.page->grid->model()->rowCount(), 8);
         }
         const QString path = r.rig.file(QStringLiteral("out.csv"));
         r.page->exportFile(table, path,
@@ -352,17 +351,17 @@ private slots:
         for (int n = 0; n < 20000; ++n)
             csv += QByteArray::number(n % 300) + ",P\n";
         r.page->importFile(r.file("long.csv", csv));
-        ui::TfrmListImport &p = *r.preview;
+        ui::ListImportDialog &p = *r.preview;
         QVERIFY(p.isVisible());
-        QCOMPARE(p.RowsGrid->rowCount(), participants::MaxListRows);
-        QCOMPARE(p.RowsGrid->item(255, 0)->text(), QStringLiteral("257"));
-        QCOMPARE(p.ErrorList->count(), participants::MaxListErrors + 1);
+        QCOMPARE(p.rowsGrid->rowCount(), participants::MaxListRows);
+        QCOMPARE(p.rowsGrid->item(255, 0)->text(), QStringLiteral("257"));
+        QCOMPARE(p.errorList->count(), participants::MaxListErrors + 1);
         QCOMPARE(r.errorLines().first(), QStringLiteral("Line 258: The address \"256\" is outside "
                                                         "0..255."));
         QCOMPARE(r.errorLines().last(), QStringLiteral("… and 19245 more errors."));
-        QCOMPARE(p.SummaryLabel->text(), QStringLiteral("20000 rows, 19745 errors: cannot import. "
+        QCOMPARE(p.summaryLabel->text(), QStringLiteral("20000 rows, 19745 errors: cannot import. "
                                                         "The first 256 rows are shown."));
-        QVERIFY(!p.ImportButton->isEnabled());
+        QVERIFY(!p.importButton->isEnabled());
     }
 };
 
@@ -402,7 +401,7 @@ private:
             });
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         });
-        QTest::mouseClick(r.page->ListButton, Qt::LeftButton);
+        QTest::mouseClick(r.page->listButton, Qt::LeftButton);
     }
 
     // Double-clicks a file or folder where the dialog lists it, once it does.
@@ -485,7 +484,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(r.page.get()));
 
         QStringList questions;
-        choose(r, r.page->ExportMt1Action, [&](QFileDialog *dialog) {
+        choose(r, r.page->exportMt1Action, [&](QFileDialog *dialog) {
             QPointer<QFileDialog> open(dialog);
             QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
             enter(dialog, QStringLiteral("names"), QMessageBox::No, &questions);
@@ -520,7 +519,7 @@ private slots:
 
         QStringList questions;
         QString opened;
-        choose(r, r.page->ImportAction, [&](QFileDialog *dialog) {
+        choose(r, r.page->importAction, [&](QFileDialog *dialog) {
             opened = dialog->directory().absolutePath();
             QVERIFY(doubleClick(dialog, folder.absolutePath()));
             QTRY_COMPARE(dialog->directory().absolutePath(), folder.absolutePath());
@@ -528,13 +527,13 @@ private slots:
         });
         QCOMPARE(opened, QDir(home.path()).absolutePath());
         QVERIFY(r.preview->isVisible());
-        QCOMPARE(r.preview->RowsGrid->rowCount(), 1);
-        QTest::mouseClick(r.preview->CancelButton, Qt::LeftButton);
+        QCOMPARE(r.preview->rowsGrid->rowCount(), 1);
+        QTest::mouseClick(r.preview->cancelButton, Qt::LeftButton);
         QVERIFY(!r.preview->isVisible());
         r.page->activateWindow();  // the operator clicks back into the page
         QVERIFY(QTest::qWaitForWindowActive(r.page.get()));
 
-        choose(r, r.page->ExportMt2TemplateAction, [&](QFileDialog *dialog) {
+        choose(r, r.page->exportMt2TemplateAction, [&](QFileDialog *dialog) {
             opened = dialog->directory().absolutePath();
             QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(),
                      QStringLiteral("英文名单模板.csv"));

@@ -58,7 +58,7 @@ private slots:
         PageRig r(english);
         QVERIFY(r.db().isOpen());
         r.db().showUnits({9, 4});
-        QTableView *grid = r.page->DBGrid1;
+        QTableView *grid = r.page->grid;
         QVERIFY(grid);
         QCOMPARE(grid->objectName(), QStringLiteral("DBGrid1"));
         auto *model = grid->model();
@@ -85,7 +85,7 @@ private slots:
     {
         PageRig r;
         r.db().showUnits({1, 2});
-        QTableView *grid = r.page->DBGrid1;
+        QTableView *grid = r.page->grid;
         r.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(r.page.get()));
         const QString name = QStringLiteral("O'Brien'); DROP TABLE mt1; --");

@@ -65,7 +65,7 @@ private slots:
     {
         test::CoreRig rig(Meeting::options({}));
         rig.units({3});
-        rig->micPanel().NewButtonClick(3);
+        rig->micPanel().toggleMic(3);
         rig.time.advance(4000);
         QCOMPARE(rig->recorder().meetingRunning(), false);
         QVERIFY(!QFileInfo::exists(rig.file(QStringLiteral("records.db"))));
@@ -119,12 +119,12 @@ private slots:
         for (const QString &step : steps) {
             const QStringList w = step.split(QLatin1Char(' '));
             if (w[0] == QLatin1String("click"))
-                m.rig->micPanel().NewButtonClick(quint8(w[1].toInt()));
+                m.rig->micPanel().toggleMic(quint8(w[1].toInt()));
             else if (w[0] == QLatin1String("report"))
                 m.rig.receive(QByteArray::fromHex("FDEF") + char(w[1].toInt()) +
                               char(w[2].toInt()));
             else if (w[0] == QLatin1String("alloff"))
-                m.rig->micPanel().CloseAllMic();
+                m.rig->micPanel().closeAllMics();
             else if (w[0] == QLatin1String("close"))
                 m.rig->shutDown();
             else
@@ -145,11 +145,11 @@ private slots:
     void namesAreThoseOfTheMoment()
     {
         Meeting m;
-        m.rig->micPanel().NewButtonClick(3);
+        m.rig->micPanel().toggleMic(3);
         m.rig.time.advance(30000);
         test::sqlite(m.rig.dir.path(),
                      QStringLiteral("update mt1 set 姓名='赵六' where 话筒地址=3;"));
-        m.rig->micPanel().NewButtonClick(3);
+        m.rig->micPanel().toggleMic(3);
         QCOMPARE(m.events(), (QStringList{QStringLiteral("5|3|张三|代表|-|-|-|-"),
                                           QStringLiteral("6|3|赵六|代表|30000|-|-|-")}));
     }
@@ -206,7 +206,7 @@ private slots:
         m.rig.time.advance(1000);
         QVERIFY(!m.rig->vote().collecting());
         const qint64 ended = started + 2000 + 4 * 200;
-        m.rig->results().SendBJData();
+        m.rig->results().announce();
         const QString picture = m.rig->results().savePicture("BM", QStringLiteral("预算"));
 
         QCOMPARE(m.rows(QStringLiteral("select title, option1, option2, option3, seconds, "
@@ -243,9 +243,9 @@ private slots:
     {
         Meeting m;
         voting::SignIn &signIn = m.rig->signIn();
-        signIn.Button1Click();
+        signIn.start();
         m.rig.time.advance(30000);
-        signIn.Button2Click();
+        signIn.stop();
         m.rig.time.advance(200);
         m.rig.receiveHex("B2050A01");
         m.rig.time.advance(200);

@@ -70,9 +70,9 @@ private slots:
 
         rig.units({3});
         rig->beginMeeting();
-        rig->micPanel().NewButtonClick(3);
+        rig->micPanel().toggleMic(3);
         rig.time.advance(1000);
-        rig->micPanel().NewButtonClick(3);
+        rig->micPanel().toggleMic(3);
         rig->records().commit();
 
         QCOMPARE(rig.notifier.errors.size(), 1);
@@ -133,10 +133,10 @@ private slots:
         {
             test::ReadOnlyPath readOnly(rig.dir.path());
             rig->beginMeeting();
-            rig->micPanel().NewButtonClick(3);
+            rig->micPanel().toggleMic(3);
             rig->records().commit();
         }
-        rig->micPanel().NewButtonClick(3);
+        rig->micPanel().toggleMic(3);
         QCoreApplication::processEvents();
         QCOMPARE(rig.notifier.errors.size(), 1);
         QVERIFY(rig.notifier.errors[0].contains(QStringLiteral("只保留到软件关闭")));
@@ -178,7 +178,7 @@ private slots:
         rig.time.advance(2000);
         rig.receiveHex("B2050A02");
         rig.time.advance(1000);
-        rig->micPanel().NewButtonClick(5);
+        rig->micPanel().toggleMic(5);
         QCoreApplication::processEvents();
         QCOMPARE(rig.notifier.errors.size(), 1);
         QCOMPARE(test::recordRows(file, QStringLiteral("select title, began from meetings")),
@@ -230,7 +230,7 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             rig.receive(QByteArray::fromHex("FDEF03") + char((i + 1) % 2));
         QCoreApplication::processEvents();
-        rig->micPanel().NewButtonClick(5);
+        rig->micPanel().toggleMic(5);
         rig->records().commit();
 
         QCOMPARE(rig.notifier.notices.size(), 1);

@@ -93,9 +93,9 @@ private slots:
 
         takeAt("login");
         c.rig->beginMeeting();
-        c.rig->micPanel().NewButtonClick(3);
+        c.rig->micPanel().toggleMic(3);
         c.pass(1000);
-        c.rig->micPanel().NewButtonClick(3);
+        c.rig->micPanel().toggleMic(3);
         c.pass(0);
         takeAt("vote");
         c.rig->vote().start(QStringLiteral("预算"), QStringLiteral("同意"),
@@ -169,7 +169,7 @@ private slots:
         for (int wait = 1; wait <= 2; ++wait) {
             QVERIFY(other.take());
             for (int i = 0; i < 30; ++i) {
-                c.rig->micPanel().NewButtonClick(3);
+                c.rig->micPanel().toggleMic(3);
                 c.pass(500);
             }
             QVERIFY(other.release());
@@ -190,7 +190,7 @@ private slots:
         test::HeldFile other(c.file());
         QVERIFY(other.take(true));
         c.rig->beginMeeting();
-        c.rig->micPanel().NewButtonClick(3);
+        c.rig->micPanel().toggleMic(3);
         c.pass(1000);
         QVERIFY(other.release());
         QCOMPARE(test::readFile(c.file()), before);

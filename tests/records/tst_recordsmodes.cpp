@@ -72,7 +72,7 @@ private slots:
 
         rig.units({3});
         rig->beginMeeting();
-        rig->micPanel().NewButtonClick(3);
+        rig->micPanel().toggleMic(3);
         rig->records().commit();
         QVERIFY(!rig->records().inMemory());
         QCOMPARE(modeOf(file), expected);

@@ -338,7 +338,7 @@ private slots:
         rig.time.advance(2000);
         rig.receiveHex("B2050A02");
         rig.time.advance(1000);
-        rig->micPanel().NewButtonClick(5);
+        rig->micPanel().toggleMic(5);
         rig->shutDown();
         QCOMPARE(rig.notifier.errors.size(), 1);
 
@@ -364,7 +364,7 @@ private slots:
         test::HeldFile holder(file);
         QVERIFY(holder.take());
         for (int i = 0; i < 6; ++i) {
-            rig->micPanel().NewButtonClick(i % 2 ? 5 : 3);
+            rig->micPanel().toggleMic(i % 2 ? 5 : 3);
             rig.time.advance(500);
             QCoreApplication::processEvents();
         }
@@ -422,7 +422,7 @@ private slots:
         rig.units({3});
         rig->beginMeeting();
         for (int i = 0; i < 4; ++i) {
-            rig->micPanel().NewButtonClick(3);
+            rig->micPanel().toggleMic(3);
             rig.time.advance(1000);
         }
         rig->shutDown();

@@ -72,9 +72,9 @@ private slots:
         rig.receiveHex("FE18000701000C");
         rig->beginMeeting();
         if (!signedIn.isEmpty()) {
-            rig->signIn().Button1Click();
+            rig->signIn().start();
             rig.time.advance(1000);
-            rig->signIn().Button2Click();
+            rig->signIn().stop();
             for (const int unit : signedIn) {
                 rig.time.advance(200);
                 rig.receive(QByteArray(1, char(0xB2)) + char(unit) + char(0x0A) + char(0x01));

@@ -12,10 +12,10 @@
 #include "support/recordsdb.h"
 #include "support/registry.h"
 #include "ui/conferencepage.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
 #include "ui/recordswindow.h"
-#include "ui/tform13.h"
-#include "ui/tfrmmain.h"
-#include "ui/tfrmqiandao.h"
+#include "ui/signinwindow.h"
 #include "ui/votingpage.h"
 
 #include <QDir>
@@ -125,12 +125,12 @@ private slots:
         rig.start();
         QCOMPARE(rig.core().link().state().DeviceConnected, -1);
         app::Console &console = *rig.console;
-        ui::TForm13 &login = *console.loginDialog();
+        ui::LoginDialog &login = *console.loginDialog();
         QTRY_VERIFY_WITH_TIMEOUT(login.isVisible(), 3000);
-        login.Edit1->setText(QStringLiteral("chair-2026"));
-        QTest::mouseClick(login.Button1, Qt::LeftButton);
+        login.passwordEdit->setText(QStringLiteral("chair-2026"));
+        QTest::mouseClick(login.okButton, Qt::LeftButton);
         // The password is checked off the window thread: the pages appear when it answers.
-        QTRY_VERIFY_WITH_TIMEOUT(console.mainWindow()->PageControl1->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(console.mainWindow()->pages->isVisible(), 10000);
         QVERIFY(rig.core().recorder().meetingRunning());
 
         QTemporaryDir out;
@@ -151,35 +151,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.core().micPanel().state().MicOpen[3]), 0, 3000);
 
         // A vote of two seconds; units 3 and 7 answer 1, unit 5 answers 2, unit 9 holds no key.
-        console.mainWindow()->PageControl1->setCurrentIndex(3);
+        console.mainWindow()->pages->setCurrentIndex(3);
         ui::VotingPage &voting = *console.votingPage();
-        voting.Edit4->setText(text(english, "预算", "Budget"));
-        voting.Edit1->setText(text(english, "同意", "Yes"));
-        voting.Edit2->setText(text(english, "不同意", "No"));
-        voting.Edit3->setText(text(english, "弃权", "Abstain"));
-        voting.SpinEdit3->setValue(2);
-        QTest::mouseClick(voting.Button1, Qt::LeftButton);
+        voting.titleEdit->setText(text(english, "预算", "Budget"));
+        voting.option1Edit->setText(text(english, "同意", "Yes"));
+        voting.option2Edit->setText(text(english, "不同意", "No"));
+        voting.option3Edit->setText(text(english, "弃权", "Abstain"));
+        voting.durationBox->setValue(2);
+        QTest::mouseClick(voting.startButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(rig.core().vote().collecting(), 4000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.core().vote().collecting(), 4000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.core().vote().tally().VoteCount1, 2, 2000);
         // The decision the room sees under the result.
-        QTRY_VERIFY_WITH_TIMEOUT(!voting.DecisionLine->text().isEmpty(), 2000);
-        const QString decision = voting.DecisionLine->text();
-        QTest::mouseClick(voting.Button7, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!voting.decisionLine->text().isEmpty(), 2000);
+        const QString decision = voting.decisionLine->text();
+        QTest::mouseClick(voting.announceButton, Qt::LeftButton);
 
         // Sign-in: units 3, 5 and 7 sign in, unit 9 does not.
-        QTest::mouseClick(voting.Button24, Qt::LeftButton);
-        ui::TfrmQianDao &signIn = *console.signInDialog();
-        QTest::mouseClick(signIn.Button1, Qt::LeftButton);
+        QTest::mouseClick(voting.signInButton, Qt::LeftButton);
+        ui::SignInWindow &signIn = *console.signInWindow();
+        QTest::mouseClick(signIn.startButton, Qt::LeftButton);
         QTest::qWait(300);
-        QTest::mouseClick(signIn.Button2, Qt::LeftButton);
+        QTest::mouseClick(signIn.stopButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(rig.core().signIn().state().SignInCount, 3, 4000);
         QTest::qWait(400);
         signIn.hide();
 
         // The records window, opened from the conference page, shows the meeting running.
-        console.mainWindow()->PageControl1->setCurrentIndex(0);
-        QTest::mouseClick(conference.RecordsButton, Qt::LeftButton);
+        console.mainWindow()->pages->setCurrentIndex(0);
+        QTest::mouseClick(conference.recordsButton, Qt::LeftButton);
         ui::RecordsWindow &window = *console.recordsWindow();
         QTRY_VERIFY(window.isVisible());
         QCOMPARE(window.meetingList->rowCount(), 1);

@@ -32,9 +32,9 @@ struct ThreeMeetings {
         rig.time.advance(3600 * 1000);
         rig.units({3});
         rig->beginMeeting();
-        rig->micPanel().NewButtonClick(3);
+        rig->micPanel().toggleMic(3);
         rig.time.advance(60 * 1000);
-        rig->micPanel().NewButtonClick(3);
+        rig->micPanel().toggleMic(3);
         rig->recorder().endMeeting();
         rig->recorder().beginMeeting(QStringLiteral("Budget hearing"), english, {}, true);
         rig->recorder().endMeeting();
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(column(list, IntegrityColumn), QStringList(4, QStringLiteral("Checking…")));
         QTRY_VERIFY(!window.checking());
         QCOMPARE(list->item(0, IntegrityColumn)->text(), QStringLiteral("Not sealed"));
-        three.rig->micPanel().NewButtonClick(3);
+        three.rig->micPanel().toggleMic(3);
         window.refresh();
         QCOMPARE(column(list, IntegrityColumn),
                  (QStringList{"Checking…", "Intact", "Broken at events row " + three.changedEvent(),

@@ -6,8 +6,8 @@
 #include "support/registry.h"
 #include "support/samplemeeting.h"
 #include "ui/conferencepage.h"
+#include "ui/logindialog.h"
 #include "ui/recordswindow.h"
-#include "ui/tform13.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -426,14 +426,15 @@ private slots:
         QVERIFY(rig.valid());
         rig.start();
         ui::ConferencePage &page = *rig.console->conferencePage();
-        QPushButton *button = page.RecordsButton;
+        QPushButton *button = page.recordsButton;
         QCOMPARE(button->text(), caption);
         QCOMPARE(button->geometry(), QRect(611, 528, 137, 33));
         for (QPushButton *designed :
-             {page.Button4, page.Button5, page.Button6, page.Button9, page.Button25, page.Button10,
-              page.Button11, page.Button18, page.Button19})
+             {page.checkButton, page.autoNumberButton, page.manualNumberButton,
+              page.speechModeButton, page.languageButton, page.closeAllButton, page.identityButton,
+              page.networkButton, page.passwordButton})
             QVERIFY(!designed->geometry().intersects(button->geometry()));
-        QVERIFY(!page.ScrollBox1->geometry().intersects(button->geometry()));
+        QVERIFY(!page.micArea->geometry().intersects(button->geometry()));
         button->click();
         QTRY_VERIFY(rig.console->recordsWindow()->isVisible());
         rig.console->recordsWindow()->close();

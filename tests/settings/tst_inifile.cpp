@@ -448,7 +448,7 @@ private slots:
         QFETCH(QDateTime, when);
         QFETCH(QString, text);
         QLocale::setDefault(QLocale(QLocale::German));  // another regional format
-        settings::SetDateFormat();
+        settings::useFixedFormats();
         QCOMPARE(settings::dateTimeText(when), text);
     }
 };

@@ -82,7 +82,7 @@ private:
     std::unique_ptr<core::Core> core_;
 };
 
-// What SendComm puts on the wire for a payload given in hex.
+// What Link::sendFrame puts on the wire for a payload given in hex.
 QByteArray framed(const char *payloadHex);
 
 }  // namespace tavenra::test

@@ -69,17 +69,17 @@ SampleMeeting::SampleMeeting(bool english_, const QByteArray &rules)
 
     const auto at = [this](qint64 ms) { rig.time.advance(ms - rig.time.now()); };
     conference::MicPanel &panel = rig->micPanel();
-    panel.NewButtonClick(3);
+    panel.toggleMic(3);
     at(65000);
-    panel.NewButtonClick(3);
+    panel.toggleMic(3);
     at(70000);
-    panel.NewButtonClick(5);
+    panel.toggleMic(5);
     at(100000);
-    panel.NewButtonClick(5);
+    panel.toggleMic(5);
     at(120000);
-    panel.NewButtonClick(3);
+    panel.toggleMic(3);
     at(140000);
-    panel.NewButtonClick(3);
+    panel.toggleMic(3);
 
     at(150000);
     rig->vote().start(english ? QStringLiteral("Budget") : QStringLiteral("预算"),
@@ -93,12 +93,12 @@ SampleMeeting::SampleMeeting(bool english_, const QByteArray &rules)
     at(152600);
     rig.receiveHex("B2070A01");
     at(153000);
-    rig->results().SendBJData();
+    rig->results().announce();
 
     at(200000);
-    rig->signIn().Button1Click();
+    rig->signIn().start();
     at(230000);
-    rig->signIn().Button2Click();
+    rig->signIn().stop();
     at(230200);
     rig.receiveHex("B2030A01");
     at(230400);

@@ -2,8 +2,8 @@
 #include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/conferencepage.h"
-#include "ui/tfrmfenpeiaddr.h"
-#include "ui/tfrnmodelset.h"
+#include "ui/numberingdialog.h"
+#include "ui/speechmodedialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,8 +95,8 @@ private slots:
     void layoutAndCaptions_data()
     {
         QTest::addColumn<bool>("english");
-        QTest::addColumn<QString>("button4");
-        QTest::addColumn<QString>("button18");
+        QTest::addColumn<QString>("checkCaption");
+        QTest::addColumn<QString>("networkCaption");
         QTest::newRow("Chinese") << false << QStringLiteral("话筒检测")
                                  << QStringLiteral("网络连接主机");
         QTest::newRow("English") << true << QStringLiteral("Checking of microphone")
@@ -105,17 +105,17 @@ private slots:
     void layoutAndCaptions()
     {
         QFETCH(bool, english);
-        QFETCH(QString, button4);
-        QFETCH(QString, button18);
+        QFETCH(QString, checkCaption);
+        QFETCH(QString, networkCaption);
         PageRig r(true, english);
         ui::ConferencePage &page = *r.page;
-        QCOMPARE(page.Button4->text(), button4);
-        QCOMPARE(page.Button18->text(), button18);
-        QCOMPARE(page.Button18->geometry(), QRect(240, 576, 205, 33));
-        QCOMPARE(page.Button25->geometry(), QRect(459, 528, 137, 33));
-        QCOMPARE(page.ScrollBox1->geometry(), QRect(0, 8, 1049, 513));
-        QCOMPARE(page.ProgressBar1->geometry(), QRect(0, 608, 1057, 17));
-        QCOMPARE(page.ProgressBar1->maximum(), 256);
+        QCOMPARE(page.checkButton->text(), checkCaption);
+        QCOMPARE(page.networkButton->text(), networkCaption);
+        QCOMPARE(page.networkButton->geometry(), QRect(240, 576, 205, 33));
+        QCOMPARE(page.languageButton->geometry(), QRect(459, 528, 137, 33));
+        QCOMPARE(page.micArea->geometry(), QRect(0, 8, 1049, 513));
+        QCOMPARE(page.checkProgress->geometry(), QRect(0, 608, 1057, 17));
+        QCOMPARE(page.checkProgress->maximum(), 256);
     }
 
     // Clicks, status reports and all-off, with the bytes each click writes.
@@ -147,10 +147,10 @@ private slots:
         five->click();
         QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
 
-        page.Button10->click();
+        page.closeAllButton->click();
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
         QVERIFY(!shownOpen(five));
-        page.Button10->click();  // all already closed: still sent
+        page.closeAllButton->click();  // all already closed: still sent
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
         five->click();
         QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
@@ -159,7 +159,7 @@ private slots:
         r.rig.receiveHex("FDEF2A01");
         QCOMPARE(int(r.panel().MicOpen[42]), 1);
         // A second button for the same address closes its flag again.
-        r.rig->micPanel().MicOL_Creatbt(5);
+        r.rig->micPanel().createButton(5);
         QCOMPARE(int(r.panel().MicOpen[5]), 0);
         QCOMPARE(page.micButtons().size(), size_t(3));
     }
@@ -197,7 +197,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(page.micButtons().size(), size_t(256));
         QCOMPARE(page.micButtons().back()->geometry(), QRect(190, 2312, 80, 90));
-        QCOMPARE(page.ScrollBox1->widget()->height(), 2312 + 90 + 12);
+        QCOMPARE(page.micArea->widget()->height(), 2312 + 90 + 12);
         QVERIFY(r.rig.notifier.errors.isEmpty());
     }
 
@@ -255,16 +255,16 @@ private slots:
         QFETCH(bool, readFirst);
         QFETCH(QByteArray, payload);
         test::CoreRig rig;
-        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
+        ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         if (readFirst) {
-            dialog.Button1->click();
+            dialog.readButton->click();
             QCOMPARE(rig.take(), bytes("FE01180A0023FF"));
         }
-        QRadioButton *radios[] = {dialog.RadioButton1, dialog.RadioButton2, dialog.RadioButton3};
+        QRadioButton *radios[] = {dialog.freeButton, dialog.fifoButton, dialog.limitedButton};
         radios[mode]->click();
         if (number)
-            dialog.SpinEdit3->setValue(number);
-        dialog.Button2->click();
+            dialog.numberBox->setValue(number);
+        dialog.setButton->click();
         QCOMPARE(rig.take(), link::envelope(payload));
     }
 
@@ -272,23 +272,23 @@ private slots:
     {
         test::CoreRig rig;
         QSignalSpy projection(&rig->speechMode(), &conference::SpeechMode::projectionPrompt);
-        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
+        ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.size(), QSize(407, 219));
-        QVERIFY(dialog.RadioButton1->isChecked());
-        QVERIFY(dialog.SpinEdit3->isHidden());
-        QCOMPARE(dialog.SpinEdit3->maximum(), 63);
-        dialog.RadioButton3->click();
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("选择限制发言人数"));
-        QCOMPARE(dialog.SpinEdit3->value(), 1);
-        QCOMPARE(dialog.SpinEdit3->maximum(), 19);
-        dialog.RadioButton2->click();
-        QCOMPARE(dialog.SpinEdit3->value(), 8);
+        QVERIFY(dialog.freeButton->isChecked());
+        QVERIFY(dialog.numberBox->isHidden());
+        QCOMPARE(dialog.numberBox->maximum(), 63);
+        dialog.limitedButton->click();
+        QCOMPARE(dialog.prompt->text(), QStringLiteral("选择限制发言人数"));
+        QCOMPARE(dialog.numberBox->value(), 1);
+        QCOMPARE(dialog.numberBox->maximum(), 19);
+        dialog.fifoButton->click();
+        QCOMPARE(dialog.numberBox->value(), 8);
         QCOMPARE(projection.size(), 2);
         QCOMPARE(projection.at(1).at(0).toString(), QStringLiteral("选择先进先出发言人数"));
-        dialog.RadioButton1->click();
-        QCOMPARE(dialog.Label1->text(), QString());
-        QVERIFY(dialog.SpinEdit3->isHidden());
-        QCOMPARE(dialog.SpinEdit3->maximum(), 19);  // stays at 19 once a counted mode was chosen
+        dialog.freeButton->click();
+        QCOMPARE(dialog.prompt->text(), QString());
+        QVERIFY(dialog.numberBox->isHidden());
+        QCOMPARE(dialog.numberBox->maximum(), 19);  // stays at 19 once a counted mode was chosen
     }
 
     // Each prompt reads whole, clear of the two buttons, in both languages; where the
@@ -307,37 +307,37 @@ private slots:
         test::CoreRig::Options options;
         options.english = english;
         test::CoreRig rig(options);
-        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
+        ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QRect buttons[2];
-        for (QRadioButton *mode : {dialog.RadioButton2, dialog.RadioButton3, dialog.RadioButton2}) {
+        for (QRadioButton *mode : {dialog.fifoButton, dialog.limitedButton, dialog.fifoButton}) {
             mode->click();
-            const QRect prompt = dialog.Label1->geometry();
-            const QFontMetrics metrics(dialog.Label1->font());
-            QVERIFY2(metrics.horizontalAdvance(dialog.Label1->text()) <= prompt.width(),
-                     qPrintable(dialog.Label1->text()));
+            const QRect prompt = dialog.prompt->geometry();
+            const QFontMetrics metrics(dialog.prompt->font());
+            QVERIFY2(metrics.horizontalAdvance(dialog.prompt->text()) <= prompt.width(),
+                     qPrintable(dialog.prompt->text()));
             QVERIFY(metrics.height() <= prompt.height() + 3);
-            for (QWidget *w :
-                 {static_cast<QWidget *>(dialog.Button1), static_cast<QWidget *>(dialog.Button2),
-                  static_cast<QWidget *>(dialog.SpinEdit3)})
+            for (QWidget *w : {static_cast<QWidget *>(dialog.readButton),
+                               static_cast<QWidget *>(dialog.setButton),
+                               static_cast<QWidget *>(dialog.numberBox)})
                 QVERIFY2(!prompt.intersects(w->geometry()), qPrintable(w->objectName()));
-            QVERIFY(!dialog.SpinEdit3->geometry().intersects(dialog.Button1->geometry()));
-            QVERIFY(dialog.GroupBox1->contentsRect().contains(dialog.Button2->geometry()));
+            QVERIFY(!dialog.numberBox->geometry().intersects(dialog.readButton->geometry()));
+            QVERIFY(dialog.modeGroup->contentsRect().contains(dialog.setButton->geometry()));
             // The buttons stay where they are from one mode to the other.
-            if (mode == dialog.RadioButton2 && buttons[0].isNull()) {
-                buttons[0] = dialog.Button1->geometry();
-                buttons[1] = dialog.Button2->geometry();
+            if (mode == dialog.fifoButton && buttons[0].isNull()) {
+                buttons[0] = dialog.readButton->geometry();
+                buttons[1] = dialog.setButton->geometry();
             }
-            QCOMPARE(dialog.Button1->geometry(), buttons[0]);
-            QCOMPARE(dialog.Button2->geometry(), buttons[1]);
+            QCOMPARE(dialog.readButton->geometry(), buttons[0]);
+            QCOMPARE(dialog.setButton->geometry(), buttons[1]);
         }
         if (designPlaces) {
-            QCOMPARE(dialog.Label1->pos(), QPoint(16, 96));
-            QCOMPARE(dialog.Button1->geometry(), QRect(184, 104, 75, 25));
-            QCOMPARE(dialog.Button2->geometry(), QRect(272, 104, 75, 25));
+            QCOMPARE(dialog.prompt->pos(), QPoint(16, 96));
+            QCOMPARE(dialog.readButton->geometry(), QRect(184, 104, 75, 25));
+            QCOMPARE(dialog.setButton->geometry(), QRect(272, 104, 75, 25));
         }
-        QCOMPARE(dialog.SpinEdit3->geometry(), QRect(16, 112, 97, 22));
+        QCOMPARE(dialog.numberBox->geometry(), QRect(16, 112, 97, 22));
     }
 
     void answer_data()
@@ -375,7 +375,7 @@ private slots:
         conference::SpeechMode &speech = rig->speechMode();
         speech.choose(conference::SpeechMode::Mode(before));
         // The answer comes three ticks of the read indicator after the read.
-        speech.startTimer1();
+        speech.startReadWatch();
         speech.read();
         rig.time.advance(3000);
         QCOMPARE(speech.readIndicator().ReadWaitTicks, 3);
@@ -399,7 +399,7 @@ private slots:
         conference::SpeechMode &speech = rig->speechMode();
         QSignalSpy status(&speech, &conference::SpeechMode::statusText);
         QSignalSpy timedOut(&speech, &conference::SpeechMode::readTimedOut);
-        speech.startTimer1();
+        speech.startReadWatch();
         rig.time.advance(1000);  // nothing pending: the tick does nothing
         QCOMPARE(speech.readIndicator().ReadWaitTicks, 0);
         QVERIFY(status.isEmpty());
@@ -424,12 +424,12 @@ private slots:
     void englishCaptions()
     {
         test::CoreRig rig(inLanguage(true));
-        ui::TfrnModelSet dialog(rig->language(), rig->speechMode(), rig.notifier);
+        ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Work Model Setup"));
-        QCOMPARE(dialog.RadioButton2->text(), QStringLiteral("Fifo"));
-        QCOMPARE(dialog.Button1->text(), QStringLiteral("Check"));
-        dialog.RadioButton2->click();
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Select first in first out speakers"));
+        QCOMPARE(dialog.fifoButton->text(), QStringLiteral("Fifo"));
+        QCOMPARE(dialog.readButton->text(), QStringLiteral("Check"));
+        dialog.fifoButton->click();
+        QCOMPARE(dialog.prompt->text(), QStringLiteral("Select first in first out speakers"));
     }
 };
 
@@ -439,19 +439,19 @@ private slots:
     void commands()
     {
         test::CoreRig rig;
-        ui::TfrmFenPeiAddr dialog(rig->language(), rig->numbering(), rig.notifier);
+        ui::NumberingDialog dialog(rig->language(), rig->numbering(), rig.notifier);
         QCOMPARE(dialog.size(), QSize(257, 252));
         rig->numbering().autoNumber();
         QCOMPARE(rig.take(), bytes("B1FF0C0101C2"));
-        dialog.Button1->click();
+        dialog.startButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0C00C2"));
-        dialog.Button2->click();
+        dialog.downloadButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0D00C2"));
-        dialog.SpinEdit3->setValue(255);
-        dialog.Button2->click();
-        dialog.Button2->click();
+        dialog.addressBox->setValue(255);
+        dialog.downloadButton->click();
+        dialog.downloadButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0DFFC2B1FF0DFFC2"));
-        dialog.Button3->click();
+        dialog.stopButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0F00C2"));
     }
 };

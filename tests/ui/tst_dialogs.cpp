@@ -2,11 +2,11 @@
 #include "participants/password.h"
 #include "support/corerig.h"
 #include "support/registry.h"
-#include "ui/tform13.h"
-#include "ui/tform17.h"
-#include "ui/tfrmmain.h"
-#include "ui/tfrmshenfenset.h"
-#include "ui/tfrmudpconect.h"
+#include "ui/identitydialog.h"
+#include "ui/logindialog.h"
+#include "ui/mainwindow.h"
+#include "ui/networkdialog.h"
+#include "ui/passworddialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -47,11 +47,11 @@ QByteArray fileBytes(const QString &path)
 struct NetworkRig {
     explicit NetworkRig(bool english = false) : rig(inLanguage(english))
     {
-        dialog = std::make_unique<ui::TfrmUDPconect>(rig->language(), rig->sysIni(), rig->network(),
+        dialog = std::make_unique<ui::NetworkDialog>(rig->language(), rig->sysIni(), rig->network(),
                                                      rig.notifier);
     }
     test::CoreRig rig;
-    std::unique_ptr<ui::TfrmUDPconect> dialog;
+    std::unique_ptr<ui::NetworkDialog> dialog;
 };
 
 }  // namespace
@@ -62,17 +62,17 @@ private slots:
     void freshInstallationOffersTheDefaults()
     {
         NetworkRig r;
-        QCOMPARE(r.dialog->Edit1->text(), QStringLiteral("192.168.1.100"));
-        QCOMPARE(r.dialog->Edit2->text(), QStringLiteral("9090"));
+        QCOMPARE(r.dialog->hostEdit->text(), QStringLiteral("192.168.1.100"));
+        QCOMPARE(r.dialog->portEdit->text(), QStringLiteral("9090"));
         QCOMPARE(r.dialog->windowTitle(), QStringLiteral("网络连接"));
     }
 
     void openingAsksForTheAddress()
     {
         NetworkRig r;
-        r.dialog->Label3->setText(QStringLiteral("old"));
+        r.dialog->deviceAddressLabel->setText(QStringLiteral("old"));
         r.dialog->open();
-        QCOMPARE(r.dialog->Label3->text(), QString());
+        QCOMPARE(r.dialog->deviceAddressLabel->text(), QString());
         QCOMPARE(r.rig.take(), bytes("FE002301"));
         QVERIFY(r.dialog->isVisible());
     }
@@ -97,8 +97,8 @@ private slots:
         QFETCH(QByteArray, sent);
         for (bool english : {false, true}) {
             NetworkRig r(english);
-            r.dialog->Edit1->setText(ip);
-            r.dialog->Button2->click();
+            r.dialog->hostEdit->setText(ip);
+            r.dialog->setAddressButton->click();
             QCOMPARE(r.rig.take(), sent);
             const QString message =
                 english ? QStringLiteral("IP address Error") : QStringLiteral("IP地址格式不符");
@@ -126,9 +126,9 @@ private slots:
         NetworkRig r;
         const QByteArray iniBefore = fileBytes(r.rig->sysIni().path());
         r.dialog->show();
-        r.dialog->Edit1->setText(ip);
-        r.dialog->Edit2->setText(port);
-        r.dialog->Button1->click();
+        r.dialog->hostEdit->setText(ip);
+        r.dialog->portEdit->setText(port);
+        r.dialog->networkButton->click();
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QCOMPARE(r.rig->link().state().NetMode, 0);
         QCOMPARE(fileBytes(r.rig->sysIni().path()), iniBefore);
@@ -141,11 +141,11 @@ private slots:
     void connectTwiceKeepsTheFirstPortAndSendsToTheNew()
     {
         NetworkRig r;
-        ui::TfrmUDPconect &dialog = *r.dialog;
+        ui::NetworkDialog &dialog = *r.dialog;
         dialog.show();
-        dialog.Edit1->setText(QStringLiteral("127.0.0.2"));
-        dialog.Edit2->setText(QStringLiteral("9090"));
-        dialog.Button1->click();
+        dialog.hostEdit->setText(QStringLiteral("127.0.0.2"));
+        dialog.portEdit->setText(QStringLiteral("9090"));
+        dialog.networkButton->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(r.rig->link().state().NetMode, 1);
         QCOMPARE(r.rig.udp.boundPort(), quint16(9090));
@@ -159,14 +159,14 @@ private slots:
         QCOMPARE(r.rig->sysIni().costIP(), QStringLiteral("127.0.0.2"));
         QCOMPARE(r.rig->sysIni().costPort(), QStringLiteral("9090"));
 
-        dialog.Edit2->setText(QStringLiteral("9091"));
-        dialog.Button1->click();
+        dialog.portEdit->setText(QStringLiteral("9091"));
+        dialog.networkButton->click();
         QCOMPARE(r.rig.udp.boundPort(), quint16(9090));
         QCOMPARE(r.rig.udp.sent.last().port, quint16(9091));
         QVERIFY(r.rig.take().isEmpty());
 
         // Back to serial: frames go to the port, datagrams are ignored.
-        dialog.Button3->click();
+        dialog.serialButton->click();
         QCOMPARE(r.rig->link().state().NetMode, 0);
         r.rig->link().sendRaw(bytes("B1FF1000C2"));
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
@@ -179,9 +179,9 @@ private slots:
         NetworkRig r;
         r.rig.udp.setBindResult(false);
         r.dialog->show();
-        r.dialog->Edit1->setText(QStringLiteral("127.0.0.2"));
-        r.dialog->Edit2->setText(QStringLiteral("9092"));
-        r.dialog->Button1->click();
+        r.dialog->hostEdit->setText(QStringLiteral("127.0.0.2"));
+        r.dialog->portEdit->setText(QStringLiteral("9092"));
+        r.dialog->networkButton->click();
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QCOMPARE(r.rig->sysIni().costPort(), QStringLiteral("9092"));
         QCOMPARE(r.rig->link().state().NetMode, 0);
@@ -202,8 +202,8 @@ private slots:
         QFETCH(QString, text);
         NetworkRig r(english);
         r.dialog->showAddress(10, 0, 0, 7);
-        QCOMPARE(r.dialog->Label3->text(), text);
-        QCOMPARE(r.dialog->Label3->width(), 200);
+        QCOMPARE(r.dialog->deviceAddressLabel->text(), text);
+        QCOMPARE(r.dialog->deviceAddressLabel->width(), 200);
     }
 };
 
@@ -213,27 +213,27 @@ private slots:
     void mainWindowInEnglish()
     {
         test::CoreRig rig(inLanguage(true));
-        ui::TfrmMain main(rig->language());
-        main.SelectLanguage();
+        ui::MainWindow main(rig->language());
+        main.applyLanguage();
         main.englishPopupItems();
         QCOMPARE(main.windowTitle(), QStringLiteral("Tavenra"));
-        QCOMPARE(main.PageControl1->tabText(0), QStringLiteral("Control of conference"));
-        QCOMPARE(main.PageControl1->tabText(3), QStringLiteral("Voting of conference"));
-        QCOMPARE(main.N35->text(), QStringLiteral("Simplified Chinese"));
-        QCOMPARE(main.N36->text(), QStringLiteral("English"));
+        QCOMPARE(main.pages->tabText(0), QStringLiteral("Control of conference"));
+        QCOMPARE(main.pages->tabText(3), QStringLiteral("Voting of conference"));
+        QCOMPARE(main.chineseAction->text(), QStringLiteral("Simplified Chinese"));
+        QCOMPARE(main.englishAction->text(), QStringLiteral("English"));
     }
 
     void languagePopupOffersBothLanguages()
     {
         test::CoreRig rig;
-        ui::TfrmMain main(rig->language());
-        main.SelectLanguage();
-        QCOMPARE(main.PageControl1->tabText(0), QStringLiteral("会议控制"));
-        QCOMPARE(main.N35->text(), QStringLiteral("简体中文"));
-        QCOMPARE(main.N36->text(), QStringLiteral("英语"));
-        QSignalSpy chosen(&main, &ui::TfrmMain::languageChosen);
-        main.N36->trigger();
-        main.N35->trigger();
+        ui::MainWindow main(rig->language());
+        main.applyLanguage();
+        QCOMPARE(main.pages->tabText(0), QStringLiteral("会议控制"));
+        QCOMPARE(main.chineseAction->text(), QStringLiteral("简体中文"));
+        QCOMPARE(main.englishAction->text(), QStringLiteral("英语"));
+        QSignalSpy chosen(&main, &ui::MainWindow::languageChosen);
+        main.englishAction->trigger();
+        main.chineseAction->trigger();
         QCOMPARE(chosen.size(), 2);
         QCOMPARE(chosen.at(0).at(0).toBool(), true);
         QCOMPARE(chosen.at(1).at(0).toBool(), false);
@@ -262,19 +262,19 @@ private slots:
     {
         const QString hashed = participants::hashPassword(QStringLiteral("pw"));
         test::CoreRig rig(inLanguage(true, "[Data]\r\nPass=" + hashed.toLatin1() + "\r\n"));
-        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
-        QSignalSpy in(&login, &ui::TForm13::loggedIn);
+        ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
+        QSignalSpy in(&login, &ui::LoginDialog::loggedIn);
         login.showLogin();
         QCOMPARE(login.windowTitle(), QStringLiteral("Input Password"));
-        QCOMPARE(login.Edit1->echoMode(), QLineEdit::Password);
-        QVERIFY(login.Label2->isHidden());
-        QTest::keyClicks(login.Edit1, QStringLiteral("nope"));
-        QTest::keyClick(login.Edit1, Qt::Key_Return);
+        QCOMPARE(login.passwordEdit->echoMode(), QLineEdit::Password);
+        QVERIFY(login.noteLabel->isHidden());
+        QTest::keyClicks(login.passwordEdit, QStringLiteral("nope"));
+        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
         QTRY_COMPARE(rig.notifier.infos, QStringList{QStringLiteral("Password Error！")});
         QVERIFY(login.isVisible());
-        QVERIFY(login.Edit1->isEnabled());
-        login.Edit1->setText(QStringLiteral(" pw "));
-        QTest::keyClick(login.Edit1, Qt::Key_Return);
+        QVERIFY(login.passwordEdit->isEnabled());
+        login.passwordEdit->setText(QStringLiteral(" pw "));
+        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
         QTRY_COMPARE(in.size(), 1);
         QVERIFY(!login.isVisible());
     }
@@ -296,40 +296,40 @@ private slots:
         const QString slow =
             participants::hashPasswordPbkdf2(QStringLiteral("pw"), QByteArray(16, 'x'), 600000);
         test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=" + slow.toLatin1() + "\r\n"));
-        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
+        ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
         login.showLogin();
-        QTest::keyClicks(login.Edit1, QStringLiteral("wrong"));
-        QTest::keyClick(login.Edit1, Qt::Key_Return);
+        QTest::keyClicks(login.passwordEdit, QStringLiteral("wrong"));
+        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
         QVERIFY(rig->login().busy());
-        QVERIFY(login.Label3->isVisible());
-        QCOMPARE(login.Label3->text(), busyText);
+        QVERIFY(login.busyLabel->isVisible());
+        QCOMPARE(login.busyLabel->text(), busyText);
         QCOMPARE(login.cursor().shape(), Qt::BusyCursor);
-        QVERIFY(!login.Button1->isEnabled());
-        QVERIFY(!login.Button2->isEnabled());
-        QVERIFY(!login.Edit1->isEnabled());
+        QVERIFY(!login.okButton->isEnabled());
+        QVERIFY(!login.cancelButton->isEnabled());
+        QVERIFY(!login.passwordEdit->isEnabled());
         // A second submission in every way the operator has.
-        login.Button1Click();
-        login.Button1->click();
+        login.submit();
+        login.okButton->click();
         QTest::keyClick(&login, Qt::Key_Return);
         QTest::keyClick(&login, Qt::Key_Escape);
         QVERIFY(login.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
         QCOMPARE(rig.notifier.infos.size(), 1);
-        QVERIFY(!login.Label3->isVisible());
-        QVERIFY(login.Button1->isEnabled());
-        QVERIFY(login.Edit1->isEnabled());
+        QVERIFY(!login.busyLabel->isVisible());
+        QVERIFY(login.okButton->isEnabled());
+        QVERIFY(login.passwordEdit->isEnabled());
         QCOMPARE(login.cursor().shape(), Qt::ArrowCursor);
     }
 
     void loginWithoutAnyPasswordSaysHowToSetOne()
     {
         test::CoreRig rig;
-        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
+        ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
         login.showLogin();
-        QVERIFY(login.Label2->isVisible());
-        QVERIFY(login.Label2->text().contains(QStringLiteral("TAVENRA_INITIAL_PASSWORD")));
-        QVERIFY(!login.Button1->isEnabled());
-        login.Button2->click();
+        QVERIFY(login.noteLabel->isVisible());
+        QVERIFY(login.noteLabel->text().contains(QStringLiteral("TAVENRA_INITIAL_PASSWORD")));
+        QVERIFY(!login.okButton->isEnabled());
+        login.cancelButton->click();
         QVERIFY(!login.isVisible());
     }
 
@@ -352,18 +352,18 @@ private slots:
         QFETCH(QStringList, phrases);
         const QByteArray damaged = "$pbkdf2-sha256$10000000$00$00";
         test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=" + damaged + "\r\n"));
-        ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
-        QSignalSpy in(&login, &ui::TForm13::loggedIn);
+        ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
+        QSignalSpy in(&login, &ui::LoginDialog::loggedIn);
         login.showLogin();
-        QVERIFY(login.Label2->isVisible());
+        QVERIFY(login.noteLabel->isVisible());
         for (const QString &phrase : phrases + QStringList{rig->sysIni().path()})
-            QVERIFY2(login.Label2->text().contains(phrase), qPrintable(login.Label2->text()));
-        QVERIFY(!login.Button1->isEnabled());
-        QVERIFY(!login.Edit1->isEnabled());
+            QVERIFY2(login.noteLabel->text().contains(phrase), qPrintable(login.noteLabel->text()));
+        QVERIFY(!login.okButton->isEnabled());
+        QVERIFY(!login.passwordEdit->isEnabled());
         // Typing what the file shows does not get in.
-        login.Edit1->setEnabled(true);
-        login.Edit1->setText(QString::fromLatin1(damaged));
-        QTest::keyClick(login.Edit1, Qt::Key_Return);
+        login.passwordEdit->setEnabled(true);
+        login.passwordEdit->setText(QString::fromLatin1(damaged));
+        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
         QTest::qWait(50);
         QCOMPARE(in.size(), 0);
         QVERIFY(!rig->login().busy());
@@ -396,26 +396,26 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, changed);
         test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=1234\r\n"));
-        ui::TForm17 dialog(rig->language(), rig->login(), rig.notifier);
-        QCOMPARE(dialog.Edit1->echoMode(), QLineEdit::Password);
-        QCOMPARE(dialog.Edit2->echoMode(), QLineEdit::Password);
+        ui::PasswordDialog dialog(rig->language(), rig->login(), rig.notifier);
+        QCOMPARE(dialog.oldPasswordEdit->echoMode(), QLineEdit::Password);
+        QCOMPARE(dialog.newPasswordEdit->echoMode(), QLineEdit::Password);
         dialog.show();
-        dialog.Edit1->setText(oldEntry);
-        dialog.Edit2->setText(QStringLiteral("abcd"));
-        dialog.Button1->click();
+        dialog.oldPasswordEdit->setText(oldEntry);
+        dialog.newPasswordEdit->setText(QStringLiteral("abcd"));
+        dialog.okButton->click();
         // Busy while the passwords are checked and hashed: no second submission.
         QVERIFY(rig->login().busy());
-        QVERIFY(dialog.Label3->isVisible());
-        QVERIFY(!dialog.Button1->isEnabled());
-        QVERIFY(!dialog.Button2->isEnabled());
-        dialog.Button1Click();
+        QVERIFY(dialog.busyLabel->isVisible());
+        QVERIFY(!dialog.okButton->isEnabled());
+        QVERIFY(!dialog.cancelButton->isEnabled());
+        dialog.submit();
         dialog.close();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(rig.notifier.infos, QStringList{message}, 30000);
         QVERIFY(rig.notifier.errors.isEmpty());
-        QVERIFY(!dialog.Label3->isVisible());
-        QVERIFY(dialog.Button1->isEnabled());
+        QVERIFY(!dialog.busyLabel->isVisible());
+        QVERIFY(dialog.okButton->isEnabled());
         const QString stored = rig->sysIni().password();
         if (changed) {
             QVERIFY(participants::isHashed(stored));
@@ -426,29 +426,29 @@ private slots:
         // The running console keeps the password it started with.
         QCOMPARE(rig->login().StoredPassword(), QStringLiteral("1234"));
         QVERIFY(dialog.isVisible());
-        dialog.Button2->click();
+        dialog.cancelButton->click();
         QVERIFY(!dialog.isVisible());
     }
 
     void aSettingsFileThatCannotBeWrittenIsShown()
     {
         test::CoreRig rig(inLanguage(true, "[Data]\r\nPass=1234\r\n"));
-        ui::TForm17 dialog(rig->language(), rig->login(), rig.notifier);
+        ui::PasswordDialog dialog(rig->language(), rig->login(), rig.notifier);
         dialog.show();
         // A folder in the file's place: the write fails however privileged the test is.
         QVERIFY(QFile::remove(rig->sysIni().path()));
         QVERIFY(QDir().mkdir(rig->sysIni().path()));
         QVERIFY(QFile::exists(rig->sysIni().path()));
-        dialog.Edit1->setText(QStringLiteral("start"));
-        dialog.Edit2->setText(QStringLiteral("abcd"));
+        dialog.oldPasswordEdit->setText(QStringLiteral("start"));
+        dialog.newPasswordEdit->setText(QStringLiteral("abcd"));
         participants::writeInitialPassword(rig.appDir(), QStringLiteral("start"));
-        dialog.Button1->click();
+        dialog.okButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
         QCOMPARE(rig.notifier.errors.size(), 1);
         QVERIFY2(rig.notifier.errors[0].contains(rig->sysIni().path()),
                  qPrintable(rig.notifier.errors[0]));
         QVERIFY(rig.notifier.infos.isEmpty());
-        QVERIFY(dialog.Button1->isEnabled());
+        QVERIFY(dialog.okButton->isEnabled());
     }
 };
 
@@ -478,34 +478,34 @@ private slots:
         QFETCH(QString, entry);
         test::CoreRig rig(inLanguage(false, "[Data]\r\nPass=pw\r\n"));
         if (dialog == QLatin1String("login")) {
-            ui::TForm13 login(rig->language(), rig->login(), rig.notifier);
+            ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
             login.showLogin();
-            QTest::keyClicks(login.Edit1, entry);
-            QTest::keyClick(login.Edit1, Qt::Key_Return);
-            QCOMPARE(login.Edit1->text(), QString());
+            QTest::keyClicks(login.passwordEdit, entry);
+            QTest::keyClick(login.passwordEdit, Qt::Key_Return);
+            QCOMPARE(login.passwordEdit->text(), QString());
             QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
-            QCOMPARE(login.Edit1->text(), QString());
-            QVERIFY(!login.Edit1->isUndoAvailable());
+            QCOMPARE(login.passwordEdit->text(), QString());
+            QVERIFY(!login.passwordEdit->isUndoAvailable());
             return;
         }
-        ui::TForm17 change(rig->language(), rig->login(), rig.notifier);
+        ui::PasswordDialog change(rig->language(), rig->login(), rig.notifier);
         change.show();
-        QTest::keyClicks(change.Edit1, entry);
-        QTest::keyClicks(change.Edit2, QStringLiteral("new one"));
+        QTest::keyClicks(change.oldPasswordEdit, entry);
+        QTest::keyClicks(change.newPasswordEdit, QStringLiteral("new one"));
         if (dialog == QLatin1String("change")) {
-            change.Button1->click();
-            QCOMPARE(change.Edit1->text(), QString());
-            QCOMPARE(change.Edit2->text(), QString());
+            change.okButton->click();
+            QCOMPARE(change.oldPasswordEdit->text(), QString());
+            QCOMPARE(change.newPasswordEdit->text(), QString());
             QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
         }
         QVERIFY(change.isVisible());
-        change.Button2->click();
+        change.cancelButton->click();
         QVERIFY(!change.isVisible());
         change.show();
-        QCOMPARE(change.Edit1->text(), QString());
-        QCOMPARE(change.Edit2->text(), QString());
-        QVERIFY(!change.Edit1->isUndoAvailable());
-        QVERIFY(!change.Edit2->isUndoAvailable());
+        QCOMPARE(change.oldPasswordEdit->text(), QString());
+        QCOMPARE(change.newPasswordEdit->text(), QString());
+        QVERIFY(!change.oldPasswordEdit->isUndoAvailable());
+        QVERIFY(!change.newPasswordEdit->isUndoAvailable());
     }
 };
 
@@ -515,7 +515,7 @@ private slots:
     void texts_data()
     {
         QTest::addColumn<bool>("english");
-        QTest::addColumn<QStringList>("texts");  // caption, Label1, Label2, radios, Button1
+        QTest::addColumn<QStringList>("texts");  // title, two labels, two radios, the button
         QTest::newRow("Chinese") << false << QStringList{"frmshenfenset", "话筒编号：", "身份：",
                                                          "主席",          "代表",       "设置"};
         QTest::newRow("English") << true << QStringList{"Identification setting",
@@ -530,15 +530,15 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, texts);
         test::CoreRig rig(inLanguage(english));
-        ui::Tfrmshenfenset w(rig->language(), rig->link(), rig.notifier);
+        ui::IdentityDialog w(rig->language(), rig->link(), rig.notifier);
         QCOMPARE(w.windowTitle(), texts.at(0));
-        QCOMPARE(w.Label1->text(), texts.at(1));
-        QCOMPARE(w.Label2->text(), texts.at(2));
-        QCOMPARE(w.RadioButton1->text(), texts.at(3));
-        QCOMPARE(w.RadioButton2->text(), texts.at(4));
-        QCOMPARE(w.Button1->text(), texts.at(5));
-        QCOMPARE(w.SpinEdit1->value(), 0);
-        QVERIFY(w.RadioButton1->isChecked());
+        QCOMPARE(w.addressLabel->text(), texts.at(1));
+        QCOMPARE(w.identityLabel->text(), texts.at(2));
+        QCOMPARE(w.chairmanButton->text(), texts.at(3));
+        QCOMPARE(w.delegateButton->text(), texts.at(4));
+        QCOMPARE(w.setButton->text(), texts.at(5));
+        QCOMPARE(w.addressBox->value(), 0);
+        QVERIFY(w.chairmanButton->isChecked());
     }
 
     void identityMessage_data()
@@ -559,11 +559,11 @@ private slots:
         QFETCH(bool, delegate);
         QFETCH(QByteArray, sent);
         test::CoreRig rig;
-        ui::Tfrmshenfenset w(rig->language(), rig->link(), rig.notifier);
+        ui::IdentityDialog w(rig->language(), rig->link(), rig.notifier);
         w.showIdentity();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(!w.isModal());
-        QSpinBox *spin = w.SpinEdit1;
+        QSpinBox *spin = w.addressBox;
         QCOMPARE(spin->maximum(), 255);
         QCOMPARE(spin->minimum(), 0);
         if (!typed.isEmpty()) {
@@ -572,8 +572,8 @@ private slots:
             spin->interpretText();
         }
         if (delegate)
-            QTest::mouseClick(w.RadioButton2, Qt::LeftButton);
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+            QTest::mouseClick(w.delegateButton, Qt::LeftButton);
+        QTest::mouseClick(w.setButton, Qt::LeftButton);
         QCOMPARE(rig.take().toHex(' '), sent.toHex(' '));
         QVERIFY(w.isVisible());
     }

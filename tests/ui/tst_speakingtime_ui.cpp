@@ -68,13 +68,14 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QString, caption);
         PageRig r(english);
-        QCOMPARE(r.page->SpeechTimeButton->text(), caption);
+        QCOMPARE(r.page->speakingTimeButton->text(), caption);
         // Beside the page's other buttons, over none of them.
-        QCOMPARE(r.page->SpeechTimeButton->geometry(), QRect(611, 576, 137, 33));
-        for (QPushButton *other : {r.page->Button25, r.page->Button19, r.page->RecordsButton})
-            QVERIFY(!other->geometry().intersects(r.page->SpeechTimeButton->geometry()));
-        QSignalSpy clicked(r.page.get(), &ui::ConferencePage::SpeechTimeButtonClick);
-        QTest::mouseClick(r.page->SpeechTimeButton, Qt::LeftButton);
+        QCOMPARE(r.page->speakingTimeButton->geometry(), QRect(611, 576, 137, 33));
+        for (QPushButton *other :
+             {r.page->languageButton, r.page->passwordButton, r.page->recordsButton})
+            QVERIFY(!other->geometry().intersects(r.page->speakingTimeButton->geometry()));
+        QSignalSpy clicked(r.page.get(), &ui::ConferencePage::speakingTimeClicked);
+        QTest::mouseClick(r.page->speakingTimeButton, Qt::LeftButton);
         QCOMPARE(clicked.size(), 1);
     }
 

@@ -139,17 +139,17 @@ private slots:
 
         // The result goes to the units.
         unit.sent.clear();
-        rig->results().SendBJData();
-        rig->results().StopSendBJData();
+        rig->results().announce();
+        rig->results().stopAnnouncing();
         QCOMPARE(unit.sent, (QStringList{QStringLiteral("2820 B1FF090202010001C2"),
                                          QStringLiteral("2820 B1FF0903C2")}));
 
         // Sign-in: the two present units sign in.
         unit.sent.clear();
         rig.time.advance(180);  // t = 3000
-        rig->signIn().Button1Click();
+        rig->signIn().start();
         rig.time.advance(1000);  // t = 4000
-        rig->signIn().Button2Click();
+        rig->signIn().stop();
         rig.time.runUntilIdle();
         QCOMPARE(
             unit.sent,

@@ -75,9 +75,9 @@ private slots:
                 rig.receive(test::keyAnswer(unit++, key));
         }
         rig.take();
-        rig->results().SendBJData();
+        rig->results().announce();
         QCOMPARE(rig.take(), bytes);
-        rig->results().StopSendBJData();
+        rig->results().stopAnnouncing();
         QCOMPARE(rig.take(), QByteArray::fromHex("B1FF0903C2"));
     }
 

@@ -49,8 +49,8 @@ private slots:
         CoreRig rig;
         rig.units({3, 7, 12, 20, 21});
         // A sign-in before: nine units signed in and their keys still count as sign-ins.
-        rig->signIn().Button1Click();
-        rig->signIn().Button2Click();
+        rig->signIn().start();
+        rig->signIn().stop();
         for (int unit = 1; unit <= 9; ++unit)
             rig.receive(keyAnswer(unit, 1));
         rig.time.runUntilIdle();
@@ -60,7 +60,7 @@ private slots:
         test::SignInScreen screen(rig);
 
         const qint64 t = rig.time.now();
-        rig->signIn().Button1Click();
+        rig->signIn().start();
         QCOMPARE(wire.lines, QStringList{QStringLiteral("%1 B1FF0904C2").arg(t)});
         QCOMPARE(screen.headings, QStringList{QStringLiteral("开始签到")});
         QCOMPARE(screen.counts, QStringList{QStringLiteral("%1 签到：0     未签到；5").arg(t)});
@@ -79,7 +79,7 @@ private slots:
         CoreRig rig;
         rig.units({3});
         test::SignInScreen screen(rig);
-        rig->signIn().Button2Click();
+        rig->signIn().stop();
         QVERIFY(rig.take().isEmpty());
         QVERIFY(!rig->signIn().polling());
         QCOMPARE(rig->signIn().state().SignInActive, 0);
@@ -91,10 +91,10 @@ private slots:
         CoreRig rig;
         rig.units({12, 3, 7});
         test::SignInScreen screen(rig);
-        rig->signIn().Button1Click();
+        rig->signIn().start();
         rig.time.advance(1000);
         test::WireLog wire(rig);
-        rig->signIn().Button2Click();
+        rig->signIn().stop();
         QCOMPARE(wire.take(), QStringList{QStringLiteral("1000 B1FF0905C2")});
         QCOMPARE(screen.headings.last(), QStringLiteral("签到结束"));
         QCOMPARE(rig->signIn().state().SignInActive, 1);
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(!rig->signIn().polling());
         QCOMPARE(rig.time.now(), 1600);
         // A second stop without a new start does nothing.
-        rig->signIn().Button2Click();
+        rig->signIn().stop();
         QVERIFY(wire.lines.isEmpty());
         QVERIFY(rig.time.idle());
     }
@@ -164,8 +164,8 @@ private slots:
         const auto back = qScopeGuard([&] { QDir::setCurrent(cwd); });
         rig.units({3, 5, 7, 12, 20});
         test::SignInScreen screen(rig);
-        rig->signIn().Button1Click();
-        rig->signIn().Button2Click();
+        rig->signIn().start();
+        rig->signIn().stop();
         rig.receive(keyAnswer(3, 1));
         rig.receive(keyAnswer(7, 1));
         rig.receive(keyAnswer(7, 1));  // the same unit again
@@ -196,8 +196,8 @@ private slots:
         CoreRig rig(options);
         rig.units({4, 6});
         test::SignInScreen screen(rig);
-        rig->signIn().Button1Click();
-        rig->signIn().Button2Click();
+        rig->signIn().start();
+        rig->signIn().stop();
         rig.receiveHex("B2040A01");
         QCOMPARE(rig.notifier.errors.size(), 1);
         QVERIFY(rig.notifier.errors.first().contains(QStringLiteral("mt.mdb")));

@@ -68,7 +68,7 @@ private slots:
         QVERIFY(!rig->vote().countingDown());
         QVERIFY(rig->vote().collecting());
         // A stray tick after the end sends nothing more.
-        rig->vote().Timer2Timer();
+        rig->vote().countdownTick();
         QVERIFY(wire.lines.isEmpty());
         QCOMPARE(screen.statuses.size(), 3);
 
@@ -261,8 +261,8 @@ private slots:
         rig->vote().start(QString(), QString(), QString(), QString(), 30);
         rig.receive(keyAnswer(10, 3));
         const QStringList lines = screen.results;
-        rig->signIn().Button1Click();
-        rig->signIn().Button2Click();
+        rig->signIn().start();
+        rig->signIn().stop();
         QCOMPARE(rig->signIn().state().SignInActive, 1);
 
         // No database in the folder: the sign-in is counted, the grid's failure reported.

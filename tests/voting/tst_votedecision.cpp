@@ -171,8 +171,8 @@ private slots:
         rig->ruleBook().change(r, rig->sysIni());
 
         // Units 3, 5 and 7 sign in.
-        rig->signIn().Button1Click();
-        rig->signIn().Button2Click();
+        rig->signIn().start();
+        rig->signIn().stop();
         for (int unit : {3, 5, 7})
             rig.receive(keyAnswer(unit, 1));
         rig.time.runUntilIdle();

@@ -76,17 +76,20 @@ struct ShownWindows : VotingWindows {
         rig->micPanel().restore(all);
         page->resize(1060, 640);  // as the main window holds it
         page->show();
-        form16->resize(1199, 725);
-        form16->show();
-        exposed = QTest::qWaitForWindowExposed(form16.get());
+        projection->resize(1199, 725);
+        projection->show();
+        exposed = QTest::qWaitForWindowExposed(projection.get());
     }
     ~ShownWindows()
     {
         page->hide();
-        form16->hide();
+        projection->hide();
     }
     bool exposed = false;
-    std::array<const ui::VoteView *, 2> views() const { return {&page->view(), &form16->view()}; }
+    std::array<const ui::VoteView *, 2> views() const
+    {
+        return {&page->view(), &projection->view()};
+    }
 };
 
 }  // namespace
@@ -125,7 +128,7 @@ private slots:
         QVERIFY(w.exposed);
         w.page->loadVoteTexts();
         if (!keys.isEmpty()) {
-            w.page->Button1Click();
+            w.page->startVote();
             w.rig.time.advance(30 * 1000);  // the countdown ends: the no-vote point fills
             for (qsizetype u = 0; u < keys.size(); ++u)
                 w.answer(int(u), keys[u]);
@@ -136,11 +139,11 @@ private slots:
         for (const voting::Point &p : points)
             expected << ui::pieMark(p);
         for (const ui::VoteView *v : w.views()) {
-            const QList<test::ShownMark> marks = test::shownMarks(v->Chart1);
+            const QList<test::ShownMark> marks = test::shownMarks(v->pieChart);
             QStringList texts;
             for (const test::ShownMark &m : marks) {
                 texts << m.text;
-                QVERIFY2(v->Chart1->rect().contains(m.box.toRect()), qPrintable(m.text));
+                QVERIFY2(v->pieChart->rect().contains(m.box.toRect()), qPrintable(m.text));
             }
             // Every mark whole: none cut to fit.
             QCOMPARE(sorted(texts), sorted(expected));
@@ -156,7 +159,7 @@ private slots:
         ShownWindows w(false, 3);
         QVERIFY(w.exposed);
         w.page->loadVoteTexts();
-        w.page->Button1Click();
+        w.page->startVote();
         w.rig.time.advance(30 * 1000);
         for (int u = 0; u < 3; ++u)
             w.answer(u, u + 1);
@@ -164,16 +167,16 @@ private slots:
         QCoreApplication::processEvents();
         for (const ui::VoteView *v : w.views()) {
             qreal drawn = 0;
-            for (const QPieSlice *slice : v->Series1->slices())
+            for (const QPieSlice *slice : v->pieSeries->slices())
                 drawn += slice->angleSpan();
             QVERIFY2(qAbs(drawn - 360) < 0.01, "the first vote's pie is whole");
         }
 
-        w.page->Button1Click();
+        w.page->startVote();
         QCoreApplication::processEvents();
         for (const ui::VoteView *v : w.views()) {
-            QCOMPARE(v->Series1->count(), 4);
-            for (const QPieSlice *slice : v->Series1->slices())
+            QCOMPARE(v->pieSeries->count(), 4);
+            for (const QPieSlice *slice : v->pieSeries->slices())
                 QCOMPARE(slice->angleSpan(), 0.0);
         }
     }
@@ -197,14 +200,14 @@ private slots:
         ShownWindows w(english, 3);
         QVERIFY(w.exposed);
         if (bar)
-            w.page->N25Click();
-        w.page->Button1Click();
+            w.page->showBar();
+        w.page->startVote();
         w.answer(0, 1);
         QCoreApplication::processEvents();
         const QString title =
             english ? QStringLiteral("Voting statistics") : QStringLiteral("表决结果统计");
         for (const ui::VoteView *v : w.views()) {
-            QChartView *chart = bar ? v->Chart2 : v->Chart1;
+            QChartView *chart = bar ? v->barChart : v->pieChart;
             QGraphicsTextItem *item = nullptr;
             for (QGraphicsTextItem *t : chartTextItems(chart))
                 if (t->isVisible() && t->toPlainText() == title)
@@ -235,8 +238,8 @@ private slots:
         ShownWindows w(english, 5);
         QVERIFY(w.exposed);
         w.page->loadVoteTexts();
-        w.page->N25Click();
-        w.page->Button1Click();
+        w.page->showBar();
+        w.page->startVote();
         w.answer(0, 1);
         w.answer(1, 1);
         w.answer(2, 3);
@@ -248,14 +251,14 @@ private slots:
                     : QStringList{QStringLiteral("赞成"), QStringLiteral("反对"),
                                   QStringLiteral("弃权"), none};
         for (const ui::VoteView *v : w.views()) {
-            QVERIFY(v->Chart2->isVisible());
-            QVERIFY(!v->Chart2->chart()->legend()->isVisible());
+            QVERIFY(v->barChart->isVisible());
+            QVERIFY(!v->barChart->chart()->legend()->isVisible());
             // The names, and the numbers of the value axis.
-            const QStringList shown = shownCategories(v->Chart2);
+            const QStringList shown = shownCategories(v->barChart);
             for (const QString &name : names)
                 QVERIFY2(shown.contains(name), qPrintable(shown.join(QLatin1Char('|'))));
             // One mark per bar, in bar order from left to right: 2, 0, 1 and 2 (units 3, 4).
-            QList<test::ShownMark> marks = test::shownMarks(v->Chart2);
+            QList<test::ShownMark> marks = test::shownMarks(v->barChart);
             std::sort(marks.begin(), marks.end(), [](const auto &a, const auto &b) {
                 return a.box.center().x() < b.box.center().x();
             });
@@ -334,18 +337,18 @@ private slots:
         w.typeOptions(QStringLiteral("<b>T</b>"), QStringLiteral("A<B"), QStringLiteral("<b>x</b>"),
                       img);
         if (bar)
-            w.page->N25Click();
-        w.page->Button1Click();
+            w.page->showBar();
+        w.page->startVote();
         // The start shows the previous labels; the second start the typed ones.
-        w.page->Button1Click();
+        w.page->startVote();
         w.answer(0, 1);
         w.answer(1, 2);
         w.answer(2, 3);
         QCoreApplication::processEvents();
         for (const ui::VoteView *v : w.views()) {
-            QChartView *chart = bar ? v->Chart2 : v->Chart1;
+            QChartView *chart = bar ? v->barChart : v->pieChart;
             // Nothing that Qt Charts laid out holds a picture, hidden items included.
-            for (QChartView *c : {v->Chart1, v->Chart2}) {
+            for (QChartView *c : {v->pieChart, v->barChart}) {
                 for (QGraphicsTextItem *t : chartTextItems(c))
                     QVERIFY2(!t->toPlainText().contains(QChar::ObjectReplacementCharacter),
                              qPrintable(t->toPlainText()));
@@ -376,14 +379,14 @@ private slots:
                         });
                     QVERIFY2(shown, qPrintable(marks.join(QLatin1Char('|'))));
                 }
-                if (v == &w.form16->view())
+                if (v == &w.projection->view())
                     QVERIFY(marks.contains(img + QStringLiteral(": 1")));
             }
         }
-        QCOMPARE(w.page->Label5->text(), QStringLiteral("<b>T</b>"));
-        QCOMPARE(w.page->Label5->textFormat(), Qt::PlainText);
-        QCOMPARE(w.form16->Label5->textFormat(), Qt::PlainText);
-        QCOMPARE(w.form16->Label2->textFormat(), Qt::PlainText);
+        QCOMPARE(w.page->titleLine->text(), QStringLiteral("<b>T</b>"));
+        QCOMPARE(w.page->titleLine->textFormat(), Qt::PlainText);
+        QCOMPARE(w.projection->titleLine->textFormat(), Qt::PlainText);
+        QCOMPARE(w.projection->resultLine->textFormat(), Qt::PlainText);
     }
 };
 

@@ -33,7 +33,7 @@ void runVote(VotingWindows &w)
 {
     w.typeOptions(QStringLiteral("预算"), QStringLiteral("赞成"), QStringLiteral("反对"),
                   QStringLiteral("弃权"));
-    w.page->Button1Click();
+    w.page->startVote();
     w.rig.time.advance(2000 + 4 * 200);
     w.answer(1, 1);
     w.answer(2, 1);
@@ -59,13 +59,13 @@ private slots:
         VotingWindows w;
         w.rig.units({1, 2, 3, 4});
         runVote(w);
-        QCOMPARE(w.page->Label2->text(), QStringLiteral("赞成:2  反对:1  弃权:1  不投票:0"));
-        for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine}) {
+        QCOMPARE(w.page->resultLine->text(), QStringLiteral("赞成:2  反对:1  弃权:1  不投票:0"));
+        for (QLabel *line : {w.page->decisionLine, w.projection->decisionLine}) {
             QVERIFY(line->text().isEmpty());
             QVERIFY(line->isHidden());
         }
-        QCOMPARE(w.form16->findChild<QWidget *>(QStringLiteral("Panel1"))->height(),
-                 ui::TForm16::UpperBand);
+        QCOMPARE(w.projection->findChild<QWidget *>(QStringLiteral("Panel1"))->height(),
+                 ui::ProjectionWindow::UpperBand);
     }
 
     void bothViewsShowTheDecision_data()
@@ -95,7 +95,7 @@ private slots:
         if (english) {
             w.typeOptions(QString(), QStringLiteral("Yes"), QStringLiteral("No"),
                           QStringLiteral("Abstain"));
-            w.page->Button1Click();
+            w.page->startVote();
             w.rig.time.advance(2000 + 4 * 200);
             for (auto [unit, key] : {std::pair{1, 1}, {2, 1}, {3, 2}, {4, 3}})
                 w.answer(unit, key);
@@ -103,30 +103,31 @@ private slots:
         } else {
             runVote(w);
         }
-        QWidget *band = w.form16->findChild<QWidget *>(QStringLiteral("Panel1"));
-        for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine}) {
+        QWidget *band = w.projection->findChild<QWidget *>(QStringLiteral("Panel1"));
+        for (QLabel *line : {w.page->decisionLine, w.projection->decisionLine}) {
             QCOMPARE(line->text(), text);
             QVERIFY(!line->isHidden());
             QCOMPARE(line->property("outcome").toString(), outcome);
         }
-        QCOMPARE(band->height(), ui::TForm16::UpperBand + ui::TForm16::DecisionHeight);
+        QCOMPARE(band->height(),
+                 ui::ProjectionWindow::UpperBand + ui::ProjectionWindow::DecisionHeight);
         // Under the result line, in both views; in the projection held as the result line is.
-        QCOMPARE(w.form16->DecisionLine->parentWidget()->parentWidget(), band);
-        QVERIFY(w.form16->DecisionLine->parentWidget()->isVisibleTo(band));
-        // Label2 sits in the holder that keeps its line's height.
-        QWidget *resultLine = w.page->Label2->parentWidget();
-        QCOMPARE(w.page->DecisionLine->parentWidget(), resultLine->parentWidget());
+        QCOMPARE(w.projection->decisionLine->parentWidget()->parentWidget(), band);
+        QVERIFY(w.projection->decisionLine->parentWidget()->isVisibleTo(band));
+        // The result line sits in the holder that keeps its height.
+        QWidget *resultLine = w.page->resultLine->parentWidget();
+        QCOMPARE(w.page->decisionLine->parentWidget(), resultLine->parentWidget());
         w.page->resize(1000, 600);
         w.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.page.get()));
-        QVERIFY(w.page->DecisionLine->y() > resultLine->y());
+        QVERIFY(w.page->decisionLine->y() > resultLine->y());
 
         // The next start takes the line away again, and the room it took.
-        w.page->Button1Click();
-        for (QLabel *line : {w.page->DecisionLine, w.form16->DecisionLine})
+        w.page->startVote();
+        for (QLabel *line : {w.page->decisionLine, w.projection->decisionLine})
             QVERIFY(line->isHidden());
-        QVERIFY(!w.form16->DecisionLine->parentWidget()->isVisibleTo(band));
-        QCOMPARE(band->height(), ui::TForm16::UpperBand);
+        QVERIFY(!w.projection->decisionLine->parentWidget()->isVisibleTo(band));
+        QCOMPARE(band->height(), ui::ProjectionWindow::UpperBand);
     }
 };
 
@@ -161,17 +162,17 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, texts);
         VotingWindows w(VotingWindows::inEnglish(english));
-        ui::TfrmRules &d = *w.rules;
-        QCOMPARE((QStringList{w.page->RulesButton->text(), d.windowTitle(), d.Pages->tabText(0),
-                              d.Pages->tabText(1), d.DecideBox->text(), d.QuorumBox->title(),
-                              d.MajorityBox->title(), d.SignedInOnlyBox->text(),
-                              d.BallotBox->title(), d.OkButton->text()}),
+        ui::RulesDialog &d = *w.rules;
+        QCOMPARE((QStringList{w.page->rulesButton->text(), d.windowTitle(), d.pages->tabText(0),
+                              d.pages->tabText(1), d.decideBox->text(), d.quorumBox->title(),
+                              d.majorityBox->title(), d.signedInOnlyBox->text(),
+                              d.ballotBox->title(), d.okButton->text()}),
                  texts);
-        QCOMPARE(d.MajorityList->count(), 4);
-        QCOMPARE(d.BaseList->count(), 3);
-        QVERIFY(d.MajorityList->itemText(2).startsWith(english ? QStringLiteral("two-thirds")
+        QCOMPARE(d.majorityList->count(), 4);
+        QCOMPARE(d.baseList->count(), 3);
+        QVERIFY(d.majorityList->itemText(2).startsWith(english ? QStringLiteral("two-thirds")
                                                                : QStringLiteral("三分之二多数")));
-        QCOMPARE(d.LimitEdit->specialValueText(),
+        QCOMPARE(d.limitEdit->specialValueText(),
                  english ? QStringLiteral("none") : QStringLiteral("不限"));
     }
 
@@ -182,31 +183,31 @@ private slots:
         o.sysIni = "[Rules]\r\nDecide=1\r\nQuorum=2\r\nQuorumPercent=60\r\nMajority=2\r\n"
                    "Base=2\r\nBallot=1\r\nSpeechLimit=90\r\n";
         VotingWindows w(o);
-        ui::TfrmRules &d = *w.rules;
-        QTest::mouseClick(w.page->RulesButton, Qt::LeftButton);
+        ui::RulesDialog &d = *w.rules;
+        QTest::mouseClick(w.page->rulesButton, Qt::LeftButton);
         QVERIFY(d.isVisible());
-        QCOMPARE(d.Pages->currentIndex(), int(ui::TfrmRules::VotePage));
-        QVERIFY(d.DecideBox->isChecked());
-        QVERIFY(d.QuorumPercent->isChecked());
-        QCOMPARE(d.QuorumPercentEdit->value(), 60);
-        QVERIFY(d.QuorumPercentEdit->isEnabled());
-        QVERIFY(!d.QuorumUnitsEdit->isEnabled());
-        QCOMPARE(d.MajorityList->currentData().toInt(), int(voting::Majority::TwoThirds));
-        QCOMPARE(d.BaseList->currentData().toInt(), int(voting::Base::Panel));
-        QVERIFY(d.BallotNamed->isChecked());
-        QCOMPARE(d.LimitEdit->value(), 90);
+        QCOMPARE(d.pages->currentIndex(), int(ui::RulesDialog::VotePage));
+        QVERIFY(d.decideBox->isChecked());
+        QVERIFY(d.quorumPercentButton->isChecked());
+        QCOMPARE(d.quorumPercentEdit->value(), 60);
+        QVERIFY(d.quorumPercentEdit->isEnabled());
+        QVERIFY(!d.quorumUnitsEdit->isEnabled());
+        QCOMPARE(d.majorityList->currentData().toInt(), int(voting::Majority::TwoThirds));
+        QCOMPARE(d.baseList->currentData().toInt(), int(voting::Base::Panel));
+        QVERIFY(d.namedBallotButton->isChecked());
+        QCOMPARE(d.limitEdit->value(), 90);
         QVERIFY(d.shownRules() == w.rig->ruleBook().rules());
 
         // A simple majority has no base; rules off, nothing of them can be set.
-        d.MajorityList->setCurrentIndex(d.MajorityList->findData(int(voting::Majority::Simple)));
-        QVERIFY(!d.BaseList->isEnabled());
-        d.DecideBox->setChecked(false);
-        QVERIFY(!d.QuorumBox->isEnabled());
-        QVERIFY(!d.MajorityBox->isEnabled());
-        QVERIFY(!d.SignedInOnlyBox->isEnabled());
-        QVERIFY(d.BallotBox->isEnabled());
+        d.majorityList->setCurrentIndex(d.majorityList->findData(int(voting::Majority::Simple)));
+        QVERIFY(!d.baseList->isEnabled());
+        d.decideBox->setChecked(false);
+        QVERIFY(!d.quorumBox->isEnabled());
+        QVERIFY(!d.majorityBox->isEnabled());
+        QVERIFY(!d.signedInOnlyBox->isEnabled());
+        QVERIFY(d.ballotBox->isEnabled());
         // Cancel keeps what is in force.
-        QTest::mouseClick(d.CancelButton, Qt::LeftButton);
+        QTest::mouseClick(d.cancelButton, Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QVERIFY(w.rig->ruleBook().rules().decide);
     }
@@ -235,26 +236,26 @@ private slots:
         QFETCH(int, seconds);
         QFETCH(QString, shown);
         VotingWindows w(VotingWindows::inEnglish(english));
-        ui::TfrmRules &d = *w.rules;
-        d.showPage(ui::TfrmRules::SpeechPage);
+        ui::RulesDialog &d = *w.rules;
+        d.showPage(ui::RulesDialog::SpeechPage);
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.LimitEdit->setValue(30);
-        QLineEdit *edit = d.LimitEdit->findChild<QLineEdit *>();
+        d.limitEdit->setValue(30);
+        QLineEdit *edit = d.limitEdit->findChild<QLineEdit *>();
         QTest::mouseClick(edit, Qt::LeftButton);
-        QTRY_VERIFY(d.LimitEdit->hasFocus());
+        QTRY_VERIFY(d.limitEdit->hasFocus());
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, typed);
         QTest::keyClick(edit, Qt::Key_Tab);  // the focus moves on
-        QVERIFY(!d.LimitEdit->hasFocus());
-        QCOMPARE(d.LimitEdit->value(), seconds);
-        QCOMPARE(d.LimitEdit->text(), shown);
+        QVERIFY(!d.limitEdit->hasFocus());
+        QCOMPARE(d.limitEdit->value(), seconds);
+        QCOMPARE(d.limitEdit->text(), shown);
 
         // The arrows step by 10 s.
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_Up);
-        QCOMPARE(d.LimitEdit->value(), qMin(seconds + 10, 3600));
-        QTest::mouseClick(d.OkButton, Qt::LeftButton);
+        QCOMPARE(d.limitEdit->value(), qMin(seconds + 10, 3600));
+        QTest::mouseClick(d.okButton, Qt::LeftButton);
         QCOMPARE(w.rig->speakingTime().limitSeconds(), qMin(seconds + 10, 3600));
     }
 
@@ -262,10 +263,10 @@ private slots:
     void limitRefusesWhatIsNoTime()
     {
         VotingWindows w;
-        ui::TfrmRules &d = *w.rules;
-        d.showPage(ui::TfrmRules::SpeechPage);
+        ui::RulesDialog &d = *w.rules;
+        d.showPage(ui::RulesDialog::SpeechPage);
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        QLineEdit *edit = d.LimitEdit->findChild<QLineEdit *>();
+        QLineEdit *edit = d.limitEdit->findChild<QLineEdit *>();
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, QStringLiteral("1:7"));
@@ -273,7 +274,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, QStringLiteral("4000"));
         QCOMPARE(edit->text(), QStringLiteral("400"));
-        QCOMPARE(d.LimitEdit->value(), 400);
+        QCOMPARE(d.limitEdit->value(), 400);
     }
 
     // "Close the microphone at the limit" means nothing without a limit; the note says when
@@ -303,16 +304,16 @@ private slots:
         QFETCH(int, limit);
         QFETCH(QString, note);
         VotingWindows w(VotingWindows::inEnglish(english));
-        ui::TfrmRules &d = *w.rules;
-        d.showPage(ui::TfrmRules::SpeechPage);
-        d.LimitEdit->setValue(90);
-        d.AutoCloseBox->setChecked(true);
-        d.LimitEdit->setValue(limit);
-        QCOMPARE(d.AutoCloseBox->isEnabled(), limit > 0);
-        QCOMPARE(d.SpeechNote->text(), note);
-        d.LimitEdit->setValue(60);
-        QVERIFY(d.AutoCloseBox->isEnabled());
-        QVERIFY(d.AutoCloseBox->isChecked());
+        ui::RulesDialog &d = *w.rules;
+        d.showPage(ui::RulesDialog::SpeechPage);
+        d.limitEdit->setValue(90);
+        d.autoCloseBox->setChecked(true);
+        d.limitEdit->setValue(limit);
+        QCOMPARE(d.autoCloseBox->isEnabled(), limit > 0);
+        QCOMPARE(d.speechNote->text(), note);
+        d.limitEdit->setValue(60);
+        QVERIFY(d.autoCloseBox->isEnabled());
+        QVERIFY(d.autoCloseBox->isChecked());
         d.hide();
     }
 
@@ -322,29 +323,29 @@ private slots:
     {
         VotingWindows w(VotingWindows::inEnglish(true));
         w.rig.units({1, 2, 3});
-        ui::TfrmRules &d = *w.rules;
-        d.showPage(ui::TfrmRules::VotePage);
+        ui::RulesDialog &d = *w.rules;
+        d.showPage(ui::RulesDialog::VotePage);
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        QVERIFY(d.RulesWarning->isHidden());
-        clickIndicator(d.DecideBox);
-        clickIndicator(d.QuorumUnits);
-        d.QuorumUnitsEdit->setValue(3);
-        QVERIFY(d.RulesWarning->isHidden());
-        QLineEdit *edit = d.QuorumUnitsEdit->findChild<QLineEdit *>();
+        QVERIFY(d.rulesWarning->isHidden());
+        clickIndicator(d.decideBox);
+        clickIndicator(d.quorumUnitsButton);
+        d.quorumUnitsEdit->setValue(3);
+        QVERIFY(d.rulesWarning->isHidden());
+        QLineEdit *edit = d.quorumUnitsEdit->findChild<QLineEdit *>();
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_Up);
-        QCOMPARE(d.QuorumUnitsEdit->value(), 4);
-        QVERIFY(!d.RulesWarning->isHidden());
-        QCOMPARE(d.RulesWarning->text(),
+        QCOMPARE(d.quorumUnitsEdit->value(), 4);
+        QVERIFY(!d.rulesWarning->isHidden());
+        QCOMPARE(d.rulesWarning->text(),
                  QStringLiteral("The quorum is 4 units, but the panel has only 3 units: no vote "
                                 "can reach it."));
         // A share of the panel can always be reached.
-        clickIndicator(d.QuorumPercent);
-        QVERIFY(d.RulesWarning->isHidden());
+        clickIndicator(d.quorumPercentButton);
+        QVERIFY(d.rulesWarning->isHidden());
         // Only signed-in units, and nobody signed in yet.
-        clickIndicator(d.SignedInOnlyBox);
-        QVERIFY(!d.RulesWarning->isHidden());
-        QVERIFY(d.RulesWarning->text().startsWith(
+        clickIndicator(d.signedInOnlyBox);
+        QVERIFY(!d.rulesWarning->isHidden());
+        QVERIFY(d.rulesWarning->text().startsWith(
             QStringLiteral("No unit has signed in during this meeting.")));
         // The dialog says what "present" counts.
         QVERIFY(d.findChild<QLabel *>(QStringLiteral("QuorumNote"))
@@ -356,19 +357,19 @@ private slots:
     void okStoresBothPages()
     {
         VotingWindows w;
-        ui::TfrmRules &d = *w.rules;
-        d.showPage(ui::TfrmRules::SpeechPage);
-        QCOMPARE(d.Pages->currentIndex(), int(ui::TfrmRules::SpeechPage));
-        d.DecideBox->setChecked(true);
-        d.QuorumUnits->setChecked(true);
-        d.QuorumUnitsEdit->setValue(12);
-        d.MajorityList->setCurrentIndex(
-            d.MajorityList->findData(int(voting::Majority::ThreeQuarters)));
-        d.BaseList->setCurrentIndex(d.BaseList->findData(int(voting::Base::Present)));
-        d.SignedInOnlyBox->setChecked(true);
-        d.LimitEdit->setValue(120);
-        d.AutoCloseBox->setChecked(true);
-        QTest::mouseClick(d.OkButton, Qt::LeftButton);
+        ui::RulesDialog &d = *w.rules;
+        d.showPage(ui::RulesDialog::SpeechPage);
+        QCOMPARE(d.pages->currentIndex(), int(ui::RulesDialog::SpeechPage));
+        d.decideBox->setChecked(true);
+        d.quorumUnitsButton->setChecked(true);
+        d.quorumUnitsEdit->setValue(12);
+        d.majorityList->setCurrentIndex(
+            d.majorityList->findData(int(voting::Majority::ThreeQuarters)));
+        d.baseList->setCurrentIndex(d.baseList->findData(int(voting::Base::Present)));
+        d.signedInOnlyBox->setChecked(true);
+        d.limitEdit->setValue(120);
+        d.autoCloseBox->setChecked(true);
+        QTest::mouseClick(d.okButton, Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QVERIFY(w.rig.notifier.errors.isEmpty());
 

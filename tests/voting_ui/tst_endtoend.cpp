@@ -71,12 +71,12 @@ private slots:
         QCOMPARE(rig.core().link().state().DeviceConnected, -1);
         QCOMPARE(rig.core().micPanel().addresses(), (std::vector<quint8>{3, 5, 7, 9}));
         ui::VotingPage &page = *rig.console->votingPage();
-        ui::TForm16 &projection = *rig.console->projection();
-        page.Edit4->setText(QStringLiteral("预算"));
-        page.Edit1->setText(QStringLiteral("同意"));
-        page.Edit2->setText(QStringLiteral("不同意"));
-        page.Edit3->setText(QStringLiteral("弃权"));
-        page.SpinEdit3->setValue(2);
+        ui::ProjectionWindow &projection = *rig.console->projection();
+        page.titleEdit->setText(QStringLiteral("预算"));
+        page.option1Edit->setText(QStringLiteral("同意"));
+        page.option2Edit->setText(QStringLiteral("不同意"));
+        page.option3Edit->setText(QStringLiteral("弃权"));
+        page.durationBox->setValue(2);
 
         QElapsedTimer clock;
         QList<Stamp> statuses;
@@ -93,12 +93,12 @@ private slots:
         });
 
         clock.start();
-        QTest::mouseClick(page.Button1, Qt::LeftButton);
+        QTest::mouseClick(page.startButton, Qt::LeftButton);
         // The start holds the console for 200 ms.
         const qint64 started = clock.elapsed();
         QVERIFY2(started >= 200 && started <= 200 + Margin, qPrintable(QString::number(started)));
         QVERIFY(!rig.sim.waitForLine(lineEnding("open vote"), 3000).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(page.Label1->text(), QStringLiteral("表决时间到！"),
+        QTRY_COMPARE_WITH_TIMEOUT(page.statusLine->text(), QStringLiteral("表决时间到！"),
                                   2000 + Margin + 1000);
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 4, 4 * 200 + Margin + 1000);
         test::SimProcess::waitFor(400);  // late or repeated answers would show now
@@ -125,26 +125,26 @@ private slots:
         QCOMPARE(rig.sim.count(lineEnding("close vote")), 1);
 
         const QString resultLine = QStringLiteral("同意:2  不同意:1  弃权:0  不投票:1");
-        QCOMPARE(page.Label2->text(), resultLine);
-        QCOMPARE(projection.Label2->text(), resultLine);
+        QCOMPARE(page.resultLine->text(), resultLine);
+        QCOMPARE(projection.resultLine->text(), resultLine);
         const TallyState &t = vote.tally();
         QCOMPARE((QList<int>{t.VoteCount1, t.VoteCount2, t.VoteCount3, t.VoteNone}),
                  (QList<int>{2, 1, 0, 1}));
 
         // Both views, both charts.
-        page.N25Click();
+        page.showBar();
         for (const ui::VoteView *v : {&page.view(), &projection.view()})
-            QCOMPARE(test::barTexts(v->Series2),
+            QCOMPARE(test::barTexts(v->barSeries),
                      (QStringList{QStringLiteral("同意=2"), QStringLiteral("不同意=1"),
                                   QStringLiteral("弃权=0"), QStringLiteral("不投票=1")}));
-        page.N24Click();
-        QCOMPARE(projection.view().Series1->slices().at(0)->value(), 2.0);
-        QCOMPARE(page.view().Series1->slices().at(3)->value(), 1.0);
+        page.showPie();
+        QCOMPARE(projection.view().pieSeries->slices().at(0)->value(), 2.0);
+        QCOMPARE(page.view().pieSeries->slices().at(3)->value(), 1.0);
 
         // The result goes to the units.
-        QTest::mouseClick(page.Button7, Qt::LeftButton);
+        QTest::mouseClick(page.announceButton, Qt::LeftButton);
         QVERIFY(!rig.sim.waitForLine(lineEnding("announce result 2 1 0 not 1"), 3000).isEmpty());
-        QTest::mouseClick(page.Button8, Qt::LeftButton);
+        QTest::mouseClick(page.stopAnnouncingButton, Qt::LeftButton);
         QVERIFY(!rig.sim.waitForLine(lineEnding("stop announcing"), 3000).isEmpty());
         QVERIFY2(rig.notifier.errors.isEmpty(), qPrintable(rig.notifier.errors.join('\n')));
     }
@@ -157,11 +157,11 @@ private slots:
         rig.start();
         QCOMPARE(rig.core().link().state().DeviceConnected, -1);
         ui::VotingPage &page = *rig.console->votingPage();
-        ui::TfrmQianDao &window = *rig.console->signInDialog();
+        ui::SignInWindow &window = *rig.console->signInWindow();
 
-        QTest::mouseClick(page.Button24, Qt::LeftButton);
+        QTest::mouseClick(page.signInButton, Qt::LeftButton);
         QVERIFY(window.isVisible());
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QTest::mouseClick(window.startButton, Qt::LeftButton);
         QVERIFY(!rig.sim.waitForLine(lineEnding("open sign-in, 2 units sign in"), 3000).isEmpty());
 
         QElapsedTimer clock;
@@ -171,7 +171,7 @@ private slots:
             counts << Stamp{clock.elapsed(), text};
         });
         clock.start();
-        QTest::mouseClick(window.Button2, Qt::LeftButton);
+        QTest::mouseClick(window.stopButton, Qt::LeftButton);
         QVERIFY(!rig.sim.waitForLine(lineEnding("close sign-in"), 3000).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(rig.core().signIn().state().SignInCount, 2,
                                   4 * 200 + Margin + 1000);
@@ -189,8 +189,8 @@ private slots:
                  (QStringList{QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
                               QStringLiteral("9")}));
         QCOMPARE(rig.core().signIn().SignedInList(), QStringLiteral("3,7"));
-        QCOMPARE(window.Label2->text(), QStringLiteral("签到：2     未签到；2"));
-        QCOMPARE(window.DBGrid1->model()->rowCount(), 2);
+        QCOMPARE(window.countLine->text(), QStringLiteral("签到：2     未签到；2"));
+        QCOMPARE(window.grid->model()->rowCount(), 2);
         QCOMPARE(rig.core().vote().tally().VoteCount1, 0);
         QVERIFY2(rig.notifier.errors.isEmpty(), qPrintable(rig.notifier.errors.join('\n')));
         window.hide();

@@ -20,8 +20,8 @@ private slots:
     {
         VotingWindows w;
         w.page->resize(1072, 650);
-        w.page->Edit4->setText(QStringLiteral(" 年度预算 "));
-        QTest::mouseClick(w.page->Button3, Qt::LeftButton);
+        w.page->titleEdit->setText(QStringLiteral(" 年度预算 "));
+        QTest::mouseClick(w.page->saveButton, Qt::LeftButton);
         QCOMPARE(w.rig.notifier.infos, QStringList{QStringLiteral("当前表决内容保存成功！")});
         QVERIFY(w.rig.notifier.errors.isEmpty());
 
@@ -35,7 +35,7 @@ private slots:
         QCOMPARE(first.size(), w.page->window()->size());
 
         w.page->resize(800, 600);
-        w.page->N29Click();
+        w.page->savePicture();
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("年度预算.bmp")});
         QCOMPARE(QImage(file, "BMP").size(), QSize(800, 600));
@@ -47,7 +47,7 @@ private slots:
         QFile blocker(w.rig.file(QStringLiteral("表决保存")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        w.page->N29Click();
+        w.page->savePicture();
         QCOMPARE(w.rig.notifier.errors.size(), 1);
         QVERIFY(w.rig.notifier.errors.first().contains(QStringLiteral("表决保存")));
         QVERIFY(w.rig.notifier.infos.isEmpty());

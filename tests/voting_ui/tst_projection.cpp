@@ -24,49 +24,49 @@ private slots:
     void windowAtCreation()
     {
         VotingWindows windows;
-        ui::TForm16 &w = *windows.form16;
+        ui::ProjectionWindow &w = *windows.projection;
         QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(w.windowTitle(), QStringLiteral("表决内容"));
         QCOMPARE(w.size(), QSize(1199, 725));
-        QCOMPARE(w.Label5->text(), QStringLiteral("表决大会"));
-        QVERIFY(w.Label1->text().isEmpty());
-        QVERIFY(w.Label2->text().isEmpty());
-        for (QLabel *l : {w.Label1, w.Label2, w.Label4, w.Label5}) {
+        QCOMPARE(w.titleLine->text(), QStringLiteral("表决大会"));
+        QVERIFY(w.statusLine->text().isEmpty());
+        QVERIFY(w.resultLine->text().isEmpty());
+        for (QLabel *l : {w.statusLine, w.resultLine, w.clockLine, w.titleLine}) {
             QCOMPARE(l->alignment(), Qt::AlignCenter);
             QVERIFY(!l->autoFillBackground());
         }
-        QCOMPARE(w.Label5->font().pixelSize(), 29);
-        QVERIFY(w.Label5->font().bold());
-        QCOMPARE(w.Label5->font().families(), ui::kaiFont(12).families());
-        QCOMPARE(w.Label4->font().pixelSize(), 24);
+        QCOMPARE(w.titleLine->font().pixelSize(), 29);
+        QVERIFY(w.titleLine->font().bold());
+        QCOMPARE(w.titleLine->font().families(), ui::kaiFont(12).families());
+        QCOMPARE(w.clockLine->font().pixelSize(), 24);
         // Pie mode once: four points of value 0, empty option labels.
-        QCOMPARE(test::pieTexts(w.view().Series1),
+        QCOMPARE(test::pieTexts(w.view().pieSeries),
                  (QStringList{QStringLiteral("=0"), QStringLiteral("=0"), QStringLiteral("=0"),
                               QStringLiteral("不投票=0")}));
-        QCOMPARE(w.view().Chart1->chart()->title(), QStringLiteral("表决结果统计"));
-        QVERIFY(!w.view().Chart2->isVisibleTo(&w));
-        QVERIFY(w.Timer3->isActive());
-        QCOMPARE(w.Timer3->interval(), 1000);
+        QCOMPARE(w.view().pieChart->chart()->title(), QStringLiteral("表决结果统计"));
+        QVERIFY(!w.view().barChart->isVisibleTo(&w));
+        QVERIFY(w.clockTimer->isActive());
+        QCOMPARE(w.clockTimer->interval(), 1000);
     }
 
     void projectButtonToggles()
     {
         VotingWindows w;
-        QVERIFY(!w.form16->isVisible());
-        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        QCOMPARE(w.form16->ProjectionShown, 1);
-        QVERIFY(w.form16->isVisible());
-        QVERIFY(w.form16->windowState() & Qt::WindowMaximized);
-        QVERIFY(w.page->Button20->isChecked());
-        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        QCOMPARE(w.form16->ProjectionShown, 0);
-        QVERIFY(!w.form16->isVisible());
-        QVERIFY(!w.page->Button20->isChecked());
+        QVERIFY(!w.projection->isVisible());
+        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
+        QCOMPARE(w.projection->projecting, 1);
+        QVERIFY(w.projection->isVisible());
+        QVERIFY(w.projection->windowState() & Qt::WindowMaximized);
+        QVERIFY(w.page->projectButton->isChecked());
+        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
+        QCOMPARE(w.projection->projecting, 0);
+        QVERIFY(!w.projection->isVisible());
+        QVERIFY(!w.page->projectButton->isChecked());
         // Hidden, it is still drawn into.
         w.rig.units({1});
-        w.page->Button1Click();
+        w.page->startVote();
         w.answer(1, 2);
-        QCOMPARE(w.form16->Label2->text(), QStringLiteral(":0  :1  :0  不投票:0"));
+        QCOMPARE(w.projection->resultLine->text(), QStringLiteral(":0  :1  :0  不投票:0"));
     }
 
     // This machine has one screen: the window covers the console, so Escape, a double-click
@@ -89,33 +89,33 @@ private slots:
         const test::QuietRelayout quiet;
         VotingWindows w(VotingWindows::inEnglish(english));
         QCOMPARE(QGuiApplication::screens().size(), 1);
-        QVERIFY(ui::TForm16::coversConsole());
-        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowExposed(w.form16.get()));
-        QVERIFY(w.form16->hint()->isVisible());
-        QCOMPARE(w.form16->hint()->text(),
+        QVERIFY(ui::ProjectionWindow::coversConsole());
+        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(w.projection.get()));
+        QVERIFY(w.projection->hint()->isVisible());
+        QCOMPARE(w.projection->hint()->text(),
                  english ? QStringLiteral("Press Esc or double-click here to return to the console")
                          : QStringLiteral("按 Esc 键或双击此处返回控制台"));
         if (how == QLatin1String("escape")) {
-            QTest::keyClick(w.form16.get(), Qt::Key_Escape);
+            QTest::keyClick(w.projection.get(), Qt::Key_Escape);
         } else if (how == QLatin1String("close")) {
-            w.form16->close();
+            w.projection->close();
         } else {
             QWidget *target = how.endsWith(QLatin1String("chart"))
-                                  ? w.form16->view().Chart1->viewport()
-                                  : static_cast<QWidget *>(w.form16->Label5);
+                                  ? w.projection->view().pieChart->viewport()
+                                  : static_cast<QWidget *>(w.projection->titleLine);
             QTest::mouseDClick(target, Qt::LeftButton);
         }
-        QCOMPARE(w.form16->ProjectionShown, 0);
-        QVERIFY(!w.form16->isVisible());
-        QVERIFY(!w.page->Button20->isChecked());
+        QCOMPARE(w.projection->projecting, 0);
+        QVERIFY(!w.projection->isVisible());
+        QVERIFY(!w.page->projectButton->isChecked());
         // The button shows it again, as before.
-        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        QCOMPARE(w.form16->ProjectionShown, 1);
-        QVERIFY(w.form16->isVisible());
-        QVERIFY(w.page->Button20->isChecked());
-        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        QVERIFY(!w.form16->isVisible());
+        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
+        QCOMPARE(w.projection->projecting, 1);
+        QVERIFY(w.projection->isVisible());
+        QVERIFY(w.page->projectButton->isChecked());
+        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
+        QVERIFY(!w.projection->isVisible());
     }
 
     // Long option texts and a long decision line: the window keeps the size of its screen,
@@ -141,14 +141,14 @@ private slots:
         r.base = voting::Base::Present;
         r.signedInOnly = true;
         w.rig->ruleBook().change(r, w.rig->sysIni());
-        w.rig->signIn().Button1Click();
-        w.rig->signIn().Button2Click();
+        w.rig->signIn().start();
+        w.rig->signIn().stop();
         for (int unit : {1, 2, 3, 4})
             w.answer(unit, 1);
         w.rig.time.runUntilIdle();
 
-        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
-        ui::TForm16 &form = *w.form16;
+        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
+        ui::ProjectionWindow &form = *w.projection;
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect screen = form.screen()->geometry();
         const QString long1 = english
@@ -162,8 +162,8 @@ private slots:
                                   : QStringLiteral("将修订后的预算草案退回财政委员会重新审议并"
                                                    "在下次会议上再次表决");
         w.typeOptions(QStringLiteral("预算"), long1, long2, QStringLiteral("弃权"));
-        w.page->SpinEdit3->setValue(2);
-        w.page->Button1Click();
+        w.page->durationBox->setValue(2);
+        w.page->startVote();
         w.rig.time.advance(2000 + 6 * 200);
         for (auto [unit, key] : {std::pair{1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 1}, {6, 1}})
             w.answer(unit, key);
@@ -173,7 +173,7 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(form.geometry(), screen);
-        for (QLabel *line : {form.Label2, form.DecisionLine}) {
+        for (QLabel *line : {form.resultLine, form.decisionLine}) {
             QVERIFY(line->isVisible());
             const QRect box(line->mapTo(&form, QPoint(0, 0)), line->size());
             QVERIFY2(form.rect().contains(box), qPrintable(line->objectName()));
@@ -182,10 +182,11 @@ private slots:
             QVERIFY(line->height() >= line->heightForWidth(line->width()));
         }
         // The decision line keeps clear of the result line, and the title of both.
-        QVERIFY(form.DecisionLine->mapTo(&form, QPoint(0, 0)).y() >=
-                form.Label2->mapTo(&form, QPoint(0, form.Label2->height())).y());
-        QVERIFY(form.Label5->height() >= form.Label5->heightForWidth(form.Label5->width()));
-        const QChartView *pie = form.view().Chart1;
+        QVERIFY(form.decisionLine->mapTo(&form, QPoint(0, 0)).y() >=
+                form.resultLine->mapTo(&form, QPoint(0, form.resultLine->height())).y());
+        QVERIFY(form.titleLine->height() >=
+                form.titleLine->heightForWidth(form.titleLine->width()));
+        const QChartView *pie = form.view().pieChart;
         for (const test::ShownMark &m : test::shownMarks(pie))
             QVERIFY2(QRectF(pie->rect()).contains(m.box), qPrintable(m.text));
 
@@ -193,49 +194,49 @@ private slots:
         // and the band only as tall as its lines.
         w.typeOptions(QStringLiteral("预算"), QStringLiteral("赞成"), QStringLiteral("反对"),
                       QStringLiteral("弃权"));
-        w.page->Button1Click();
+        w.page->startVote();
         w.rig.time.advance(2000 + 6 * 200);
         for (int unit : {1, 2, 3, 4})
             w.answer(unit, 1);
         w.rig.time.runUntilIdle();
         QCoreApplication::processEvents();
         QCOMPARE(form.geometry(), screen);
-        QCOMPARE(form.Label2->height(), ui::TForm16::ResultHeight);
+        QCOMPARE(form.resultLine->height(), ui::ProjectionWindow::ResultHeight);
         QWidget *band = form.findChild<QWidget *>(QStringLiteral("Panel1"));
         QCOMPARE(band->height(),
-                 ui::TForm16::UpperBand + form.DecisionLine->parentWidget()->height());
-        QCOMPARE(form.DecisionLine->height(),
-                 qMax(ui::TForm16::DecisionHeight,
-                      form.DecisionLine->heightForWidth(form.DecisionLine->width())));
-        QTest::mouseClick(w.page->Button20, Qt::LeftButton);
+                 ui::ProjectionWindow::UpperBand + form.decisionLine->parentWidget()->height());
+        QCOMPARE(form.decisionLine->height(),
+                 qMax(ui::ProjectionWindow::DecisionHeight,
+                      form.decisionLine->heightForWidth(form.decisionLine->width())));
+        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
     }
 
     void titleSizeFollowsTheSlider()
     {
         VotingWindows w;
-        QCOMPARE(w.page->TrackBar1->minimum(), 15);
-        QCOMPARE(w.page->TrackBar1->maximum(), 50);
-        QCOMPARE(w.page->TrackBar1->value(), 22);
-        QCOMPARE(w.form16->Label5->font().pixelSize(), 29);
-        w.page->TrackBar1->setValue(40);
-        QCOMPARE(w.form16->Label5->font().pointSize(), 40);
+        QCOMPARE(w.page->titleSizeSlider->minimum(), 15);
+        QCOMPARE(w.page->titleSizeSlider->maximum(), 50);
+        QCOMPARE(w.page->titleSizeSlider->value(), 22);
+        QCOMPARE(w.projection->titleLine->font().pixelSize(), 29);
+        w.page->titleSizeSlider->setValue(40);
+        QCOMPARE(w.projection->titleLine->font().pointSize(), 40);
     }
 
-    void speechModeTextGoesToLabel1()
+    void speechModeTextGoesToTheStatusLine()
     {
         VotingWindows w;
-        w.form16->setLabel1Text(QStringLiteral("选择限制发言人数"));
-        QCOMPARE(w.form16->Label1->text(), QStringLiteral("选择限制发言人数"));
+        w.projection->setStatusLine(QStringLiteral("选择限制发言人数"));
+        QCOMPARE(w.projection->statusLine->text(), QStringLiteral("选择限制发言人数"));
     }
 
     void clockInBothViews()
     {
         VotingWindows w;
-        w.form16->Timer3Timer();
+        w.projection->clockTick();
         const QRegularExpression format(
             QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"));
-        QVERIFY(format.match(w.form16->Label4->text()).hasMatch());
-        QCOMPARE(w.page->Label4->text(), w.form16->Label4->text());
+        QVERIFY(format.match(w.projection->clockLine->text()).hasMatch());
+        QCOMPARE(w.page->clockLine->text(), w.projection->clockLine->text());
     }
 };
 

@@ -61,11 +61,11 @@ private slots:
         rig.start();
         QCOMPARE(rig.core().link().state().DeviceConnected, -1);
         ui::VotingPage &page = *rig.console->votingPage();
-        ui::TForm16 &projection = *rig.console->projection();
-        ui::TfrmRules &dialog = *rig.console->rulesDialog();
-        page.Edit1->setText(english ? QStringLiteral("Yes") : QStringLiteral("同意"));
-        page.Edit2->setText(english ? QStringLiteral("No") : QStringLiteral("不同意"));
-        page.SpinEdit3->setValue(2);
+        ui::ProjectionWindow &projection = *rig.console->projection();
+        ui::RulesDialog &dialog = *rig.console->rulesDialog();
+        page.option1Edit->setText(english ? QStringLiteral("Yes") : QStringLiteral("同意"));
+        page.option2Edit->setText(english ? QStringLiteral("No") : QStringLiteral("不同意"));
+        page.durationBox->setValue(2);
 
         // Keys 1, 1, 1, 2 and none: four votes cast among five units.
         const Rule rules[] = {
@@ -85,25 +85,25 @@ private slots:
                                            : QStringLiteral("同意:3  不同意:1  弃权:0  不投票:1");
         int votes = 0;
         for (const Rule &rule : rules) {
-            QTest::mouseClick(page.RulesButton, Qt::LeftButton);
+            QTest::mouseClick(page.rulesButton, Qt::LeftButton);
             QVERIFY(dialog.isVisible());
-            dialog.DecideBox->setChecked(true);
-            dialog.MajorityList->setCurrentIndex(dialog.MajorityList->findData(int(rule.majority)));
-            dialog.BaseList->setCurrentIndex(dialog.BaseList->findData(int(rule.base)));
-            QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+            dialog.decideBox->setChecked(true);
+            dialog.majorityList->setCurrentIndex(dialog.majorityList->findData(int(rule.majority)));
+            dialog.baseList->setCurrentIndex(dialog.baseList->findData(int(rule.base)));
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
             QVERIFY(!dialog.isVisible());
 
-            QTest::mouseClick(page.Button1, Qt::LeftButton);
+            QTest::mouseClick(page.startButton, Qt::LeftButton);
             ++votes;
-            QVERIFY(page.DecisionLine->isHidden());
+            QVERIFY(page.decisionLine->isHidden());
             const QString expected = QString::fromUtf8(english ? rule.english : rule.chinese);
-            QTRY_COMPARE_WITH_TIMEOUT(page.DecisionLine->text(), expected,
+            QTRY_COMPARE_WITH_TIMEOUT(page.decisionLine->text(), expected,
                                       2000 + 6 * 200 + Margin + 1000);
-            QCOMPARE(projection.DecisionLine->text(), expected);
-            QVERIFY(!page.DecisionLine->isHidden());
-            QVERIFY(!projection.DecisionLine->isHidden());
-            QCOMPARE(page.Label2->text(), resultLine);
-            QCOMPARE(projection.Label2->text(), resultLine);
+            QCOMPARE(projection.decisionLine->text(), expected);
+            QVERIFY(!page.decisionLine->isHidden());
+            QVERIFY(!projection.decisionLine->isHidden());
+            QCOMPARE(page.resultLine->text(), resultLine);
+            QCOMPARE(projection.resultLine->text(), resultLine);
             QCOMPARE(rig.sim.count(QRegularExpression(QStringLiteral("close vote$"))), votes);
         }
         // Every unit was read once per vote, with the bytes of a vote without rules.

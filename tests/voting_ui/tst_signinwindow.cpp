@@ -63,31 +63,31 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QStringList, pie);
         VotingWindows windows(VotingWindows::inEnglish(english));
-        ui::TfrmQianDao &w = *windows.qianDao;
-        QCOMPARE((QStringList{w.windowTitle(), w.Label5->text(), w.Button1->text(),
-                              w.Button2->text(), w.Chart1->chart()->title()}),
+        ui::SignInWindow &w = *windows.signInWindow;
+        QCOMPARE((QStringList{w.windowTitle(), w.heading->text(), w.startButton->text(),
+                              w.stopButton->text(), w.pieChart->chart()->title()}),
                  texts);
-        QCOMPARE(test::pieTexts(w.Series1), pie);
-        QVERIFY(w.Label2->text().isEmpty());
-        QCOMPARE(w.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(test::pieTexts(w.pieSeries), pie);
+        QVERIFY(w.countLine->text().isEmpty());
+        QCOMPARE(w.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
     void startShowsTheCountAndOpens()
     {
         VotingWindows w;
         w.rig.units({3, 7, 12, 20, 21});
-        QTest::mouseClick(w.qianDao->Button1, Qt::LeftButton);
+        QTest::mouseClick(w.signInWindow->startButton, Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0904C2"));
-        QCOMPARE(w.qianDao->Label5->text(), QStringLiteral("开始签到"));
-        QCOMPARE(w.qianDao->Label2->text(), QStringLiteral("签到：0     未签到；5"));
-        QCOMPARE(w.qianDao->Chart1->chart()->title(), QStringLiteral("签到结果"));
-        QCOMPARE(test::pieTexts(w.qianDao->Series1),
+        QCOMPARE(w.signInWindow->heading->text(), QStringLiteral("开始签到"));
+        QCOMPARE(w.signInWindow->countLine->text(), QStringLiteral("签到：0     未签到；5"));
+        QCOMPARE(w.signInWindow->pieChart->chart()->title(), QStringLiteral("签到结果"));
+        QCOMPARE(test::pieTexts(w.signInWindow->pieSeries),
                  (QStringList{QStringLiteral("已签到=0"), QStringLiteral("未签到=0")}));
         QCOMPARE(w.rig->signIn().state().SignInActive, 0);
 
-        QTest::mouseClick(w.qianDao->Button2, Qt::LeftButton);
+        QTest::mouseClick(w.signInWindow->stopButton, Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0905C2"));
-        QCOMPARE(w.qianDao->Label5->text(), QStringLiteral("签到结束"));
+        QCOMPARE(w.signInWindow->heading->text(), QStringLiteral("签到结束"));
         QCOMPARE(w.rig->signIn().state().SignInActive, 1);
         QVERIFY(w.rig->signIn().polling());
     }
@@ -127,29 +127,29 @@ private slots:
                            "update mt2 set Name='Li', Identity='Chairman' where MICaddress=7;"));
         QVERIFY2(!made.startsWith(QLatin1String("ERROR")), qPrintable(made));
         w.rig.units({3, 5, 7, 12, 20});
-        w.qianDao->Button1Click();
-        w.qianDao->Button2Click();
+        w.signInWindow->start();
+        w.signInWindow->stop();
         w.answer(3, 1);
         w.answer(7, 1);
         w.answer(7, 1);  // the same unit again
         w.answer(12, 1);
 
         QVERIFY2(w.rig.notifier.errors.isEmpty(), qPrintable(w.rig.notifier.errors.join('\n')));
-        QCOMPARE(w.qianDao->Label2->text(), countLine);
-        QCOMPARE(test::pieTexts(w.qianDao->Series1), pie);
-        QCOMPARE(gridRows(w.qianDao->DBGrid1), rows);
+        QCOMPARE(w.signInWindow->countLine->text(), countLine);
+        QCOMPARE(test::pieTexts(w.signInWindow->pieSeries), pie);
+        QCOMPARE(gridRows(w.signInWindow->grid), rows);
         // At least the layout's widths, and every header and cell whole ("MICaddress", not
         // "ICaddre").
-        QHeaderView *header = w.qianDao->DBGrid1->horizontalHeader();
+        QHeaderView *header = w.signInWindow->grid->horizontalHeader();
         const int least[] = {50, 70, 70};
         for (int c = 0; c < 3; ++c) {
-            const int width = w.qianDao->DBGrid1->columnWidth(c);
+            const int width = w.signInWindow->grid->columnWidth(c);
             QVERIFY(width >= least[c]);
             QVERIFY2(width >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
-            QAbstractItemModel *model = w.qianDao->DBGrid1->model();
+            QAbstractItemModel *model = w.signInWindow->grid->model();
             for (int r = 0; r < model->rowCount(); ++r) {
                 const QString cell = model->index(r, c).data().toString();
-                QVERIFY(w.qianDao->DBGrid1->fontMetrics().horizontalAdvance(cell) < width);
+                QVERIFY(w.signInWindow->grid->fontMetrics().horizontalAdvance(cell) < width);
             }
         }
     }

@@ -37,8 +37,7 @@ private slots:
     void captions_data()
     {
         QTest::addColumn<bool>("english");
-        QTest::addColumn<QStringList>(
-            "texts");  // Label5, Label6, Button7, Button8, Label20, GroupBox5
+        QTest::addColumn<QStringList>("texts");
         QTest::newRow("chinese") << false << QStringList{QStringLiteral("表决大会"),
                                                          QStringLiteral("选择时间  单位:秒"),
                                                          QStringLiteral("下发表决结果"),
@@ -59,13 +58,14 @@ private slots:
         QFETCH(QStringList, texts);
         VotingWindows w(VotingWindows::inEnglish(english));
         ui::VotingPage &p = *w.page;
-        QCOMPARE((QStringList{p.Label5->text(), p.Label6->text(), p.Button7->text(),
-                              p.Button8->text(), p.Label20->text(), p.GroupBox5->title()}),
+        QCOMPARE((QStringList{p.titleLine->text(), p.durationLabel->text(),
+                              p.announceButton->text(), p.stopAnnouncingButton->text(),
+                              p.titleSizeLabel->text(), p.chartModeGroup->title()}),
                  texts);
-        QCOMPARE(p.SpinEdit3->value(), 30);
-        QCOMPARE(p.SpinEdit3->minimum(), 2);
-        QCOMPARE(p.SpinEdit3->maximum(), 300);
-        QVERIFY(p.RadioButton1->isChecked());
+        QCOMPARE(p.durationBox->value(), 30);
+        QCOMPARE(p.durationBox->minimum(), 2);
+        QCOMPARE(p.durationBox->maximum(), 300);
+        QVERIFY(p.pieButton->isChecked());
         for (const char *name :
              {"Edit1",    "Edit2",        "Edit3",        "Edit4",     "SpinEdit3",
               "Button1",  "Button3",      "Button7",      "Button8",   "Button20",
@@ -77,13 +77,13 @@ private slots:
     void startUpSteps()
     {
         VotingWindows w;
-        w.page->Label1->setText(QStringLiteral("x"));
-        w.page->Label2->setText(QStringLiteral("y"));
+        w.page->statusLine->setText(QStringLiteral("x"));
+        w.page->resultLine->setText(QStringLiteral("y"));
         w.page->setMeetingTitle(QStringLiteral("第十届年会"));
         w.page->clearLines();
-        QCOMPARE(w.page->Label3->text(), QStringLiteral("第十届年会"));
-        QVERIFY(w.page->Label1->text().isEmpty());
-        QVERIFY(w.page->Label2->text().isEmpty());
+        QCOMPARE(w.page->meetingTitle->text(), QStringLiteral("第十届年会"));
+        QVERIFY(w.page->statusLine->text().isEmpty());
+        QVERIFY(w.page->resultLine->text().isEmpty());
     }
 
     void voteTextsAreFilledAndWrittenThroughOnChange_data()
@@ -106,16 +106,16 @@ private slots:
         VotingWindows w(VotingWindows::inEnglish(english));
         const QByteArray before = fileBytes(w.rig->sysIni().path());
         w.page->loadVoteTexts();
-        QCOMPARE((QStringList{w.page->Edit4->text(), w.page->Edit1->text(), w.page->Edit2->text(),
-                              w.page->Edit3->text()}),
+        QCOMPARE((QStringList{w.page->titleEdit->text(), w.page->option1Edit->text(),
+                              w.page->option2Edit->text(), w.page->option3Edit->text()}),
                  defaults);
         // Filling is no change: the defaults are shown, not stored.
         QCOMPARE(fileBytes(w.rig->sysIni().path()), before);
 
         settings::SysIni reread(w.rig.appDir(), w.rig->language());
-        QTest::keyClicks(w.page->Edit2, QStringLiteral("x y"));
+        QTest::keyClicks(w.page->option2Edit, QStringLiteral("x y"));
         QCOMPARE(reread.voteContent(2), defaults[2] + QStringLiteral("x y"));
-        w.page->Edit4->setText(QStringLiteral("新 标题"));
+        w.page->titleEdit->setText(QStringLiteral("新 标题"));
         QCOMPARE(reread.voteTitle(), QStringLiteral("新 标题"));
         QVERIFY(w.rig.notifier.errors.isEmpty());
     }
@@ -149,8 +149,8 @@ private slots:
         QVERIFY(w.rig->startUp());
         w.page->loadVoteTexts();
         QCOMPARE(fileBytes(path), ini);
-        QCOMPARE(w.page->Edit4->text(), w.rig->sysIni().voteTitle());
-        QCOMPARE(w.page->Edit1->text(), w.rig->sysIni().voteContent(1));
+        QCOMPARE(w.page->titleEdit->text(), w.rig->sysIni().voteTitle());
+        QCOMPARE(w.page->option1Edit->text(), w.rig->sysIni().voteContent(1));
     }
 
     // The vote texts are single lines of Sys.ini: a line break that reaches a field, typed,
@@ -195,7 +195,7 @@ private slots:
     void typingIsStoredWithoutTheStartUpFill()
     {
         VotingWindows w;
-        w.page->Edit1->setText(QStringLiteral("同意"));
+        w.page->option1Edit->setText(QStringLiteral("同意"));
         settings::SysIni reread(w.rig.appDir(), w.rig->language());
         QCOMPARE(reread.voteContent(1), QStringLiteral("同意"));
     }
@@ -203,8 +203,8 @@ private slots:
     void emptiedDurationCountsAsTwoSeconds()
     {
         VotingWindows w;
-        w.page->SpinEdit3->findChild<QLineEdit *>()->clear();
-        w.page->Button1Click();
+        w.page->durationBox->findChild<QLineEdit *>()->clear();
+        w.page->startVote();
         QCOMPARE(w.rig->vote().VoteSeconds(), 2);
         w.rig.take();
         w.rig.time.advance(2000 - w.rig.time.now() - 1);
@@ -230,7 +230,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, seconds);
         VotingWindows w;
-        QSpinBox *box = w.page->SpinEdit3;
+        QSpinBox *box = w.page->durationBox;
         QCOMPARE(box->value(), 30);
         box->show();
         box->setFocus();
@@ -238,7 +238,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, typed);
         QCOMPARE(box->cleanText(), typed);
-        QTest::mouseClick(w.page->Button1, Qt::LeftButton);
+        QTest::mouseClick(w.page->startButton, Qt::LeftButton);
         QCOMPARE(w.rig->vote().VoteSeconds(), seconds);
         QCOMPARE(box->value(), seconds);
         // The countdown ends after exactly that many seconds.
@@ -271,7 +271,7 @@ private slots:
         w.page->show();
         w.page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
-        QSpinBox *box = w.page->SpinEdit3;
+        QSpinBox *box = w.page->durationBox;
         QLineEdit *edit = box->findChild<QLineEdit *>();
         QTest::mouseClick(edit, Qt::LeftButton);
         QTRY_VERIFY(box->hasFocus());
@@ -280,21 +280,21 @@ private slots:
         QTest::keyClicks(edit, typed);
         QCOMPARE(box->text(), typed);
 
-        QTest::mouseClick(w.page->Button1, Qt::LeftButton);
-        QVERIFY(w.page->Button1->hasFocus());
+        QTest::mouseClick(w.page->startButton, Qt::LeftButton);
+        QVERIFY(w.page->startButton->hasFocus());
         QCOMPARE(w.rig->vote().VoteSeconds(), seconds);
         QCOMPARE(box->value(), seconds);
         w.rig.time.advance(1000 - w.rig.time.now());
-        QCOMPARE(w.page->Label1->text(), QStringLiteral("剩余时间：%1").arg(seconds - 1));
+        QCOMPARE(w.page->statusLine->text(), QStringLiteral("剩余时间：%1").arg(seconds - 1));
     }
 
     void signInButtonOpensTheWindowWithoutBlocking()
     {
         VotingWindows w;
-        QTest::mouseClick(w.page->Button24, Qt::LeftButton);
-        QVERIFY(w.qianDao->isVisible());
-        QVERIFY(!w.qianDao->isModal());
-        w.qianDao->hide();
+        QTest::mouseClick(w.page->signInButton, Qt::LeftButton);
+        QVERIFY(w.signInWindow->isVisible());
+        QVERIFY(!w.signInWindow->isModal());
+        w.signInWindow->hide();
     }
 };
 
@@ -308,40 +308,40 @@ private slots:
         w.rig.units({3, 5, 7});
         w.typeOptions(QStringLiteral("  预算  "), QStringLiteral(" 赞成 "), QStringLiteral("反对"),
                       QStringLiteral("弃权"));
-        w.page->SpinEdit3->setValue(2);
-        QTest::mouseClick(w.page->Button1, Qt::LeftButton);
+        w.page->durationBox->setValue(2);
+        QTest::mouseClick(w.page->startButton, Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0900C2"));
         QCOMPARE(w.rig.time.waits.size(), 1);
         QCOMPARE(w.rig.time.waits.at(0).ms, 200);
         QCOMPARE(w.rig->vote().tally().VoteLabel1, QStringLiteral("赞成"));
-        for (QLabel *title : {w.page->Label5, w.form16->Label5})
+        for (QLabel *title : {w.page->titleLine, w.projection->titleLine})
             QCOMPARE(title->text(), QStringLiteral("预算"));
 
         w.rig.time.advance(1000 - w.rig.time.now());
-        for (QLabel *status : {w.page->Label1, w.form16->Label1})
+        for (QLabel *status : {w.page->statusLine, w.projection->statusLine})
             QCOMPARE(status->text(), QStringLiteral("剩余时间：1"));
         w.rig.time.advance(1000);
-        for (QLabel *status : {w.page->Label1, w.form16->Label1})
+        for (QLabel *status : {w.page->statusLine, w.projection->statusLine})
             QCOMPARE(status->text(), QStringLiteral("表决时间到！"));
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0901C2"));
 
         // No answers yet: the no-vote point holds every unit; the result line is empty.
         const QStringList expected{QStringLiteral("赞成=0"), QStringLiteral("反对=0"),
                                    QStringLiteral("弃权=0"), QStringLiteral("不投票=3")};
-        QCOMPARE(test::pieTexts(w.page->view().Series1), expected);
-        QCOMPARE(test::pieTexts(w.form16->view().Series1), expected);
-        QCOMPARE(test::barTexts(w.form16->view().Series2),
+        QCOMPARE(test::pieTexts(w.page->view().pieSeries), expected);
+        QCOMPARE(test::pieTexts(w.projection->view().pieSeries), expected);
+        QCOMPARE(test::barTexts(w.projection->view().barSeries),
                  (QStringList{QStringLiteral("赞成=0"), QStringLiteral("反对=0"),
                               QStringLiteral("弃权=0"), QStringLiteral("不投票=3")}));
-        QVERIFY(w.page->Label2->text().isEmpty());
+        QVERIFY(w.page->resultLine->text().isEmpty());
 
         // Options edited after the start wait for the next start.
-        w.page->Edit1->setText(QStringLiteral("X"));
+        w.page->option1Edit->setText(QStringLiteral("X"));
         w.answer(3, 1);
-        for (QLabel *result : {w.page->Label2, w.form16->Label2})
+        for (QLabel *result : {w.page->resultLine, w.projection->resultLine})
             QCOMPARE(result->text(), QStringLiteral("赞成:1  反对:0  弃权:0  不投票:2"));
-        w.page->Button1Click();
-        QCOMPARE(w.page->view().Series2->barSets().at(0)->label(), QStringLiteral("赞成"));
+        w.page->startVote();
+        QCOMPARE(w.page->view().barSeries->barSets().at(0)->label(), QStringLiteral("赞成"));
         QCOMPARE(w.rig->vote().tally().VoteLabel1, QStringLiteral("X"));
     }
 
@@ -361,17 +361,17 @@ private slots:
         VotingWindows w(VotingWindows::inEnglish(english));
         w.rig.units({1, 2, 3, 4, 5, 6});
         w.page->loadVoteTexts();  // the defaults of the language
-        w.page->Button1Click();
+        w.page->startVote();
         w.answer(1, 1);
         w.answer(2, 1);
         w.answer(3, 2);
         w.answer(4, 0);
-        QCOMPARE(w.page->Label2->text(), expected);
-        QCOMPARE(w.form16->Label2->text(), expected);
+        QCOMPARE(w.page->resultLine->text(), expected);
+        QCOMPARE(w.projection->resultLine->text(), expected);
         // Pie mode: the pies follow, the bars keep the start's zeros.
-        QCOMPARE(w.form16->view().Series1->slices().at(0)->value(), 2.0);
-        QCOMPARE(w.form16->view().Series1->slices().at(3)->value(), 3.0);
-        QCOMPARE(w.page->view().Series2->barSets().at(0)->at(0), 0.0);
+        QCOMPARE(w.projection->view().pieSeries->slices().at(0)->value(), 2.0);
+        QCOMPARE(w.projection->view().pieSeries->slices().at(3)->value(), 3.0);
+        QCOMPARE(w.page->view().barSeries->barSets().at(0)->at(0), 0.0);
     }
 
     void modeSwitchKeepsTheNumbers()
@@ -380,7 +380,7 @@ private slots:
         w.rig.units({1, 2, 3, 4});
         w.typeOptions(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("B"),
                       QStringLiteral("C"));
-        w.page->Button1Click();
+        w.page->startVote();
         w.answer(1, 1);
         w.answer(2, 2);
         w.answer(3, 2);
@@ -389,23 +389,23 @@ private slots:
         const QStringList pies{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("C=0"),
                                QStringLiteral("不投票=1")};
 
-        w.page->RadioButton2->click();
-        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()}) {
-            QVERIFY(v->Chart2->isVisibleTo(v->Chart2->parentWidget()));
-            QVERIFY(!v->Chart1->isVisibleTo(v->Chart1->parentWidget()));
-            QCOMPARE(test::barTexts(v->Series2), bars);
-            QCOMPARE(v->Chart2->chart()->title(), QStringLiteral("表决结果统计"));
+        w.page->barButton->click();
+        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()}) {
+            QVERIFY(v->barChart->isVisibleTo(v->barChart->parentWidget()));
+            QVERIFY(!v->pieChart->isVisibleTo(v->pieChart->parentWidget()));
+            QCOMPARE(test::barTexts(v->barSeries), bars);
+            QCOMPARE(v->barChart->chart()->title(), QStringLiteral("表决结果统计"));
         }
         // In bar mode an answer redraws the bars only.
         w.answer(4, 3);
-        QCOMPARE(test::barTexts(w.form16->view().Series2).at(2), QStringLiteral("C=1"));
-        QCOMPARE(test::pieTexts(w.form16->view().Series1), pies);
+        QCOMPARE(test::barTexts(w.projection->view().barSeries).at(2), QStringLiteral("C=1"));
+        QCOMPARE(test::pieTexts(w.projection->view().pieSeries), pies);
 
-        w.page->RadioButton1->click();
-        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()}) {
-            QVERIFY(v->Chart1->isVisibleTo(v->Chart1->parentWidget()));
-            QVERIFY(!v->Chart2->isVisibleTo(v->Chart2->parentWidget()));
-            QCOMPARE(test::pieTexts(v->Series1),
+        w.page->pieButton->click();
+        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()}) {
+            QVERIFY(v->pieChart->isVisibleTo(v->pieChart->parentWidget()));
+            QVERIFY(!v->barChart->isVisibleTo(v->barChart->parentWidget()));
+            QCOMPARE(test::pieTexts(v->pieSeries),
                      (QStringList{QStringLiteral("A=1"), QStringLiteral("B=2"),
                                   QStringLiteral("C=1"), QStringLiteral("不投票=0")}));
         }
@@ -415,14 +415,14 @@ private slots:
     {
         VotingWindows w;
         w.rig.units({1, 2, 3, 4, 5, 6});
-        w.page->Button1Click();
+        w.page->startVote();
         w.answer(1, 1);
         w.answer(2, 1);
         w.answer(3, 2);
         w.rig.take();
-        QTest::mouseClick(w.page->Button7, Qt::LeftButton);
+        QTest::mouseClick(w.page->announceButton, Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF090202010003C2"));
-        QTest::mouseClick(w.page->Button8, Qt::LeftButton);
+        QTest::mouseClick(w.page->stopAnnouncingButton, Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0903C2"));
     }
 
@@ -438,15 +438,15 @@ private slots:
         w.rig->micPanel().restore(all);
         w.page->resize(1072, 650);
         w.page->show();
-        w.form16->resize(1199, 725);
-        w.form16->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form16.get()));
-        w.page->Button1Click();
+        w.projection->resize(1199, 725);
+        w.projection->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.projection.get()));
+        w.page->startVote();
         QCoreApplication::processEvents();
 
         for (int round = 0; round < 2; ++round) {
             if (round == 1)
-                w.page->N25Click();
+                w.page->showBar();
             for (int a = 0; a < 256; ++a) {
                 w.answer(a, (a + round) % 4);
                 QCoreApplication::processEvents();
@@ -458,16 +458,16 @@ private slots:
         }
         const QStringList expected{QStringLiteral("=64"), QStringLiteral("=64"),
                                    QStringLiteral("=64"), QStringLiteral("不投票=64")};
-        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()})
-            QCOMPARE(test::barTexts(v->Series2), expected);
-        w.page->N24Click();
-        for (const ui::VoteView *v : {&w.page->view(), &w.form16->view()})
-            QCOMPARE(test::pieTexts(v->Series1),
+        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()})
+            QCOMPARE(test::barTexts(v->barSeries), expected);
+        w.page->showPie();
+        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()})
+            QCOMPARE(test::pieTexts(v->pieSeries),
                      (QStringList{QStringLiteral("=64"), QStringLiteral("=64"),
                                   QStringLiteral("=64"), QStringLiteral("不投票=64")}));
         QVERIFY(w.rig.notifier.errors.isEmpty());
         w.page->hide();
-        w.form16->hide();
+        w.projection->hide();
     }
 };
 

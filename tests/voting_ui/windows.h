@@ -1,9 +1,9 @@
 #pragma once
 
 #include "support/corerig.h"
-#include "ui/tform16.h"
-#include "ui/tfrmqiandao.h"
-#include "ui/tfrmrules.h"
+#include "ui/projectionwindow.h"
+#include "ui/rulesdialog.h"
+#include "ui/signinwindow.h"
 #include "ui/votingpage.h"
 
 #include <QBarSet>
@@ -32,13 +32,13 @@ struct VotingWindows {
         page = std::make_unique<ui::VotingPage>(core.language(), core.vote(), core.results(),
                                                 rig.notifier);
         page->setSettings(core.sysIni());
-        form16 = std::make_unique<ui::TForm16>(core.language());
-        form16->attach(core.vote(), *page);
-        qianDao = std::make_unique<ui::TfrmQianDao>(core.language());
-        qianDao->attach(core.signIn(), rig.notifier);
-        page->setSignInWindow(qianDao.get());
-        rules = std::make_unique<ui::TfrmRules>(core.language(), core.ruleBook(), core.vote(),
-                                                core.speakingTime(), core.sysIni(), rig.notifier);
+        projection = std::make_unique<ui::ProjectionWindow>(core.language());
+        projection->attach(core.vote(), *page);
+        signInWindow = std::make_unique<ui::SignInWindow>(core.language());
+        signInWindow->attach(core.signIn(), rig.notifier);
+        page->setSignInWindow(signInWindow.get());
+        rules = std::make_unique<ui::RulesDialog>(core.language(), core.ruleBook(), core.vote(),
+                                                  core.speakingTime(), core.sysIni(), rig.notifier);
         page->setRulesWindow(rules.get());
     }
     static CoreRig::Options inEnglish(bool english)
@@ -58,18 +58,18 @@ struct VotingWindows {
     }
     void typeOptions(const QString &title, const QString &o1, const QString &o2, const QString &o3)
     {
-        page->Edit4->setText(title);
-        page->Edit1->setText(o1);
-        page->Edit2->setText(o2);
-        page->Edit3->setText(o3);
+        page->titleEdit->setText(title);
+        page->option1Edit->setText(o1);
+        page->option2Edit->setText(o2);
+        page->option3Edit->setText(o3);
     }
 
     CoreRig rig;
     // The windows go before the console they show.
     std::unique_ptr<ui::VotingPage> page;
-    std::unique_ptr<ui::TForm16> form16;
-    std::unique_ptr<ui::TfrmQianDao> qianDao;
-    std::unique_ptr<ui::TfrmRules> rules;
+    std::unique_ptr<ui::ProjectionWindow> projection;
+    std::unique_ptr<ui::SignInWindow> signInWindow;
+    std::unique_ptr<ui::RulesDialog> rules;
 };
 
 inline QStringList pieTexts(const QPieSeries *s)

@@ -1,4 +1,4 @@
-#include "ui/tfrmlistimport.h"
+#include "ui/listimportdialog.h"
 
 #include "base/counted.h"
 #include "base/guard.h"
@@ -35,83 +35,84 @@ constexpr int MaxColumnWidth = 260;
 
 }  // namespace
 
-TfrmListImport::TfrmListImport(const LanguageState &language, participants::ParticipantDb &database,
-                               Notifier &notifier, QWidget *parent)
+ListImportDialog::ListImportDialog(const LanguageState &language,
+                                   participants::ParticipantDb &database, Notifier &notifier,
+                                   QWidget *parent)
     : QDialog(parent), language_(language), database_(database), notifier_(notifier)
 {
     setObjectName(QStringLiteral("frmListImport"));
     setModal(false);
     resize(820, 560);
 
-    FileLabel = new QLabel(this);
-    FileLabel->setObjectName(QStringLiteral("FileLabel"));
-    FileLabel->setTextFormat(Qt::PlainText);
-    FileLabel->setWordWrap(true);
+    fileLabel = new QLabel(this);
+    fileLabel->setObjectName(QStringLiteral("FileLabel"));
+    fileLabel->setTextFormat(Qt::PlainText);
+    fileLabel->setWordWrap(true);
 
     auto *tableLabel = new QLabel(this);
     tableLabel->setObjectName(QStringLiteral("TableLabel"));
-    TableList = new QComboBox(this);
-    TableList->setObjectName(QStringLiteral("TableList"));
+    tableList = new QComboBox(this);
+    tableList->setObjectName(QStringLiteral("TableList"));
     for (const char *table : {"mt1", "mt2"})
-        TableList->addItem(participants::listName(QLatin1String(table), language_),
+        tableList->addItem(participants::listName(QLatin1String(table), language_),
                            QLatin1String(table));
     auto *tableRow = new QHBoxLayout;
     tableRow->addWidget(tableLabel);
-    tableRow->addWidget(TableList);
+    tableRow->addWidget(tableList);
     tableRow->addStretch(1);
 
-    RowsGrid = new QTableWidget(this);
-    RowsGrid->setObjectName(QStringLiteral("RowsGrid"));
-    RowsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RowsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RowsGrid->verticalHeader()->hide();
-    RowsGrid->verticalHeader()->setDefaultSectionSize(22);
-    RowsGrid->setColumnCount(participants::FieldCount + 1);
+    rowsGrid = new QTableWidget(this);
+    rowsGrid->setObjectName(QStringLiteral("RowsGrid"));
+    rowsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsGrid->verticalHeader()->hide();
+    rowsGrid->verticalHeader()->setDefaultSectionSize(22);
+    rowsGrid->setColumnCount(participants::FieldCount + 1);
     QStringList titles{language_.text("行", "Line")};
     for (int f = 0; f < participants::FieldCount; ++f)
         titles << participants::fieldColumn(f, language_.english());
-    RowsGrid->setHorizontalHeaderLabels(titles);
-    RowsGrid->horizontalHeader()->setStretchLastSection(true);
-    RowsGrid->setColumnWidth(0, 50);
+    rowsGrid->setHorizontalHeaderLabels(titles);
+    rowsGrid->horizontalHeader()->setStretchLastSection(true);
+    rowsGrid->setColumnWidth(0, 50);
 
-    ErrorsLabel = new QLabel(this);
-    ErrorsLabel->setObjectName(QStringLiteral("ErrorsLabel"));
-    ErrorList = new QListWidget(this);
-    ErrorList->setObjectName(QStringLiteral("ErrorList"));
-    ErrorList->setMaximumHeight(130);
-    QPalette errors = ErrorList->palette();
+    errorsLabel = new QLabel(this);
+    errorsLabel->setObjectName(QStringLiteral("ErrorsLabel"));
+    errorList = new QListWidget(this);
+    errorList->setObjectName(QStringLiteral("ErrorList"));
+    errorList->setMaximumHeight(130);
+    QPalette errors = errorList->palette();
     errors.setColor(QPalette::Text, ErrorText);
-    ErrorList->setPalette(errors);
+    errorList->setPalette(errors);
 
-    SummaryLabel = new QLabel(this);
-    SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
-    SummaryLabel->setTextFormat(Qt::PlainText);
-    SummaryLabel->setWordWrap(true);
-    ImportButton = new QPushButton(this);
-    ImportButton->setObjectName(QStringLiteral("ImportButton"));
-    CancelButton = new QPushButton(this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    summaryLabel = new QLabel(this);
+    summaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
+    summaryLabel->setTextFormat(Qt::PlainText);
+    summaryLabel->setWordWrap(true);
+    importButton = new QPushButton(this);
+    importButton->setObjectName(QStringLiteral("ImportButton"));
+    cancelButton = new QPushButton(this);
+    cancelButton->setObjectName(QStringLiteral("CancelButton"));
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(SummaryLabel, 1);
-    buttons->addWidget(ImportButton);
-    buttons->addWidget(CancelButton);
+    buttons->addWidget(summaryLabel, 1);
+    buttons->addWidget(importButton);
+    buttons->addWidget(cancelButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(FileLabel);
+    layout->addWidget(fileLabel);
     layout->addLayout(tableRow);
-    layout->addWidget(RowsGrid, 1);
-    layout->addWidget(ErrorsLabel);
-    layout->addWidget(ErrorList);
+    layout->addWidget(rowsGrid, 1);
+    layout->addWidget(errorsLabel);
+    layout->addWidget(errorList);
     layout->addLayout(buttons);
 
     applyCaptions(this, captions, language_.english());
-    connect(ImportButton, &QPushButton::clicked, this, &TfrmListImport::ImportButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(importButton, &QPushButton::clicked, this, &ListImportDialog::importList);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TfrmListImport::chosenTable() const { return TableList->currentData().toString(); }
+QString ListImportDialog::chosenTable() const { return tableList->currentData().toString(); }
 
-void TfrmListImport::preview(const participants::ParticipantList &list, const QString &file)
+void ListImportDialog::preview(const participants::ParticipantList &list, const QString &file)
 {
     list_ = list;
     QString about = language_.text("文件：%1    编码：%2", "File: %1    Encoding: %2")
@@ -119,49 +120,49 @@ void TfrmListImport::preview(const participants::ParticipantList &list, const QS
     if (!list.ignoredColumns.isEmpty())
         about += QLatin1Char('\n') + language_.text("不导入的列：%1", "Columns not imported: %1")
                                          .arg(list.ignoredColumns.join(QStringLiteral(", ")));
-    FileLabel->setText(about);
-    TableList->setCurrentIndex(list.englishHeaders() ? 1 : 0);
+    fileLabel->setText(about);
+    tableList->setCurrentIndex(list.englishHeaders() ? 1 : 0);
 
-    RowsGrid->clearContents();
-    RowsGrid->setRowCount(int(list.rows.size()));
+    rowsGrid->clearContents();
+    rowsGrid->setRowCount(int(list.rows.size()));
     for (int r = 0; r < int(list.rows.size()); ++r) {
         const participants::ListRow &row = list.rows[size_t(r)];
         auto *line = new QTableWidgetItem(QString::number(row.line));
         line->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        RowsGrid->setItem(r, 0, line);
+        rowsGrid->setItem(r, 0, line);
         for (int f = 0; f < participants::FieldCount; ++f) {
             const QString text = list.has[size_t(f)] ? row.values[size_t(f)] : QString();
-            RowsGrid->setItem(r, f + 1, new QTableWidgetItem(text));
+            rowsGrid->setItem(r, f + 1, new QTableWidgetItem(text));
         }
         if (row.faulty) {
-            for (int c = 0; c < RowsGrid->columnCount(); ++c)
-                RowsGrid->item(r, c)->setBackground(FaultyRow);
+            for (int c = 0; c < rowsGrid->columnCount(); ++c)
+                rowsGrid->item(r, c)->setBackground(FaultyRow);
         }
     }
     for (int f = 0; f < participants::FieldCount; ++f)
-        RowsGrid->setColumnHidden(f + 1, !list.has[size_t(f)]);
+        rowsGrid->setColumnHidden(f + 1, !list.has[size_t(f)]);
     // Names of ministries and delegations are long: a column as wide as its longest cell, so
     // the operator checks whole values, within reason so the other columns stay in sight.
-    for (int c = 1; c < RowsGrid->columnCount(); ++c) {
-        RowsGrid->resizeColumnToContents(c);
-        RowsGrid->setColumnWidth(c,
-                                 qBound(MinColumnWidth, RowsGrid->columnWidth(c), MaxColumnWidth));
+    for (int c = 1; c < rowsGrid->columnCount(); ++c) {
+        rowsGrid->resizeColumnToContents(c);
+        rowsGrid->setColumnWidth(c,
+                                 qBound(MinColumnWidth, rowsGrid->columnWidth(c), MaxColumnWidth));
     }
 
-    ErrorList->clear();
+    errorList->clear();
     for (const participants::ListError &e : list.errors) {
-        ErrorList->addItem(
+        errorList->addItem(
             e.line > 0
                 ? language_.text("第 %1 行：%2", "Line %1: %2").arg(QString::number(e.line), e.text)
                 : e.text);
     }
     if (const int more = list.errorCount - int(list.errors.size()); more > 0)
-        ErrorList->addItem(language_.english()
+        errorList->addItem(language_.english()
                                ? (more == 1 ? QStringLiteral("… and 1 more error.")
                                             : QStringLiteral("… and %1 more errors.").arg(more))
                                : QStringLiteral("……另有 %1 个错误。").arg(more));
-    ErrorsLabel->setVisible(!list.errors.empty());
-    ErrorList->setVisible(!list.errors.empty());
+    errorsLabel->setVisible(!list.errors.empty());
+    errorList->setVisible(!list.errors.empty());
 
     const qint64 rows = list.rowCount;
     const qint64 errors = list.errorCount;
@@ -182,14 +183,14 @@ void TfrmListImport::preview(const participants::ParticipantList &list, const QS
         summary += language_.english()
                        ? QStringLiteral(" The first %1 rows are shown.").arg(list.rows.size())
                        : QStringLiteral("只列出前 %1 行。").arg(list.rows.size());
-    SummaryLabel->setText(summary);
-    ImportButton->setEnabled(list.importable());
+    summaryLabel->setText(summary);
+    importButton->setEnabled(list.importable());
     show();
     raise();
     activateWindow();
 }
 
-void TfrmListImport::ImportButtonClick()
+void ListImportDialog::importList()
 {
     if (!list_.importable())
         return;

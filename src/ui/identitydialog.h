@@ -16,24 +16,24 @@ namespace tavenra::ui {
 // The unit identity window, created once at start and only shown and hidden afterwards. It
 // tells the central unit whether a unit is a chairman's or a delegate's; the database is
 // not touched here.
-class Tfrmshenfenset : public QDialog {
+class IdentityDialog : public QDialog {
     Q_OBJECT
 public:
-    Tfrmshenfenset(const LanguageState &language, link::Link &link, Notifier &notifier,
+    IdentityDialog(const LanguageState &language, link::Link &link, Notifier &notifier,
                    QWidget *parent = nullptr);
 
-    // Button11 of the conference page: shows the window without blocking the console.
+    // The conference page's identity button: shows the window without blocking the console.
     void showIdentity();
 
     // Sends EE aa ii 00 00 for the address and identity chosen; the window stays open.
-    void Button1Click();
+    void send();
 
-    QLabel *Label1 = nullptr;
-    QSpinBox *SpinEdit1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    QPushButton *Button1 = nullptr;
+    QLabel *addressLabel = nullptr;
+    QSpinBox *addressBox = nullptr;
+    QLabel *identityLabel = nullptr;
+    QRadioButton *chairmanButton = nullptr;
+    QRadioButton *delegateButton = nullptr;
+    QPushButton *setButton = nullptr;
 
 private:
     void build();

@@ -1,4 +1,4 @@
-#include "ui/tfrmrules.h"
+#include "ui/rulesdialog.h"
 
 #include "base/guard.h"
 #include "conference/speakingtime.h"
@@ -76,47 +76,47 @@ QLabel *note(QWidget *parent, const char *name)
 
 }  // namespace
 
-TfrmRules::TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
-                     const voting::VoteProcedure &voteProcedure,
-                     conference::SpeakingTime &speakingTime, settings::SysIni &sysIni,
-                     Notifier &notifier, QWidget *parent)
+RulesDialog::RulesDialog(const LanguageState &language, voting::RuleBook &ruleBook,
+                         const voting::VoteProcedure &voteProcedure,
+                         conference::SpeakingTime &speakingTime, settings::SysIni &sysIni,
+                         Notifier &notifier, QWidget *parent)
     : QDialog(parent), language_(language), ruleBook_(ruleBook), vote_(voteProcedure),
       speakingTime_(speakingTime), sysIni_(sysIni), notifier_(notifier)
 {
     setObjectName(QStringLiteral("frmRules"));
     setModal(false);
 
-    Pages = named<QTabWidget>(this, "Pages");
+    pages = named<QTabWidget>(this, "Pages");
 
     // The vote.
-    auto *votePage = named<QWidget>(Pages, "RulesVotePage");
-    DecideBox = named<QCheckBox>(votePage, "DecideBox");
-    QFont bold = DecideBox->font();
+    auto *votePage = named<QWidget>(pages, "RulesVotePage");
+    decideBox = named<QCheckBox>(votePage, "DecideBox");
+    QFont bold = decideBox->font();
     bold.setBold(true);
-    DecideBox->setFont(bold);
+    decideBox->setFont(bold);
 
-    QuorumBox = named<QGroupBox>(votePage, "QuorumBox");
-    QuorumNone = named<QRadioButton>(QuorumBox, "QuorumNone");
-    QuorumUnits = named<QRadioButton>(QuorumBox, "QuorumUnits");
-    QuorumUnitsEdit = named<QSpinBox>(QuorumBox, "QuorumUnitsEdit");
-    QuorumUnitsEdit->setRange(1, voting::MaxQuorumUnits);
-    QuorumPercent = named<QRadioButton>(QuorumBox, "QuorumPercent");
-    QuorumPercentEdit = named<QSpinBox>(QuorumBox, "QuorumPercentEdit");
-    QuorumPercentEdit->setRange(1, voting::MaxQuorumPercent);
-    QuorumPercentEdit->setSuffix(QStringLiteral(" %"));
-    auto *quorum = new QGridLayout(QuorumBox);
-    quorum->addWidget(QuorumNone, 0, 0, 1, 3);
-    quorum->addWidget(QuorumUnits, 1, 0);
-    quorum->addWidget(QuorumUnitsEdit, 1, 1);
-    quorum->addWidget(named<QLabel>(QuorumBox, "QuorumUnitsLabel"), 1, 2);
-    quorum->addWidget(QuorumPercent, 2, 0);
-    quorum->addWidget(QuorumPercentEdit, 2, 1);
-    quorum->addWidget(named<QLabel>(QuorumBox, "QuorumPercentLabel"), 2, 2);
-    quorum->addWidget(note(QuorumBox, "QuorumNote"), 3, 0, 1, 3);
+    quorumBox = named<QGroupBox>(votePage, "QuorumBox");
+    quorumNoneButton = named<QRadioButton>(quorumBox, "QuorumNone");
+    quorumUnitsButton = named<QRadioButton>(quorumBox, "QuorumUnits");
+    quorumUnitsEdit = named<QSpinBox>(quorumBox, "QuorumUnitsEdit");
+    quorumUnitsEdit->setRange(1, voting::MaxQuorumUnits);
+    quorumPercentButton = named<QRadioButton>(quorumBox, "QuorumPercent");
+    quorumPercentEdit = named<QSpinBox>(quorumBox, "QuorumPercentEdit");
+    quorumPercentEdit->setRange(1, voting::MaxQuorumPercent);
+    quorumPercentEdit->setSuffix(QStringLiteral(" %"));
+    auto *quorum = new QGridLayout(quorumBox);
+    quorum->addWidget(quorumNoneButton, 0, 0, 1, 3);
+    quorum->addWidget(quorumUnitsButton, 1, 0);
+    quorum->addWidget(quorumUnitsEdit, 1, 1);
+    quorum->addWidget(named<QLabel>(quorumBox, "QuorumUnitsLabel"), 1, 2);
+    quorum->addWidget(quorumPercentButton, 2, 0);
+    quorum->addWidget(quorumPercentEdit, 2, 1);
+    quorum->addWidget(named<QLabel>(quorumBox, "QuorumPercentLabel"), 2, 2);
+    quorum->addWidget(note(quorumBox, "QuorumNote"), 3, 0, 1, 3);
     quorum->setColumnStretch(2, 1);
 
-    MajorityBox = named<QGroupBox>(votePage, "MajorityBox");
-    MajorityList = named<QComboBox>(MajorityBox, "MajorityList");
+    majorityBox = named<QGroupBox>(votePage, "MajorityBox");
+    majorityList = named<QComboBox>(majorityBox, "MajorityList");
     using voting::Majority;
     for (Majority m :
          {Majority::Simple, Majority::Absolute, Majority::TwoThirds, Majority::ThreeQuarters}) {
@@ -128,9 +128,9 @@ TfrmRules::TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
                                          " (option 1 at least two thirds of the base)",
                                          " (option 1 at least three quarters of the base)"};
         const int i = int(m);
-        MajorityList->addItem(voting::majorityName(m, language_) + language_.text(zh[i], en[i]), i);
+        majorityList->addItem(voting::majorityName(m, language_) + language_.text(zh[i], en[i]), i);
     }
-    BaseList = named<QComboBox>(MajorityBox, "BaseList");
+    baseList = named<QComboBox>(majorityBox, "BaseList");
     using voting::Base;
     for (Base b : {Base::Cast, Base::Present, Base::Panel}) {
         static const char *const zh[] = {"（赞成＋反对＋弃权）", "（同法定人数的出席）",
@@ -141,138 +141,139 @@ TfrmRules::TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
         QString name = voting::baseName(b, language_);
         if (!name.isEmpty() && language_.english())
             name[0] = name[0].toUpper();
-        BaseList->addItem(name + language_.text(zh[i], en[i]), i);
+        baseList->addItem(name + language_.text(zh[i], en[i]), i);
     }
-    auto *majority = new QFormLayout(MajorityBox);
-    majority->addRow(named<QLabel>(MajorityBox, "MajorityLabel"), MajorityList);
-    majority->addRow(named<QLabel>(MajorityBox, "BaseLabel"), BaseList);
+    auto *majority = new QFormLayout(majorityBox);
+    majority->addRow(named<QLabel>(majorityBox, "MajorityLabel"), majorityList);
+    majority->addRow(named<QLabel>(majorityBox, "BaseLabel"), baseList);
 
-    SignedInOnlyBox = named<QCheckBox>(votePage, "SignedInOnlyBox");
+    signedInOnlyBox = named<QCheckBox>(votePage, "SignedInOnlyBox");
 
-    BallotBox = named<QGroupBox>(votePage, "BallotBox");
-    BallotSecret = named<QRadioButton>(BallotBox, "BallotSecret");
-    BallotNamed = named<QRadioButton>(BallotBox, "BallotNamed");
-    auto *ballot = new QHBoxLayout(BallotBox);
-    ballot->addWidget(BallotSecret);
-    ballot->addWidget(BallotNamed);
+    ballotBox = named<QGroupBox>(votePage, "BallotBox");
+    secretBallotButton = named<QRadioButton>(ballotBox, "BallotSecret");
+    namedBallotButton = named<QRadioButton>(ballotBox, "BallotNamed");
+    auto *ballot = new QHBoxLayout(ballotBox);
+    ballot->addWidget(secretBallotButton);
+    ballot->addWidget(namedBallotButton);
     ballot->addStretch(1);
 
-    RulesWarning = named<QLabel>(votePage, "RulesWarning");
-    RulesWarning->setTextFormat(Qt::PlainText);
-    RulesWarning->setWordWrap(true);
-    RulesWarning->setStyleSheet(
+    rulesWarning = named<QLabel>(votePage, "RulesWarning");
+    rulesWarning->setTextFormat(Qt::PlainText);
+    rulesWarning->setWordWrap(true);
+    rulesWarning->setStyleSheet(
         QStringLiteral("QLabel { color: #7A4700; background: #FFF4D6; border: 1px solid #E0B050; "
                        "padding: 6px; }"));
-    RulesWarning->hide();
+    rulesWarning->hide();
 
     auto *vote = new QVBoxLayout(votePage);
-    vote->addWidget(DecideBox);
-    vote->addWidget(QuorumBox);
-    vote->addWidget(MajorityBox);
-    vote->addWidget(SignedInOnlyBox);
-    vote->addWidget(BallotBox);
-    vote->addWidget(RulesWarning);
+    vote->addWidget(decideBox);
+    vote->addWidget(quorumBox);
+    vote->addWidget(majorityBox);
+    vote->addWidget(signedInOnlyBox);
+    vote->addWidget(ballotBox);
+    vote->addWidget(rulesWarning);
     vote->addWidget(note(votePage, "VoteRulesNote"));
     vote->addStretch(1);
-    Pages->addTab(votePage, QString());
+    pages->addTab(votePage, QString());
 
     // The speech.
-    auto *speechPage = named<QWidget>(Pages, "RulesSpeechPage");
-    LimitEdit = named<ClockSpinBox>(speechPage, "LimitEdit");
-    LimitEdit->setRange(0, conference::SpeakingTime::MaxLimitSeconds);
-    LimitEdit->setSingleStep(LimitStepSeconds);
-    LimitEdit->setSpecialValueText(language_.text("不限", "none"));
-    AutoCloseBox = named<QCheckBox>(speechPage, "AutoCloseBox");
+    auto *speechPage = named<QWidget>(pages, "RulesSpeechPage");
+    limitEdit = named<ClockSpinBox>(speechPage, "LimitEdit");
+    limitEdit->setRange(0, conference::SpeakingTime::MaxLimitSeconds);
+    limitEdit->setSingleStep(LimitStepSeconds);
+    limitEdit->setSpecialValueText(language_.text("不限", "none"));
+    autoCloseBox = named<QCheckBox>(speechPage, "AutoCloseBox");
     auto *limitRow = new QHBoxLayout;
     limitRow->addWidget(named<QLabel>(speechPage, "LimitLabel"));
-    limitRow->addWidget(LimitEdit);
+    limitRow->addWidget(limitEdit);
     limitRow->addStretch(1);
-    SpeechNote = note(speechPage, "SpeechNote");
+    speechNote = note(speechPage, "SpeechNote");
     auto *speech = new QVBoxLayout(speechPage);
     speech->addLayout(limitRow);
-    speech->addWidget(AutoCloseBox);
-    speech->addWidget(SpeechNote);
+    speech->addWidget(autoCloseBox);
+    speech->addWidget(speechNote);
     speech->addStretch(1);
-    Pages->addTab(speechPage, QString());
+    pages->addTab(speechPage, QString());
 
-    OkButton = named<QPushButton>(this, "OkButton");
-    CancelButton = named<QPushButton>(this, "CancelButton");
-    OkButton->setDefault(true);
+    okButton = named<QPushButton>(this, "OkButton");
+    cancelButton = named<QPushButton>(this, "CancelButton");
+    okButton->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Pages, 1);
+    layout->addWidget(pages, 1);
     layout->addLayout(buttons);
 
     applyCaptions(this, captions, language_.english());
     resize(language_.english() ? 600 : 500, 540);
 
-    connect(OkButton, &QPushButton::clicked, this, &TfrmRules::OkButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &RulesDialog::storeAndClose);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
-             DecideBox, QuorumNone, QuorumUnits, QuorumPercent, SignedInOnlyBox})
-        connect(b, &QAbstractButton::toggled, this, &TfrmRules::enableControls);
-    connect(MajorityList, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &TfrmRules::enableControls);
-    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BallotSecret, BallotNamed})
-        connect(b, &QAbstractButton::toggled, this, &TfrmRules::showWarnings);
-    connect(BaseList, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &TfrmRules::showWarnings);
-    for (QSpinBox *box : {QuorumUnitsEdit, QuorumPercentEdit})
-        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmRules::showWarnings);
-    connect(LimitEdit, qOverload<int>(&QSpinBox::valueChanged), this, &TfrmRules::enableControls);
+             decideBox, quorumNoneButton, quorumUnitsButton, quorumPercentButton, signedInOnlyBox})
+        connect(b, &QAbstractButton::toggled, this, &RulesDialog::enableControls);
+    connect(majorityList, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &RulesDialog::enableControls);
+    for (QAbstractButton *b :
+         std::initializer_list<QAbstractButton *>{secretBallotButton, namedBallotButton})
+        connect(b, &QAbstractButton::toggled, this, &RulesDialog::showWarnings);
+    connect(baseList, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &RulesDialog::showWarnings);
+    for (QSpinBox *box : {quorumUnitsEdit, quorumPercentEdit})
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, &RulesDialog::showWarnings);
+    connect(limitEdit, qOverload<int>(&QSpinBox::valueChanged), this, &RulesDialog::enableControls);
     loadSettings();
 }
 
-void TfrmRules::showPage(Page page)
+void RulesDialog::showPage(Page page)
 {
     loadSettings();
-    Pages->setCurrentIndex(int(page));
+    pages->setCurrentIndex(int(page));
     show();
     raise();
     activateWindow();
 }
 
-void TfrmRules::loadSettings()
+void RulesDialog::loadSettings()
 {
     const voting::VoteRules &r = ruleBook_.rules();
-    DecideBox->setChecked(r.decide);
-    QuorumNone->setChecked(r.quorum == voting::Quorum::None);
-    QuorumUnits->setChecked(r.quorum == voting::Quorum::Units);
-    QuorumPercent->setChecked(r.quorum == voting::Quorum::Percent);
-    QuorumUnitsEdit->setValue(r.quorumUnits);
-    QuorumPercentEdit->setValue(r.quorumPercent);
-    MajorityList->setCurrentIndex(MajorityList->findData(int(r.majority)));
-    BaseList->setCurrentIndex(BaseList->findData(int(r.base)));
-    SignedInOnlyBox->setChecked(r.signedInOnly);
-    BallotSecret->setChecked(r.ballot == voting::Ballot::Secret);
-    BallotNamed->setChecked(r.ballot == voting::Ballot::Named);
-    LimitEdit->setValue(speakingTime_.limitSeconds());
-    AutoCloseBox->setChecked(speakingTime_.autoClose());
+    decideBox->setChecked(r.decide);
+    quorumNoneButton->setChecked(r.quorum == voting::Quorum::None);
+    quorumUnitsButton->setChecked(r.quorum == voting::Quorum::Units);
+    quorumPercentButton->setChecked(r.quorum == voting::Quorum::Percent);
+    quorumUnitsEdit->setValue(r.quorumUnits);
+    quorumPercentEdit->setValue(r.quorumPercent);
+    majorityList->setCurrentIndex(majorityList->findData(int(r.majority)));
+    baseList->setCurrentIndex(baseList->findData(int(r.base)));
+    signedInOnlyBox->setChecked(r.signedInOnly);
+    secretBallotButton->setChecked(r.ballot == voting::Ballot::Secret);
+    namedBallotButton->setChecked(r.ballot == voting::Ballot::Named);
+    limitEdit->setValue(speakingTime_.limitSeconds());
+    autoCloseBox->setChecked(speakingTime_.autoClose());
     enableControls();
 }
 
-void TfrmRules::enableControls()
+void RulesDialog::enableControls()
 {
-    const bool decide = DecideBox->isChecked();
-    QuorumBox->setEnabled(decide);
-    MajorityBox->setEnabled(decide);
-    SignedInOnlyBox->setEnabled(decide);
-    QuorumUnitsEdit->setEnabled(QuorumUnits->isChecked());
-    QuorumPercentEdit->setEnabled(QuorumPercent->isChecked());
+    const bool decide = decideBox->isChecked();
+    quorumBox->setEnabled(decide);
+    majorityBox->setEnabled(decide);
+    signedInOnlyBox->setEnabled(decide);
+    quorumUnitsEdit->setEnabled(quorumUnitsButton->isChecked());
+    quorumPercentEdit->setEnabled(quorumPercentButton->isChecked());
     // A simple majority compares the first two options only: it has no base.
-    BaseList->setEnabled(MajorityList->currentData().toInt() != int(voting::Majority::Simple));
+    baseList->setEnabled(majorityList->currentData().toInt() != int(voting::Majority::Simple));
     // Without a limit there is nothing to close at.
-    AutoCloseBox->setEnabled(LimitEdit->value() > 0);
+    autoCloseBox->setEnabled(limitEdit->value() > 0);
     showWarnings();
     showSpeechNote();
     fitHeight();
 }
 
-void TfrmRules::fitHeight()
+void RulesDialog::fitHeight()
 {
     // Wrapped notes and warnings need more height as they grow; the dialog grows with them
     // rather than squeezing them (it is never made smaller behind the operator's back).
@@ -284,15 +285,15 @@ void TfrmRules::fitHeight()
         resize(width(), wanted);
 }
 
-void TfrmRules::showWarnings()
+void RulesDialog::showWarnings()
 {
     const QStringList warnings = vote_.ruleWarnings(shownRules());
-    RulesWarning->setText(warnings.join(QLatin1Char('\n')));
-    RulesWarning->setVisible(!warnings.isEmpty());
+    rulesWarning->setText(warnings.join(QLatin1Char('\n')));
+    rulesWarning->setVisible(!warnings.isEmpty());
     fitHeight();
 }
 
-void TfrmRules::showSpeechNote()
+void RulesDialog::showSpeechNote()
 {
     using conference::SpeakingTime;
     const QString shown = language_.text("打开的话筒按钮上显示已发言的时间。",
@@ -300,9 +301,9 @@ void TfrmRules::showSpeechNote()
                                          "has been open. ");
     const QString share = QString::number(SpeakingTime::WarningPercent);
     const QString most = QString::number(SpeakingTime::MaxWarningSeconds);
-    const int limit = LimitEdit->value();
+    const int limit = limitEdit->value();
     if (limit <= 0) {
-        SpeechNote->setText(shown + language_
+        speechNote->setText(shown + language_
                                         .text("设了限时后，按钮在限时的最后 %1%（最多 %2 秒）"
                                               "变黄，到时变红。",
                                               "With a limit, it turns amber for the last %1 % "
@@ -312,7 +313,7 @@ void TfrmRules::showSpeechNote()
     }
     const QString at = SpeakingTime::clockText(limit);
     const QString amber = SpeakingTime::clockText(limit - SpeakingTime::warningSecondsOf(limit));
-    SpeechNote->setText(shown + language_
+    speechNote->setText(shown + language_
                                     .text("限时 %1：按钮在 %2 变黄（限时的最后 %3%，最多 %4 秒），"
                                           "在 %1 变红。",
                                           "With a limit of %1 it turns amber at %2 (the last "
@@ -320,23 +321,23 @@ void TfrmRules::showSpeechNote()
                                     .arg(at, amber, share, most));
 }
 
-voting::VoteRules TfrmRules::shownRules() const
+voting::VoteRules RulesDialog::shownRules() const
 {
     voting::VoteRules r;
-    r.decide = DecideBox->isChecked();
-    r.quorum = QuorumUnits->isChecked()     ? voting::Quorum::Units
-               : QuorumPercent->isChecked() ? voting::Quorum::Percent
-                                            : voting::Quorum::None;
-    r.quorumUnits = QuorumUnitsEdit->value();
-    r.quorumPercent = QuorumPercentEdit->value();
-    r.majority = voting::Majority(MajorityList->currentData().toInt());
-    r.base = voting::Base(BaseList->currentData().toInt());
-    r.signedInOnly = SignedInOnlyBox->isChecked();
-    r.ballot = BallotNamed->isChecked() ? voting::Ballot::Named : voting::Ballot::Secret;
+    r.decide = decideBox->isChecked();
+    r.quorum = quorumUnitsButton->isChecked()     ? voting::Quorum::Units
+               : quorumPercentButton->isChecked() ? voting::Quorum::Percent
+                                                  : voting::Quorum::None;
+    r.quorumUnits = quorumUnitsEdit->value();
+    r.quorumPercent = quorumPercentEdit->value();
+    r.majority = voting::Majority(majorityList->currentData().toInt());
+    r.base = voting::Base(baseList->currentData().toInt());
+    r.signedInOnly = signedInOnlyBox->isChecked();
+    r.ballot = namedBallotButton->isChecked() ? voting::Ballot::Named : voting::Ballot::Secret;
     return r;
 }
 
-void TfrmRules::OkButtonClick()
+void RulesDialog::storeAndClose()
 {
     const bool stored = guarded(notifier_, [this] {
         // Both pages in one write: Sys.ini never holds half of what was set, and nothing is
@@ -344,7 +345,7 @@ void TfrmRules::OkButtonClick()
         settings::SysIni::RuleValues values;
         const voting::VoteRules rules = ruleBook_.toStore(shownRules(), values);
         const conference::SpeakingTime::Limit limit =
-            speakingTime_.toStore(LimitEdit->value(), AutoCloseBox->isChecked(), values);
+            speakingTime_.toStore(limitEdit->value(), autoCloseBox->isChecked(), values);
         if (!values.empty())
             sysIni_.setRules(values);
         ruleBook_.take(rules);

@@ -33,15 +33,15 @@ namespace tavenra::ui {
 // and from the conference page; created once at start, shown without blocking. What the
 // operator sets is taken, and stored in Sys.ini in one write, by OK. While the operator
 // sets the rules, the dialog says what the units on the panel cannot meet.
-class TfrmRules : public QDialog {
+class RulesDialog : public QDialog {
     Q_OBJECT
 public:
     enum Page { VotePage = 0, SpeechPage = 1 };
 
     // vote tells what the units on the panel and those signed in make of the rules shown.
-    TfrmRules(const LanguageState &language, voting::RuleBook &ruleBook,
-              const voting::VoteProcedure &vote, conference::SpeakingTime &speakingTime,
-              settings::SysIni &sysIni, Notifier &notifier, QWidget *parent = nullptr);
+    RulesDialog(const LanguageState &language, voting::RuleBook &ruleBook,
+                const voting::VoteProcedure &vote, conference::SpeakingTime &speakingTime,
+                settings::SysIni &sysIni, Notifier &notifier, QWidget *parent = nullptr);
 
     // Shows the settings in force, on one of the two pages.
     void showPage(Page page);
@@ -49,30 +49,30 @@ public:
     voting::VoteRules shownRules() const;
     // OK: takes and stores both pages' settings, then closes. A failure is shown and the
     // window stays open.
-    void OkButtonClick();
+    void storeAndClose();
 
-    QTabWidget *Pages = nullptr;
-    QCheckBox *DecideBox = nullptr;
-    QGroupBox *QuorumBox = nullptr;
-    QRadioButton *QuorumNone = nullptr;
-    QRadioButton *QuorumUnits = nullptr;
-    QSpinBox *QuorumUnitsEdit = nullptr;
-    QRadioButton *QuorumPercent = nullptr;
-    QSpinBox *QuorumPercentEdit = nullptr;
-    QGroupBox *MajorityBox = nullptr;
-    QComboBox *MajorityList = nullptr;
-    QComboBox *BaseList = nullptr;
-    QCheckBox *SignedInOnlyBox = nullptr;
-    QGroupBox *BallotBox = nullptr;
-    QRadioButton *BallotSecret = nullptr;
-    QRadioButton *BallotNamed = nullptr;
+    QTabWidget *pages = nullptr;
+    QCheckBox *decideBox = nullptr;
+    QGroupBox *quorumBox = nullptr;
+    QRadioButton *quorumNoneButton = nullptr;
+    QRadioButton *quorumUnitsButton = nullptr;
+    QSpinBox *quorumUnitsEdit = nullptr;
+    QRadioButton *quorumPercentButton = nullptr;
+    QSpinBox *quorumPercentEdit = nullptr;
+    QGroupBox *majorityBox = nullptr;
+    QComboBox *majorityList = nullptr;
+    QComboBox *baseList = nullptr;
+    QCheckBox *signedInOnlyBox = nullptr;
+    QGroupBox *ballotBox = nullptr;
+    QRadioButton *secretBallotButton = nullptr;
+    QRadioButton *namedBallotButton = nullptr;
     // What the rules shown cannot get from the units there are; hidden while nothing.
-    QLabel *RulesWarning = nullptr;
-    QSpinBox *LimitEdit = nullptr;  // seconds, shown as m:ss
-    QCheckBox *AutoCloseBox = nullptr;
-    QLabel *SpeechNote = nullptr;  // when the buttons turn amber and red
-    QPushButton *OkButton = nullptr;
-    QPushButton *CancelButton = nullptr;
+    QLabel *rulesWarning = nullptr;
+    QSpinBox *limitEdit = nullptr;  // seconds, shown as m:ss
+    QCheckBox *autoCloseBox = nullptr;
+    QLabel *speechNote = nullptr;  // when the buttons turn amber and red
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 
 private:
     void loadSettings();

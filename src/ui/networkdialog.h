@@ -15,26 +15,26 @@ namespace tavenra::ui {
 
 // The network connection dialog: choose the UDP or the serial link, set the central
 // unit's address, and see the address it reports.
-class TfrmUDPconect : public QDialog {
+class NetworkDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmUDPconect(const LanguageState &language, settings::SysIni &sysIni,
+    NetworkDialog(const LanguageState &language, settings::SysIni &sysIni,
                   link::NetworkConnect &network, Notifier &notifier, QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
-    QPushButton *Button3 = nullptr;
+    QLabel *hostLabel = nullptr;
+    QLineEdit *hostEdit = nullptr;
+    QLabel *portLabel = nullptr;
+    QLineEdit *portEdit = nullptr;
+    QLabel *deviceAddressLabel = nullptr;
+    QPushButton *networkButton = nullptr;
+    QPushButton *setAddressButton = nullptr;
+    QPushButton *serialButton = nullptr;
 
-    // Button18 of the conference page: clear Label3, ask for the address, show.
+    // The conference page's network button: clear the device address, ask for it, show.
     void open();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void useNetwork();
+    void setDeviceAddress();
+    void useSerial();
     // The central unit reported its address.
     void showAddress(quint8 a, quint8 b, quint8 c, quint8 d);
 

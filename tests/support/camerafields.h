@@ -2,12 +2,12 @@
 
 #include "camera/cameraview.h"
 
-namespace tavenra::camera {
+namespace tavenra::test {
 
 // The camera control group as plain values, for driving the camera logic without a window.
-class CameraFields : public CameraView {
+class CameraFields : public camera::CameraView {
 public:
-    CameraType type = CameraType::Sony;
+    camera::CameraType type = camera::CameraType::Sony;
     int number = 81;
     int numberMinimum = 81;
     int numberMaximum = 88;
@@ -21,7 +21,7 @@ public:
     bool saveEnabled = false;
     QString linkage = QStringLiteral("允许联动");
 
-    CameraType cameraType() const override { return type; }
+    camera::CameraType cameraType() const override { return type; }
     int cameraNumber() const override { return number; }
     void setCameraNumberRange(int minimum, int maximum, int value) override
     {
@@ -44,4 +44,4 @@ public:
     void setLinkageCaption(const QString &caption) override { linkage = caption; }
 };
 
-}  // namespace tavenra::camera
+}  // namespace tavenra::test

@@ -21,24 +21,24 @@ namespace tavenra::ui {
 // The sign-in window: start and stop, the count line, a pie of signed-in against not
 // signed-in, and the grid of the signed-in participants. Shown without blocking the main
 // window; created once at start and only shown and hidden afterwards.
-class TfrmQianDao : public QDialog {
+class SignInWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmQianDao(const LanguageState &language, QWidget *parent = nullptr);
+    explicit SignInWindow(const LanguageState &language, QWidget *parent = nullptr);
 
     // The sign-in this window runs; failures of its buttons go to notifier.
     void attach(voting::SignIn &signIn, Notifier &notifier);
 
-    void Button1Click();
-    void Button2Click();
+    void start();
+    void stop();
 
-    QLabel *Label5 = nullptr;
-    QLabel *Label2 = nullptr;
-    QChartView *Chart1 = nullptr;
-    QPieSeries *Series1 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
-    QTableView *DBGrid1 = nullptr;
+    QLabel *heading = nullptr;
+    QLabel *countLine = nullptr;
+    QChartView *pieChart = nullptr;
+    QPieSeries *pieSeries = nullptr;
+    QPushButton *startButton = nullptr;
+    QPushButton *stopButton = nullptr;
+    QTableView *grid = nullptr;
 
 private:
     void fillPie(const QString &title, const voting::Points &points);

@@ -16,23 +16,23 @@ namespace tavenra::ui {
 // password it started with. The passwords are checked and hashed off the window thread;
 // meanwhile the dialog says so and takes no input. Both entries are emptied once submitted
 // and whenever the dialog closes, so it never opens with passwords in it.
-class TForm17 : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm17(const LanguageState &language, participants::Login &login, Notifier &notifier,
-            QWidget *parent = nullptr);
+    PasswordDialog(const LanguageState &language, participants::Login &login, Notifier &notifier,
+                   QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
+    QLabel *oldPasswordLabel = nullptr;
+    QLineEdit *oldPasswordEdit = nullptr;
+    QLabel *newPasswordLabel = nullptr;
+    QLineEdit *newPasswordEdit = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
     // "Checking the password…" while a change runs.
-    QLabel *Label3 = nullptr;
+    QLabel *busyLabel = nullptr;
 
-    void Button1Click();
-    void Button2Click();
+    void submit();
+    void cancel();
 
     // Escape does nothing while a change runs.
     void reject() override;

@@ -16,26 +16,26 @@ class QSpinBox;
 namespace tavenra::ui {
 
 // The speech mode dialog: shows and edits what conference::SpeechMode holds.
-class TfrnModelSet : public QDialog {
+class SpeechModeDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrnModelSet(const LanguageState &language, conference::SpeechMode &mode, Notifier &notifier,
-                 QWidget *parent = nullptr);
+    SpeechModeDialog(const LanguageState &language, conference::SpeechMode &mode,
+                     Notifier &notifier, QWidget *parent = nullptr);
 
-    QGroupBox *GroupBox1 = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    QRadioButton *RadioButton3 = nullptr;
-    QLabel *Label1 = nullptr;
-    QSpinBox *SpinEdit3 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
-    QCheckBox *CheckBox3 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
+    QGroupBox *modeGroup = nullptr;
+    QRadioButton *freeButton = nullptr;
+    QRadioButton *fifoButton = nullptr;
+    QRadioButton *limitedButton = nullptr;
+    QLabel *prompt = nullptr;
+    QSpinBox *numberBox = nullptr;
+    QCheckBox *chairmanPriorityBox = nullptr;
+    QCheckBox *chairmanToneBox = nullptr;
+    QCheckBox *silentBox = nullptr;
+    QPushButton *readButton = nullptr;
+    QPushButton *setButton = nullptr;
 
-    void Button1Click();
-    void Button2Click();
+    void read();
+    void set();
 
 private:
     // The prompt's place: the layout's own where the prompt fits left of the buttons.

@@ -1,4 +1,4 @@
-#include "ui/twelcome.h"
+#include "ui/splash.h"
 
 #include "ui/fonts.h"
 
@@ -9,27 +9,28 @@
 
 namespace tavenra::ui {
 
-TWelCome::TWelCome(const LanguageState &language, QWidget *parent)
+Splash::Splash(const LanguageState &language, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("WelCome"));
     setFixedSize(517, 84);
     setAutoFillBackground(true);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry((517 - 465) / 2, (84 - 41) / 2, 465, 41);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(kaiFont(24, true));
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("Label1"));
+    message_->setGeometry((517 - 465) / 2, (84 - 41) / 2, 465, 41);
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setFont(kaiFont(24, true));
     // The text must fit the label in either language.
-    Label1->setWordWrap(false);
-    Label1->setText(language.text("正在连接设备，请稍候......", "System is connecting,waiting..."));
+    message_->setWordWrap(false);
+    message_->setText(
+        language.text("正在连接设备，请稍候......", "System is connecting,waiting..."));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(517 / 2, 84 / 2));
 }
 
-QString TWelCome::text() const { return Label1->text(); }
+QString Splash::text() const { return message_->text(); }
 
-void TWelCome::showNow()
+void Splash::showNow()
 {
     show();
     raise();

@@ -1,4 +1,4 @@
-#include "ui/tform17.h"
+#include "ui/passworddialog.h"
 
 #include "participants/login.h"
 #include "ui/captions.h"
@@ -32,36 +32,36 @@ QLineEdit *passwordEdit(QWidget *parent, const char *name, int y)
 
 }  // namespace
 
-TForm17::TForm17(const LanguageState &language, participants::Login &login, Notifier &notifier,
-                 QWidget *parent)
+PasswordDialog::PasswordDialog(const LanguageState &language, participants::Login &login,
+                               Notifier &notifier, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       language_(language), login_(login), notifier_(notifier)
 {
     setObjectName(QStringLiteral("Form17"));
     setFixedSize(330, 150);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(20, 22, 96, 20);
-    Edit1 = passwordEdit(this, "Edit1", 18);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(20, 60, 96, 20);
-    Edit2 = passwordEdit(this, "Edit2", 56);
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(120, 83, 200, 18);
-    Label3->setVisible(false);
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(70, 104, 90, 28);
-    Button2 = new QPushButton(this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(180, 104, 90, 28);
+    oldPasswordLabel = new QLabel(this);
+    oldPasswordLabel->setObjectName(QStringLiteral("Label1"));
+    oldPasswordLabel->setGeometry(20, 22, 96, 20);
+    oldPasswordEdit = passwordEdit(this, "Edit1", 18);
+    newPasswordLabel = new QLabel(this);
+    newPasswordLabel->setObjectName(QStringLiteral("Label2"));
+    newPasswordLabel->setGeometry(20, 60, 96, 20);
+    newPasswordEdit = passwordEdit(this, "Edit2", 56);
+    busyLabel = new QLabel(this);
+    busyLabel->setObjectName(QStringLiteral("Label3"));
+    busyLabel->setGeometry(120, 83, 200, 18);
+    busyLabel->setVisible(false);
+    okButton = new QPushButton(this);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setGeometry(70, 104, 90, 28);
+    cancelButton = new QPushButton(this);
+    cancelButton->setObjectName(QStringLiteral("Button2"));
+    cancelButton->setGeometry(180, 104, 90, 28);
     applyCaptions(this, captions, language_.english());
 
-    connect(Button1, &QPushButton::clicked, this, &TForm17::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm17::Button2Click);
+    connect(okButton, &QPushButton::clicked, this, &PasswordDialog::submit);
+    connect(cancelButton, &QPushButton::clicked, this, &PasswordDialog::cancel);
     connect(&login_, &participants::Login::changed, this,
             [this](participants::ChangeResult, const QString &message) {
                 if (!waiting_)
@@ -79,12 +79,12 @@ TForm17::TForm17(const LanguageState &language, participants::Login &login, Noti
     });
 }
 
-void TForm17::Button1Click()
+void PasswordDialog::submit()
 {
     if (login_.busy())
         return;
-    const QString oldEntry = Edit1->text();
-    const QString newEntry = Edit2->text();
+    const QString oldEntry = oldPasswordEdit->text();
+    const QString newEntry = newPasswordEdit->text();
     // Submitted: the passwords do not stay in the fields, whatever the outcome.
     clearEntries();
     if (login_.change(oldEntry, newEntry)) {
@@ -93,38 +93,39 @@ void TForm17::Button1Click()
     }
 }
 
-void TForm17::Button2Click() { close(); }
+void PasswordDialog::cancel() { close(); }
 
-void TForm17::showBusy(bool busy)
+void PasswordDialog::showBusy(bool busy)
 {
-    Label3->setText(busy ? participants::checkingText(language_) : QString());
-    Label3->setVisible(busy);
-    for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
-                       static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2)})
+    busyLabel->setText(busy ? participants::checkingText(language_) : QString());
+    busyLabel->setVisible(busy);
+    for (QWidget *w :
+         {static_cast<QWidget *>(oldPasswordEdit), static_cast<QWidget *>(newPasswordEdit),
+          static_cast<QWidget *>(okButton), static_cast<QWidget *>(cancelButton)})
         w->setEnabled(!busy);
     if (busy) {
         setCursor(Qt::BusyCursor);
     } else {
         unsetCursor();
-        Edit1->setFocus();
+        oldPasswordEdit->setFocus();
     }
 }
 
-void TForm17::clearEntries()
+void PasswordDialog::clearEntries()
 {
     // setText, unlike clear(), also drops the undo history.
-    Edit1->setText(QString());
-    Edit2->setText(QString());
+    oldPasswordEdit->setText(QString());
+    newPasswordEdit->setText(QString());
 }
 
-void TForm17::reject()
+void PasswordDialog::reject()
 {
     if (waiting_)
         return;
     QDialog::reject();
 }
 
-void TForm17::closeEvent(QCloseEvent *event)
+void PasswordDialog::closeEvent(QCloseEvent *event)
 {
     if (waiting_) {
         event->ignore();
@@ -133,13 +134,13 @@ void TForm17::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void TForm17::showEvent(QShowEvent *event)
+void PasswordDialog::showEvent(QShowEvent *event)
 {
     clearEntries();
     QDialog::showEvent(event);
 }
 
-void TForm17::hideEvent(QHideEvent *event)
+void PasswordDialog::hideEvent(QHideEvent *event)
 {
     clearEntries();
     QDialog::hideEvent(event);

@@ -1,4 +1,4 @@
-#include "ui/tform16.h"
+#include "ui/projectionwindow.h"
 
 #include "settings/datetime.h"
 
@@ -64,7 +64,7 @@ QWidget *band(QWidget *parent, const char *name, int height)
 
 }  // namespace
 
-TForm16::TForm16(const LanguageState &language, QWidget *parent)
+ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *parent)
     : QDialog(parent), language_(language)
 {
     setObjectName(QStringLiteral("Form16"));
@@ -87,21 +87,21 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     auto *upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(BandMargin, 0, BandMargin, 0);
     upperLayout->setSpacing(0);
-    Label5 = bandLabel(upper, "Label5", 29, true);
-    Label5->setText(QStringLiteral("表决大会"));
-    Label5->setWordWrap(true);
+    titleLine = bandLabel(upper, "Label5", 29, true);
+    titleLine->setText(QStringLiteral("表决大会"));
+    titleLine->setWordWrap(true);
     // Both lines wrap where they are too long for the window, each in a holder that takes
     // the height its text needs and never asks the window for more width.
-    Label2 = bandLabel(upper, "Label2", 29, true);
-    Label2->setWordWrap(true);
-    Label2->setMinimumHeight(ResultHeight);
-    DecisionLine = bandLabel(upper, "DecisionLine", 29, true);
-    DecisionLine->setWordWrap(true);
-    DecisionLine->setMinimumHeight(DecisionHeight);
-    upperLayout->addWidget(Label5, 1);
-    upperLayout->addWidget(new LineHolder(Label2, upper));
-    upperLayout->addWidget(new LineHolder(DecisionLine, upper));
-    DecisionLine->hide();
+    resultLine = bandLabel(upper, "Label2", 29, true);
+    resultLine->setWordWrap(true);
+    resultLine->setMinimumHeight(ResultHeight);
+    decisionLine = bandLabel(upper, "DecisionLine", 29, true);
+    decisionLine->setWordWrap(true);
+    decisionLine->setMinimumHeight(DecisionHeight);
+    upperLayout->addWidget(titleLine, 1);
+    upperLayout->addWidget(new LineHolder(resultLine, upper));
+    upperLayout->addWidget(new LineHolder(decisionLine, upper));
+    decisionLine->hide();
     layout->addWidget(upper);
 
     // The middle: the pie fills it; the bar chart, in the same place, keeps its design
@@ -110,19 +110,19 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     middle->setObjectName(QStringLiteral("Panel2"));
     auto *middleLayout = new QGridLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
-    QChartView *chart1 = makePieChart(middle, "Chart1", "Series1", &view_.Series1);
+    QChartView *pieChart = makePieChart(middle, "Chart1", "Series1", &view_.pieSeries);
     auto *barPlace = new QWidget(middle);
     auto *barLayout = new QHBoxLayout(barPlace);
     barLayout->setContentsMargins(0, 31, 0, 0);
     barLayout->setSpacing(0);
-    QChartView *chart2 = makeBarChart(barPlace, "Chart2", "Series2", &view_.Series2);
+    QChartView *barChart = makeBarChart(barPlace, "Chart2", "Series2", &view_.barSeries);
     barLayout->addStretch(152);
-    barLayout->addWidget(chart2, 961);
+    barLayout->addWidget(barChart, 961);
     barLayout->addStretch(86);
-    chart2->hide();
-    middleLayout->addWidget(chart1, 0, 0);
+    barChart->hide();
+    middleLayout->addWidget(pieChart, 0, 0);
     middleLayout->addWidget(barPlace, 0, 0);
-    for (QChartView *v : {chart1, chart2})
+    for (QChartView *v : {pieChart, barChart})
         v->chart()->setTitleFont(bandFont(26, true));
     layout->addWidget(middle, 1);
 
@@ -130,22 +130,22 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(8, 0, 8, 0);
     lowerLayout->setSpacing(0);
-    Label1 = bandLabel(lower, "Label1", 29, true);
-    Label1->setFixedHeight(29);
-    Label4 = bandLabel(lower, "Label4", 24, false);
-    lowerLayout->addWidget(new LineHolder(Label1, lower));
-    lowerLayout->addWidget(Label4, 1);
+    statusLine = bandLabel(lower, "Label1", 29, true);
+    statusLine->setFixedHeight(29);
+    clockLine = bandLabel(lower, "Label4", 24, false);
+    lowerLayout->addWidget(new LineHolder(statusLine, lower));
+    lowerLayout->addWidget(clockLine, 1);
     layout->addWidget(lower);
 
-    view_ = VoteView::of(Label5, Label2, DecisionLine, Label1, Label4, chart1, chart2,
-                         bandFont(22, true));
+    view_ = VoteView::of(titleLine, resultLine, decisionLine, statusLine, clockLine, pieChart,
+                         barChart, bandFont(22, true));
     // The options' names under the bars, in the large type of the window.
-    const auto axes = chart2->chart()->axes(Qt::Horizontal);
+    const auto axes = barChart->chart()->axes(Qt::Horizontal);
     for (QAbstractAxis *a : axes)
         a->setLabelsFont(bandFont(20, false));
 
-    Label1->clear();
-    Label2->clear();
+    statusLine->clear();
+    resultLine->clear();
 
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("hint"));
@@ -172,35 +172,35 @@ TForm16::TForm16(const LanguageState &language, QWidget *parent)
         w->installEventFilter(this);
     installEventFilter(this);
 
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setInterval(1000);
-    connect(Timer3, &QTimer::timeout, this, &TForm16::Timer3Timer);
-    Timer3->start();
+    clockTimer = new QTimer(this);
+    clockTimer->setObjectName(QStringLiteral("Timer3"));
+    clockTimer->setInterval(1000);
+    connect(clockTimer, &QTimer::timeout, this, &ProjectionWindow::clockTick);
+    clockTimer->start();
 }
 
-void TForm16::attach(voting::VoteProcedure &vote, VotingPage &page)
+void ProjectionWindow::attach(voting::VoteProcedure &vote, VotingPage &page)
 {
     bindVoteView(vote, view_, this);
     // The upper band grows by the decision line while it is shown, and by the lines a long
     // result or decision wraps onto, so the title keeps its room.
-    connect(&vote, &voting::VoteProcedure::resultLine, this, &TForm16::fitUpperBand);
-    connect(&vote, &voting::VoteProcedure::decisionLine, this, &TForm16::fitUpperBand);
+    connect(&vote, &voting::VoteProcedure::resultLine, this, &ProjectionWindow::fitUpperBand);
+    connect(&vote, &voting::VoteProcedure::decisionLine, this, &ProjectionWindow::fitUpperBand);
     page.setProjection(this);
-    pageClock_ = page.view().Label4;
+    pageClock_ = page.view().clockLine;
     vote.pieMode();
 }
 
-void TForm16::setLabel1Text(const QString &text) { Label1->setText(text); }
+void ProjectionWindow::setStatusLine(const QString &text) { statusLine->setText(text); }
 
-void TForm16::setTitleSize(int points)
+void ProjectionWindow::setTitleSize(int points)
 {
-    QFont f = Label5->font();
+    QFont f = titleLine->font();
     f.setPointSize(qMax(1, points));
-    Label5->setFont(f);
+    titleLine->setFont(f);
 }
 
-QScreen *TForm16::projectionScreen()
+QScreen *ProjectionWindow::projectionScreen()
 {
     QScreen *primary = QGuiApplication::primaryScreen();
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -219,34 +219,34 @@ QScreen *TForm16::projectionScreen()
     return other ? other : primary;
 }
 
-bool TForm16::coversConsole()
+bool ProjectionWindow::coversConsole()
 {
     QScreen *screen = projectionScreen();
     return !screen || screen == QGuiApplication::primaryScreen();
 }
 
-void TForm16::reject()
+void ProjectionWindow::reject()
 {
-    if (ProjectionShown == 1 && coversConsole())
-        Button20Click();
+    if (projecting == 1 && coversConsole())
+        showOrHide();
 }
 
-void TForm16::closeEvent(QCloseEvent *event)
+void ProjectionWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     reject();
 }
 
-bool TForm16::eventFilter(QObject *watched, QEvent *event)
+bool ProjectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && ProjectionShown == 1 && coversConsole()) {
-        Button20Click();
+    if (event->type() == QEvent::MouseButtonDblClick && projecting == 1 && coversConsole()) {
+        showOrHide();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm16::resizeEvent(QResizeEvent *event)
+void ProjectionWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     if (hint_)
@@ -255,7 +255,7 @@ void TForm16::resizeEvent(QResizeEvent *event)
         fitUpperBand();
 }
 
-void TForm16::fitUpperBand()
+void ProjectionWindow::fitUpperBand()
 {
     // The band spans the window, so its lines are as wide as the window less the margins,
     // whether or not the window has been laid out yet.
@@ -263,22 +263,22 @@ void TForm16::fitUpperBand()
     const auto lineHeight = [width](const QLabel *line, int least) {
         return qMax(least, line->heightForWidth(width));
     };
-    const int result = lineHeight(Label2, ResultHeight);
-    const int decision = DecisionLine->isHidden() ? 0 : lineHeight(DecisionLine, DecisionHeight);
+    const int result = lineHeight(resultLine, ResultHeight);
+    const int decision = decisionLine->isHidden() ? 0 : lineHeight(decisionLine, DecisionHeight);
     upper_->setFixedHeight(UpperBand - ResultHeight + result + decision);
 }
 
-void TForm16::Button20Click()
+void ProjectionWindow::showOrHide()
 {
-    if (ProjectionShown == 1) {
-        ProjectionShown = 0;
+    if (projecting == 1) {
+        projecting = 0;
         hintTimer_->stop();
         hint_->hide();
         hide();
         emit shownChanged(false);
         return;
     }
-    ProjectionShown = 1;
+    projecting = 1;
     if (coversConsole()) {
         hint_->show();
         hint_->raise();
@@ -299,10 +299,10 @@ void TForm16::Button20Click()
     emit shownChanged(true);
 }
 
-void TForm16::Timer3Timer()
+void ProjectionWindow::clockTick()
 {
     const QString now = settings::dateTimeText(QDateTime::currentDateTime());
-    Label4->setText(now);
+    clockLine->setText(now);
     if (pageClock_)
         pageClock_->setText(now);
 }

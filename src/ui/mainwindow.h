@@ -13,48 +13,48 @@ class QTimer;
 namespace tavenra::ui {
 
 // The main window: four pages behind the login, and the two-panel status bar.
-class TfrmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int Width = 1072;
     static constexpr int Height = 705;
 
-    explicit TfrmMain(const LanguageState &language, QWidget *parent = nullptr);
+    explicit MainWindow(const LanguageState &language, QWidget *parent = nullptr);
 
     // Panel 0: the link status. Panel 1: the last frame sent and progress texts.
-    void setPanel0(const QString &text);
-    void setPanel1(const QString &text, bool repaintNow = false);
-    QString panel0() const;
+    void setLinkStatus(const QString &text);
+    void setStatusText(const QString &text, bool repaintNow = false);
+    QString linkStatus() const;
     // The shutdown has begun: panel 0 says the console is closing, painted at once (the quit
     // sequence then pauses the window).
     void showClosing();
-    QString panel1() const;
+    QString statusText() const;
 
     void centreOnScreen();
 
     // The English captions of the window itself (its pages put in their own).
-    void SelectLanguage();
+    void applyLanguage();
     // Start-up: the language popup's items in English.
     void englishPopupItems();
-    // Button25: the language popup, placed relative to the window and the button.
+    // The language popup, placed relative to the window and the conference page's button.
     void popUpLanguageMenu(const QPoint &buttonOffset);
 
-    // Puts a page's content into TabSheet1..4 (index 0..3), filling the sheet.
+    // Puts a page's content into the sheet of that index (0..3), filling the sheet.
     void setPageContent(int index, QWidget *content);
 
-    QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    QWidget *TabSheet3 = nullptr;
-    QWidget *TabSheet4 = nullptr;
-    QTimer *Timer4 = nullptr;  // one shot, opens the login
-    QMenu *PopupMenu3 = nullptr;
-    QAction *N35 = nullptr;  // Simplified Chinese
-    QAction *N36 = nullptr;  // English
+    QTabWidget *pages = nullptr;
+    QWidget *conferenceSheet = nullptr;
+    QWidget *participantSheet = nullptr;
+    QWidget *cameraSheet = nullptr;
+    QWidget *votingSheet = nullptr;
+    QTimer *loginTimer = nullptr;  // one shot, opens the login
+    QMenu *languageMenu = nullptr;
+    QAction *chineseAction = nullptr;
+    QAction *englishAction = nullptr;
 
 signals:
     // The window is closing: the shutdown sequence runs in the slot, before the window goes.
-    void FormClose();
+    void closing();
     // A language was chosen in the popup.
     void languageChosen(bool english);
 
@@ -63,8 +63,8 @@ protected:
 
 private:
     const LanguageState &language_;
-    QLabel *panel0_ = nullptr;
-    QLabel *panel1_ = nullptr;
+    QLabel *linkStatusLabel_ = nullptr;
+    QLabel *statusTextLabel_ = nullptr;
     bool closed_ = false;
 };
 

@@ -9,17 +9,17 @@ class QLabel;
 namespace tavenra::ui {
 
 // The "connecting" splash shown while the serial ports are searched.
-class TWelCome : public QWidget {
+class Splash : public QWidget {
     Q_OBJECT
 public:
-    explicit TWelCome(const LanguageState &language, QWidget *parent = nullptr);
+    explicit Splash(const LanguageState &language, QWidget *parent = nullptr);
     QString text() const;
 
     // Show and paint now: the event loop does not run while the splash is up.
     void showNow();
 
 private:
-    QLabel *Label1 = nullptr;
+    QLabel *message_ = nullptr;
 };
 
 }  // namespace tavenra::ui

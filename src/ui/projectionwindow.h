@@ -21,7 +21,7 @@ class VotingPage;
 // a projector, borderless and maximised on the second screen. Created once at start and only
 // shown and hidden afterwards. It never grows past the size it is given (its screen): long
 // lines wrap, and the upper band grows by the lines they take.
-class TForm16 : public QDialog {
+class ProjectionWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int DesignWidth = 1199;
@@ -31,36 +31,37 @@ public:
     static constexpr int ResultHeight = 33;    // the result line's one line
     static constexpr int DecisionHeight = 42;  // the decision line's first line
 
-    // Empties the status and result lines and starts the clock (Timer3).
-    explicit TForm16(const LanguageState &language, QWidget *parent = nullptr);
+    // Empties the status and result lines and starts the clock.
+    explicit ProjectionWindow(const LanguageState &language, QWidget *parent = nullptr);
 
     // Draws the vote here as well as on the page, lets the page's buttons reach this window,
     // runs the clock into both views and applies pie mode once.
     void attach(voting::VoteProcedure &vote, VotingPage &page);
 
-    // Label1 from the speech-mode dialog.
-    void setLabel1Text(const QString &text);
-    // TrackBar1: the title line's size in points.
+    // The status line, from the speech mode dialog.
+    void setStatusLine(const QString &text);
+    // The title line's size in points, as the voting page's slider sets it.
     void setTitleSize(int points);
-    // Button20: shows the window maximised on the second screen, or hides it.
-    void Button20Click();
+    // The voting page's project button: shows the window maximised on the second screen, or
+    // hides it.
+    void showOrHide();
     // With one screen the window covers the console, so the operator hides it from the window
     // itself: Escape or a double-click, as the project button would. With a second screen it
     // hides only through the button.
     static bool coversConsole();
-    void Timer3Timer();
+    void clockTick();
     // Where the window opens: the screen right of the main one when there is one.
     static QScreen *projectionScreen();
 
     const VoteView &view() const { return view_; }
 
-    qint32 ProjectionShown = 0;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *DecisionLine = nullptr;  // under Label2: the decision by the vote rules
-    QTimer *Timer3 = nullptr;
+    qint32 projecting = 0;
+    QLabel *statusLine = nullptr;
+    QLabel *resultLine = nullptr;
+    QLabel *clockLine = nullptr;
+    QLabel *titleLine = nullptr;
+    QLabel *decisionLine = nullptr;  // under the result line: the decision by the vote rules
+    QTimer *clockTimer = nullptr;
 
     // Escape (and the window manager's close): the project button's work on one screen,
     // nothing where a second screen leaves the console in view.
@@ -69,7 +70,7 @@ public:
     QLabel *hint() const { return hint_; }
 
 signals:
-    // ProjectionShown changed; the project button shows it.
+    // The window was shown or hidden; the project button shows which.
     void shownChanged(bool shown);
 
 protected:

@@ -15,25 +15,25 @@ namespace tavenra::ui {
 // The login: the main window's pages appear only after the right password. The password is
 // checked off the window thread; meanwhile the dialog says so and takes no input. The entry
 // is emptied as soon as it has been submitted.
-class TForm13 : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm13(const LanguageState &language, participants::Login &login, Notifier &notifier,
-            QWidget *parent = nullptr);
+    LoginDialog(const LanguageState &language, participants::Login &login, Notifier &notifier,
+                QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
+    QLabel *prompt = nullptr;
+    QLineEdit *passwordEdit = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
     // Says how to configure a password when none is, or how to reset a damaged one.
-    QLabel *Label2 = nullptr;
+    QLabel *noteLabel = nullptr;
     // "Checking the password…" while a check runs.
-    QLabel *Label3 = nullptr;
+    QLabel *busyLabel = nullptr;
 
     // Sets the texts for the current language and shows the dialog modally.
     void showLogin();
-    void Button1Click();
-    void Button2Click();
+    void submit();
+    void cancel();
 
     // Escape and closing do nothing while a check runs.
     void reject() override;
