@@ -29,33 +29,33 @@ QString SpeechMode::promptFor(Mode mode) const
 
 void SpeechMode::choose(Mode mode)
 {
-    if (mode == mode_)
+    if (mode == settings_.mode)
         return;
-    mode_ = mode;
+    settings_.mode = mode;
     switch (mode) {
     case Free:
-        prompt_.clear();
+        settings_.prompt.clear();
         break;
     case FirstInFirstOut:
-        prompt_ = promptFor(mode);
-        maxNumber_ = CountedMaxSpeakers;
-        number_ = 8;
-        emit projectionPrompt(prompt_);
+        settings_.prompt = promptFor(mode);
+        settings_.maxNumber = CountedMaxSpeakers;
+        settings_.number = 8;
+        emit projectionPrompt(settings_.prompt);
         break;
     case Limited:
-        prompt_ = promptFor(mode);
-        maxNumber_ = CountedMaxSpeakers;
-        number_ = qBound(MinSpeakers, number_, maxNumber_);
-        emit projectionPrompt(prompt_);
+        settings_.prompt = promptFor(mode);
+        settings_.maxNumber = CountedMaxSpeakers;
+        settings_.number = qBound(MinSpeakers, settings_.number, settings_.maxNumber);
+        emit projectionPrompt(settings_.prompt);
         break;
     }
-    emit changed();
+    emit changed(settings_);
 }
 
 void SpeechMode::setNumber(int number)
 {
-    number_ = qBound(MinSpeakers, number, maxNumber_);
-    emit changed();
+    settings_.number = qBound(MinSpeakers, number, settings_.maxNumber);
+    emit changed(settings_);
 }
 
 QByteArray SpeechMode::setPayload() const
@@ -63,24 +63,24 @@ QByteArray SpeechMode::setPayload() const
     QByteArray p(8, '\0');
     p[0] = char(0x18);
     p[1] = char(0x0B);
-    p[2] = char(mode_);
-    p[3] = char(chairmanTone_ ? 1 : 0);
-    p[4] = char(silentMode_ ? 1 : 0);
-    p[5] = char(chairmanPriority_ ? 1 : 0);
-    if (mode_ == FirstInFirstOut) {
-        p[6] = char(number_);
+    p[2] = char(settings_.mode);
+    p[3] = char(settings_.chairmanTone ? 1 : 0);
+    p[4] = char(settings_.silentMode ? 1 : 0);
+    p[5] = char(settings_.chairmanPriority ? 1 : 0);
+    if (settings_.mode == FirstInFirstOut) {
+        p[6] = char(settings_.number);
         p[7] = char(0x12);
-    } else if (mode_ == Limited) {
+    } else if (settings_.mode == Limited) {
         p[6] = char(0x08);
-        p[7] = char(number_);
+        p[7] = char(settings_.number);
     }
     return p;
 }
 
 void SpeechMode::read()
 {
-    chairmanPriority_ = chairmanTone_ = silentMode_ = false;
-    emit changed();
+    settings_.chairmanPriority = settings_.chairmanTone = settings_.silentMode = false;
+    emit changed(settings_);
     emit statusText(QStringLiteral("正在读取..."));
     read_.ReadPending = -1;
     read_.ReadWaitTicks = 0;
@@ -90,7 +90,7 @@ void SpeechMode::read()
 void SpeechMode::set()
 {
     link_.sendFrame(setPayload());
-    emit modeSet(int(mode_), number_);
+    emit modeSet(int(settings_.mode), settings_.number);
 }
 
 void SpeechMode::answer(const QByteArray &block)
@@ -108,19 +108,19 @@ void SpeechMode::answer(const QByteArray &block)
         break;
     case 0x01:
         choose(FirstInFirstOut);
-        number_ = qBound(MinSpeakers, int(at(8)), CountedMaxSpeakers);
+        settings_.number = qBound(MinSpeakers, int(at(8)), CountedMaxSpeakers);
         break;
     case 0x02:
         choose(Limited);
-        number_ = qBound(MinSpeakers, int(at(9)), CountedMaxSpeakers);
+        settings_.number = qBound(MinSpeakers, int(at(9)), CountedMaxSpeakers);
         break;
     default:
         break;
     }
-    chairmanTone_ = at(5) != 0;
-    silentMode_ = at(6) != 0;
-    chairmanPriority_ = at(7) != 0;
-    emit changed();
+    settings_.chairmanTone = at(5) != 0;
+    settings_.silentMode = at(6) != 0;
+    settings_.chairmanPriority = at(7) != 0;
+    emit changed(settings_);
 }
 
 void SpeechMode::readWatchTick()

@@ -27,6 +27,20 @@ public:
 
     static constexpr int ReadWatchMs = 1000;
 
+    // What the speech mode dialog shows: the mode, its number of speakers within its bounds,
+    // its prompt, and the option flags that travel with the set command.
+    struct Settings {
+        Mode mode = Free;
+        int number = 1;
+        int maxNumber = InitialMaxSpeakers;
+        QString prompt;
+        bool chairmanPriority = true;
+        bool chairmanTone = true;
+        bool silentMode = true;
+
+        bool numberVisible() const { return mode != Free; }
+    };
+
     SpeechMode(const LanguageState &language, link::Link &link, TimeSource &time,
                Notifier &notifier, QObject *parent = nullptr);
 
@@ -35,16 +49,11 @@ public:
     void startReadWatch() { readWatch_->start(); }
     void stopReadWatch() { readWatch_->stop(); }
 
-    Mode mode() const { return mode_; }
-    int number() const { return number_; }
-    int maxNumber() const { return maxNumber_; }
-    bool numberVisible() const { return mode_ != Free; }
-    QString prompt() const { return prompt_; }
+    const Settings &settings() const { return settings_; }
+    Mode mode() const { return settings_.mode; }
+    int number() const { return settings_.number; }
     // The prompt a counted mode shows, in the operator's current language (empty for free).
     QString promptFor(Mode mode) const;
-    bool chairmanPriority() const { return chairmanPriority_; }
-    bool chairmanTone() const { return chairmanTone_; }
-    bool silentMode() const { return silentMode_; }
 
     // A mode becomes the chosen one: its selection action runs. Choosing the mode already
     // chosen changes nothing.
@@ -65,7 +74,7 @@ public:
     void readWatchTick();
 
 signals:
-    void changed();
+    void changed(const tavenra::conference::SpeechMode::Settings &settings);
     // The prompt of a counted mode, for the projection window's status line.
     void projectionPrompt(const QString &text);
     // Status panel 1 of the main window; repaint at once.
@@ -80,13 +89,7 @@ private:
     link::Link &link_;
     ReadIndicatorState read_;
     std::unique_ptr<Timer> readWatch_;
-    Mode mode_ = Free;
-    int number_ = 1;
-    int maxNumber_ = InitialMaxSpeakers;
-    QString prompt_;
-    bool chairmanPriority_ = true;
-    bool chairmanTone_ = true;
-    bool silentMode_ = true;
+    Settings settings_;
 };
 
 }  // namespace tavenra::conference

@@ -75,23 +75,23 @@ SpeechModeDialog::SpeechModeDialog(const LanguageState &language, conference::Sp
     connect(readButton, &QPushButton::clicked, this, &SpeechModeDialog::read);
     connect(setButton, &QPushButton::clicked, this, &SpeechModeDialog::set);
     connect(&mode_, &conference::SpeechMode::changed, this, &SpeechModeDialog::showMode);
-    showMode();
+    showMode(mode_.settings());
 }
 
-void SpeechModeDialog::showMode()
+void SpeechModeDialog::showMode(const conference::SpeechMode::Settings &settings)
 {
     showing_ = true;
-    freeButton->setChecked(mode_.mode() == conference::SpeechMode::Free);
-    fifoButton->setChecked(mode_.mode() == conference::SpeechMode::FirstInFirstOut);
-    limitedButton->setChecked(mode_.mode() == conference::SpeechMode::Limited);
-    prompt->setText(mode_.prompt());
+    freeButton->setChecked(settings.mode == conference::SpeechMode::Free);
+    fifoButton->setChecked(settings.mode == conference::SpeechMode::FirstInFirstOut);
+    limitedButton->setChecked(settings.mode == conference::SpeechMode::Limited);
+    prompt->setText(settings.prompt);
     layOutPrompt();
-    numberBox->setRange(conference::SpeechMode::MinSpeakers, mode_.maxNumber());
-    numberBox->setValue(mode_.number());
-    numberBox->setVisible(mode_.numberVisible());
-    chairmanPriorityBox->setChecked(mode_.chairmanPriority());
-    chairmanToneBox->setChecked(mode_.chairmanTone());
-    silentBox->setChecked(mode_.silentMode());
+    numberBox->setRange(conference::SpeechMode::MinSpeakers, settings.maxNumber);
+    numberBox->setValue(settings.number);
+    numberBox->setVisible(settings.numberVisible());
+    chairmanPriorityBox->setChecked(settings.chairmanPriority);
+    chairmanToneBox->setChecked(settings.chairmanTone);
+    silentBox->setChecked(settings.silentMode);
     showing_ = false;
 }
 

@@ -47,7 +47,7 @@ private:
     static constexpr int ButtonLeft = 184;
     static constexpr int ButtonTop = 104;
 
-    void showMode();
+    void showMode(const conference::SpeechMode::Settings &settings);
     void layOutPrompt();
 
     const LanguageState &language_;

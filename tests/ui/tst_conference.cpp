@@ -5,6 +5,7 @@
 #include "ui/numberingdialog.h"
 #include "ui/speechmodedialog.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -384,9 +385,9 @@ private slots:
         QCOMPARE(int(speech.mode()), mode);
         QCOMPARE(speech.number(), number);
         QCOMPARE(QStringLiteral("%1%2%3")
-                     .arg(int(speech.chairmanTone()))
-                     .arg(int(speech.silentMode()))
-                     .arg(int(speech.chairmanPriority())),
+                     .arg(int(speech.settings().chairmanTone))
+                     .arg(int(speech.settings().silentMode))
+                     .arg(int(speech.settings().chairmanPriority)),
                  flags);
         QCOMPARE(speech.readIndicator().ReadPending, 0);
         QCOMPARE(speech.readIndicator().ReadWaitTicks, 0);
@@ -419,6 +420,65 @@ private slots:
         rig.receiveHex("FE18010A010000000403");
         QCOMPARE(speech.number(), 4);
         QCOMPARE(status.last().at(0).toString(), QStringLiteral("Read OK！"));
+    }
+
+    // The dialog shows the settings the signal carries, whatever the mode holds.
+    void dialogShowsTheSettingsCarried_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("maxNumber");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("flags");  // priority tone silent
+        QTest::newRow("fifo 12 of 19")
+            << 1 << 12 << 19 << QStringLiteral("选择先进先出发言人数") << QStringLiteral("100");
+        QTest::newRow("limited 3 of 19")
+            << 2 << 3 << 19 << QStringLiteral("选择限制发言人数") << QStringLiteral("011");
+        QTest::newRow("free, number hidden") << 0 << 40 << 63 << QString() << QStringLiteral("000");
+    }
+    void dialogShowsTheSettingsCarried()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, number);
+        QFETCH(int, maxNumber);
+        QFETCH(QString, prompt);
+        QFETCH(QString, flags);
+        test::CoreRig rig;
+        conference::SpeechMode &speech = rig->speechMode();
+        speech.choose(conference::SpeechMode::Limited);  // what the mode holds is not shown
+        ui::SpeechModeDialog dialog(rig->language(), speech, rig.notifier);
+        conference::SpeechMode::Settings carried;
+        carried.mode = conference::SpeechMode::Mode(mode);
+        carried.number = number;
+        carried.maxNumber = maxNumber;
+        carried.prompt = prompt;
+        carried.chairmanPriority = flags[0] == QLatin1Char('1');
+        carried.chairmanTone = flags[1] == QLatin1Char('1');
+        carried.silentMode = flags[2] == QLatin1Char('1');
+        emit speech.changed(carried);
+
+        const auto radio = [&](int n) {
+            return dialog.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(n));
+        };
+        const auto box = [&](int n) {
+            return dialog.findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(n));
+        };
+        auto *numberBox = dialog.findChild<QSpinBox *>(QStringLiteral("SpinEdit3"));
+        for (int m = 0; m < 3; ++m)
+            QCOMPARE(radio(m + 1)->isChecked(), m == mode);
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Label1"))->text(), prompt);
+        QCOMPARE(numberBox->maximum(), maxNumber);
+        QCOMPARE(numberBox->value(), number);
+        QCOMPARE(numberBox->isHidden(), mode == 0);
+        QCOMPARE(QStringLiteral("%1%2%3")
+                     .arg(int(box(1)->isChecked()))
+                     .arg(int(box(2)->isChecked()))
+                     .arg(int(box(3)->isChecked())),
+                 flags);
+        // Showing it changed nothing of the mode's own.
+        QCOMPARE(speech.mode(), conference::SpeechMode::Limited);
+        QCOMPARE(speech.number(), 1);
+        QVERIFY(rig.written().isEmpty());
     }
 
     void englishCaptions()
