@@ -23,6 +23,7 @@ SpeakingTime::SpeakingTime(const LanguageState &language, MicPanel &panel, TimeS
 {
     since_.fill(-1);
     speakers_.reserve(256);
+    ticked_.reserve(256);
     connect(&panel_, &MicPanel::micChanged, this, &SpeakingTime::micChanged);
     connect(&panel_, &MicPanel::allMicsClosed, this, &SpeakingTime::allClosed);
 }
@@ -69,7 +70,7 @@ void SpeakingTime::take(const Limit &stored)
         return;
     // The buttons take their colour from the new limit at once, and a speech already past
     // a new limit is closed now.
-    emit ticked();
+    emitTicked();
     armLimit();
 }
 
@@ -86,6 +87,23 @@ qint64 SpeakingTime::elapsedMs(quint8 unit) const
 }
 
 int SpeakingTime::seconds(quint8 unit) const { return int(elapsedMs(unit) / 1000); }
+
+SpeakingTime::Speech SpeakingTime::speechAt(quint8 unit, qint64 now) const
+{
+    if (since_[unit] < 0)
+        return {unit, false, 0, Level::Normal};
+    const int s = int(qMax<qint64>(0, now - since_[unit]) / 1000);
+    return {unit, true, s, levelAt(s)};
+}
+
+void SpeakingTime::emitTicked()
+{
+    const qint64 now = time_.monotonicMSecs();
+    ticked_.clear();
+    for (const quint8 unit : speakers_)
+        ticked_.push_back(speechAt(unit, now));
+    emit ticked(ticked_);
+}
 
 SpeakingTime::Level SpeakingTime::levelAt(int seconds) const
 {
@@ -110,7 +128,7 @@ void SpeakingTime::micChanged(quint8 unit, bool open)
     speakers_.push_back(unit);
     if (!timer_->isActive())
         timer_->start();
-    emit speechChanged(unit, true);
+    emit speechChanged(speech(unit));
     armLimit();
 }
 
@@ -131,7 +149,7 @@ void SpeakingTime::end(quint8 unit)
         timer_->stop();
         limitTimer_.reset();
     }
-    emit speechChanged(unit, false);
+    emit speechChanged(speech(unit));
 }
 
 void SpeakingTime::halt()
@@ -143,7 +161,7 @@ void SpeakingTime::halt()
 
 void SpeakingTime::tick()
 {
-    emit ticked();
+    emitTicked();
     // A close the link could not carry is tried again until it goes out.
     const bool retry = std::any_of(speakers_.begin(), speakers_.end(),
                                    [this](quint8 unit) { return heldBack_[unit]; });

@@ -38,6 +38,15 @@ public:
 
     enum class Level : quint8 { Normal, Warning, Over };
 
+    // One unit's speech as its button shows it: while it is not speaking, 0 s at the normal
+    // level.
+    struct Speech {
+        quint8 unit = 0;
+        bool speaking = false;
+        int seconds = 0;  // whole seconds from its start
+        Level level = Level::Normal;
+    };
+
     SpeakingTime(const LanguageState &language, MicPanel &panel, TimeSource &time,
                  Notifier &notifier, QObject *parent = nullptr);
     ~SpeakingTime() override;
@@ -72,6 +81,7 @@ public:
         return speaking(unit) ? levelAt(seconds(unit)) : Level::Normal;
     }
     Level levelAt(int seconds) const;
+    Speech speech(quint8 unit) const { return speechAt(unit, time_.monotonicMSecs()); }
     // The units speaking now, in the order they began.
     const std::vector<quint8> &speakers() const { return speakers_; }
     // The timer runs while anyone speaks.
@@ -93,15 +103,18 @@ public:
 
 signals:
     // A unit began speaking or stopped.
-    void speechChanged(quint8 unit, bool speaking);
-    // Every speech moved on.
-    void ticked();
+    void speechChanged(const tavenra::conference::SpeakingTime::Speech &speech);
+    // Every speech moved on (or the limit changed): the speeches now, in the order they
+    // began.
+    void ticked(const std::vector<tavenra::conference::SpeakingTime::Speech> &speeches);
 
 private:
     void micChanged(quint8 unit, bool open);
     void allClosed();
     void end(quint8 unit);
     qint64 elapsedMs(quint8 unit) const;
+    Speech speechAt(quint8 unit, qint64 now) const;
+    void emitTicked();
     // The automatic closes that are due now go out; the timer waits for the next one.
     void closeDue();
     void armLimit();
@@ -117,6 +130,8 @@ private:
     std::array<qint64, 256> since_;
     std::array<bool, 256> heldBack_{};
     std::vector<quint8> speakers_;
+    // What the last tick told, kept so that a tick allocates nothing.
+    std::vector<Speech> ticked_;
     Limit limit_;
     // The operator has been told that a close waits for the link; once per outage.
     bool toldHeldBack_ = false;

@@ -166,7 +166,7 @@ void ConferencePage::createButton(quint8 address, int slot)
     b->show();
     micButtons_.push_back(b);
     byAddress_.emplace(address, b);
-    showSpeechOf(b, speakingTime_.speaking(address));
+    showSpeechOf(b, speakingTime_.speech(address));
 
     const QRect r = conference::MicPanel::slotGeometry(slot);
     if (r.y() + r.height() + 12 > canvas_->height())
@@ -211,29 +211,25 @@ void ConferencePage::refreshOpenStates()
     stale_.clear();
 }
 
-void ConferencePage::showSpeechOf(MicButton *button, bool speaking)
+void ConferencePage::showSpeechOf(MicButton *button, const conference::SpeakingTime::Speech &speech)
 {
-    const quint8 address = button->address();
-    button->setSpeech(speaking ? speakingTime_.level(address)
-                               : conference::SpeakingTime::Level::Normal);
-    button->setClock(speaking ? conference::SpeakingTime::clockText(speakingTime_.seconds(address))
-                              : QString());
+    button->setSpeech(speech.level);
+    button->setClock(speech.speaking ? conference::SpeakingTime::clockText(speech.seconds)
+                                     : QString());
 }
 
-void ConferencePage::showSpeech(quint8 address, bool speaking)
+void ConferencePage::showSpeech(const conference::SpeakingTime::Speech &speech)
 {
-    const auto range = byAddress_.equal_range(address);
+    const auto range = byAddress_.equal_range(speech.unit);
     for (auto it = range.first; it != range.second; ++it)
-        showSpeechOf(it->second, speaking);
+        showSpeechOf(it->second, speech);
 }
 
-void ConferencePage::showSpeakingTimes()
+void ConferencePage::showSpeakingTimes(
+    const std::vector<conference::SpeakingTime::Speech> &speeches)
 {
-    for (const quint8 address : speakingTime_.speakers()) {
-        const auto range = byAddress_.equal_range(address);
-        for (auto it = range.first; it != range.second; ++it)
-            showSpeechOf(it->second, true);
-    }
+    for (const conference::SpeakingTime::Speech &speech : speeches)
+        showSpeech(speech);
 }
 
 void ConferencePage::toggleMic(const MicButton *button)

@@ -72,9 +72,9 @@ private:
     void showOpenState(quint8 address, bool open);
     void showAllClosed();
     void refreshOpenStates();
-    void showSpeech(quint8 address, bool speaking);
-    void showSpeakingTimes();
-    void showSpeechOf(MicButton *button, bool speaking);
+    void showSpeech(const conference::SpeakingTime::Speech &speech);
+    void showSpeakingTimes(const std::vector<conference::SpeakingTime::Speech> &speeches);
+    void showSpeechOf(MicButton *button, const conference::SpeakingTime::Speech &speech);
     void toggleMic(const MicButton *button);
     void selectUnit(const MicButton *button);
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(rig->speakingTime().speakers().empty());
         QVERIFY(!rig->speakingTime().running());
         QCOMPARE(changes.size(), 6);
-        QCOMPARE(changes.last().at(1).toBool(), false);
+        QCOMPARE(changes.last().at(0).value<SpeakingTime::Speech>().speaking, false);
     }
 
     // The warning is the last fifth of the limit, never more than 30 s: a short limit is not

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 using namespace tavenra;
+using Level = conference::SpeakingTime::Level;
 
 namespace {
 
@@ -142,6 +143,42 @@ private slots:
         // The time is painted in a dark band over the top of an open button only.
         QVERIFY(pixel(2, 8, 12).lightness() < 100);
         QCOMPARE(pixel(1, 8, 12).name(), QStringLiteral("#99b4d1"));
+    }
+
+    // A button shows the speech a signal carries: the units the tick names and no other.
+    void buttonsShowTheSpeechesCarried_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<QString>("look");  // the "speech" property
+        QTest::newRow("normal") << 59 << int(Level::Normal) << QStringLiteral("0:59") << QString();
+        QTest::newRow("warning") << 75 << int(Level::Warning) << QStringLiteral("1:15")
+                                 << QStringLiteral("warn");
+        QTest::newRow("over") << 3725 << int(Level::Over) << QStringLiteral("62:05")
+                              << QStringLiteral("over");
+    }
+    void buttonsShowTheSpeechesCarried()
+    {
+        QFETCH(int, seconds);
+        QFETCH(int, level);
+        QFETCH(QString, clock);
+        QFETCH(QString, look);
+        PageRig r;
+        r.rig.units({3, 5});
+        conference::SpeakingTime &time = r.rig->speakingTime();
+        // Nobody speaks: what the page shows comes from the signals alone.
+        emit time.ticked({{3, true, seconds, Level(level)}});
+        QCOMPARE(r.clock(3), clock);
+        QCOMPARE(r.button(3)->property("speech").toString(), look);
+        QVERIFY(r.clock(5).isEmpty());
+        emit time.speechChanged({5, true, 0, Level(level)});
+        QCOMPARE(r.clock(5), QStringLiteral("0:00"));
+        QCOMPARE(r.button(5)->property("speech").toString(), look);
+        emit time.speechChanged({3, false, 0, Level::Normal});
+        QVERIFY(r.clock(3).isEmpty());
+        QCOMPARE(r.button(3)->property("speech").toString(), QString());
+        QCOMPARE(r.clock(5), QStringLiteral("0:00"));
     }
 
     // The automatic close sends what a click sends and shows the button closed.
