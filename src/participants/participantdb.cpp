@@ -356,14 +356,26 @@ void ParticipantDb::openSignInConnection()
                         .arg(QDir::toNativeSeparators(file), db.lastError().text()));
 }
 
-void ParticipantDb::showSignedIn(const std::vector<quint8> &units, QSqlQueryModel &model)
+SignedInGrid ParticipantDb::signedInGrid(const std::vector<quint8> &units)
 {
-    model.clear();
     openSignInConnection();
-    model.setQuery(signedInQuery(units), QSqlDatabase::database(signInConnectionName, false));
-    if (model.lastError().isValid())
+    QSqlQuery query(QSqlDatabase::database(signInConnectionName, false));
+    query.setForwardOnly(true);
+    if (!query.exec(signedInQuery(units)))
         throw Error(language_.text("数据库 %1 查询失败：%2", "Query on the database %1 failed: %2")
-                        .arg(QDir::toNativeSeparators(fileName()), model.lastError().text()));
+                        .arg(QDir::toNativeSeparators(fileName()), query.lastError().text()));
+    SignedInGrid grid;
+    const QSqlRecord record = query.record();
+    for (int c = 0; c < record.count(); ++c)
+        grid.columns << record.fieldName(c);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int c = 0; c < record.count(); ++c)
+            row << query.value(c);
+        grid.rows << row;
+    }
+    return grid;
 }
 
 namespace {

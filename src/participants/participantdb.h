@@ -8,13 +8,21 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 #include <vector>
 
 namespace tavenra::participants {
+
+// The sign-in grid as its query reads it: the column names and the rows, each value as the
+// database gives it.
+struct SignedInGrid {
+    QStringList columns;
+    QList<QVariantList> rows;
+};
 
 // The participant database mt.mdb beside the program: table mt1 with Chinese column names,
 // mt2 with English ones, the one of the interface language in use. Every statement binds its
@@ -80,7 +88,7 @@ public:
     // The sign-in grid: address, name and identity of these units, in the table of the
     // interface language, read through a read-only connection of its own to the file
     // (opened the first time; a missing file is an error, never a new empty database).
-    void showSignedIn(const std::vector<quint8> &units, QSqlQueryModel &model);
+    SignedInGrid signedInGrid(const std::vector<quint8> &units);
     // The query the sign-in grid runs for these units.
     QString signedInQuery(const std::vector<quint8> &units) const;
 

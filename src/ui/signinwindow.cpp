@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -68,6 +69,8 @@ SignInWindow::SignInWindow(const LanguageState &language, QWidget *parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->hide();
     grid->setMinimumWidth(230);
+    gridModel_ = new QStandardItemModel(this);
+    grid->setModel(gridModel_);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -92,20 +95,36 @@ void SignInWindow::attach(voting::SignIn &signIn, Notifier &notifier)
 {
     signIn_ = &signIn;
     notifier_ = &notifier;
-    grid->setModel(&signIn.model());
     connect(&signIn, &voting::SignIn::heading, this,
             [this](const QString &text) { heading->setText(text); });
     connect(&signIn, &voting::SignIn::countLine, this,
             [this](const QString &text) { countLine->setText(text); });
     connect(&signIn, &voting::SignIn::pieFilled, this,
             [this](const QString &title, const voting::Points &points) { fillPie(title, points); });
-    connect(&signIn, &voting::SignIn::gridRefreshed, this, &SignInWindow::sizeColumns);
+    connect(&signIn, &voting::SignIn::gridRefreshed, this, &SignInWindow::showGrid);
 }
 
 void SignInWindow::fillPie(const QString &title, const voting::Points &points)
 {
     setChartTitle(pieChart, title);
     ui::fillPie(pieSeries, points);
+}
+
+void SignInWindow::showGrid(const participants::SignedInGrid &shown)
+{
+    gridModel_->clear();
+    gridModel_->setHorizontalHeaderLabels(shown.columns);
+    for (const QVariantList &values : shown.rows) {
+        QList<QStandardItem *> row;
+        for (const QVariant &value : values) {
+            auto *item = new QStandardItem;
+            item->setData(value, Qt::DisplayRole);
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+            row << item;
+        }
+        gridModel_->appendRow(row);
+    }
+    sizeColumns();
 }
 
 void SignInWindow::sizeColumns()

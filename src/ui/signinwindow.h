@@ -10,7 +10,12 @@ class QChartView;
 class QLabel;
 class QPieSeries;
 class QPushButton;
+class QStandardItemModel;
 class QTableView;
+
+namespace tavenra::participants {
+struct SignedInGrid;
+}
 
 namespace tavenra::voting {
 class SignIn;
@@ -42,9 +47,11 @@ public:
 
 private:
     void fillPie(const QString &title, const voting::Points &points);
+    void showGrid(const participants::SignedInGrid &shown);
     void sizeColumns();
 
     const LanguageState &language_;
+    QStandardItemModel *gridModel_ = nullptr;
     voting::SignIn *signIn_ = nullptr;
     Notifier *notifier_ = nullptr;
 };

@@ -73,8 +73,14 @@ void SignIn::signIn(quint8 unit)
 
     signedIn_.push_back(unit);
     emit unitSignedIn(unit);
-    database_.showSignedIn(signedIn_, model_);
-    emit gridRefreshed();
+    participants::SignedInGrid grid;
+    try {
+        grid = database_.signedInGrid(signedIn_);
+    } catch (...) {
+        emit gridRefreshed({});
+        throw;
+    }
+    emit gridRefreshed(grid);
 }
 
 }  // namespace tavenra::voting

@@ -9,7 +9,6 @@
 #include "voting/vote.h"
 
 #include <QObject>
-#include <QSqlQueryModel>
 #include <QString>
 
 #include <array>
@@ -57,16 +56,15 @@ public:
     QString SignedInList() const;
     // The participant query of the operator's language over the signed-in units.
     QString queryText() const { return database_.signedInQuery(signedIn_); }
-    // The grid's rows: address, name, identity.
-    QSqlQueryModel &model() { return model_; }
 
 signals:
     void heading(const QString &text);
     void countLine(const QString &text);
     // The pie is emptied, titled and given these points.
     void pieFilled(const QString &title, const voting::Points &points);
-    // The grid's query was run again; the columns want their widths.
-    void gridRefreshed();
+    // The grid's query was run again: what the grid shows now (address, name, identity). A
+    // query that failed shows nothing.
+    void gridRefreshed(const tavenra::participants::SignedInGrid &grid);
 
     // For the meeting records: sign-in opened at the units, the units are being read, a unit
     // signed in (before its participant row is looked up).
@@ -85,7 +83,6 @@ private:
     PanelPoll poll_;
     std::vector<quint8> signedIn_;
     std::array<bool, 256> isSignedIn_{};
-    QSqlQueryModel model_;
 };
 
 }  // namespace tavenra::voting

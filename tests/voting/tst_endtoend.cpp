@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(rig->signIn().state().SignInCount, 2);
         QCOMPARE(rig->signIn().SignedInList(), QStringLiteral("3,7"));
         QCOMPARE(signIn.counts.last(), QStringLiteral("4620 ") + signInLine);
-        QCOMPARE(rig->signIn().model().rowCount(), 2);
+        QCOMPARE(signIn.grids.last().size(), 2);
         // Key 1 of the sign-in did not count as a vote.
         QCOMPARE(t.VoteCount1, 2);
         QVERIFY2(rig.notifier.errors.isEmpty(), qPrintable(rig.notifier.errors.join('\n')));

@@ -17,18 +17,6 @@ using test::keyAnswer;
 
 namespace {
 
-QStringList modelRows(const QAbstractItemModel &m)
-{
-    QStringList rows;
-    for (int r = 0; r < m.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < m.columnCount(); ++c)
-            cells << m.index(r, c).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 QByteArray hashOf(const QString &file)
 {
     QFile f(file);
@@ -179,8 +167,8 @@ private slots:
         QCOMPARE(screen.counts.last(), QStringLiteral("0 ") + countLine);
         QCOMPARE(screen.counts.size(), 1 + 3);
         QCOMPARE(screen.pies.last(), pie);
-        QCOMPARE(screen.gridRefreshes, 3);
-        QCOMPARE(modelRows(rig->signIn().model()), rows);
+        QCOMPARE(screen.grids.size(), 3);
+        QCOMPARE(screen.grids.last(), rows);
         QCOMPARE(rig->vote().tally().VoteCount1, 0);
         // The database was read, not written, and nothing was made in the working folder.
         QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("mt.mdb"))));
@@ -207,6 +195,8 @@ private slots:
                               QStringLiteral("未签到=1")}));
         QVERIFY(!QFile::exists(rig.file(QStringLiteral("mt.mdb"))));
         QCOMPARE(rig->signIn().SignedInList(), QStringLiteral("4"));
+        // The grid shows nothing, not the rows of an earlier read.
+        QCOMPARE(screen.grids, QList<QStringList>{QStringList{}});
     }
 };
 

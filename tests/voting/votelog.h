@@ -114,13 +114,23 @@ struct SignInScreen : QObject {
                 [this](const QString &title, const voting::Points &points) {
                     pies << (QStringList{title} + pointTexts(points));
                 });
-        connect(&signIn, &voting::SignIn::gridRefreshed, this, [this] { ++gridRefreshes; });
+        connect(&signIn, &voting::SignIn::gridRefreshed, this,
+                [this](const participants::SignedInGrid &grid) {
+                    QStringList rows;
+                    for (const QVariantList &row : grid.rows) {
+                        QStringList cells;
+                        for (const QVariant &value : row)
+                            cells << value.toString();
+                        rows << cells.join(QLatin1Char('|'));
+                    }
+                    grids << rows;
+                });
     }
 
     QStringList headings;
-    QStringList counts;       // "time text"
-    QList<QStringList> pies;  // title, then the points
-    int gridRefreshes = 0;
+    QStringList counts;        // "time text"
+    QList<QStringList> pies;   // title, then the points
+    QList<QStringList> grids;  // every grid shown, its rows as "cell|cell|cell"
 };
 
 }  // namespace tavenra::test

@@ -92,6 +92,49 @@ private slots:
         QVERIFY(w.rig->signIn().polling());
     }
 
+    // The grid shows the rows the signal carries, under the query's column names; an empty
+    // grid (a query that failed) shows nothing, not the rows before it.
+    void gridShowsTheRowsCarried_data()
+    {
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("chinese") << QStringList{QStringLiteral("话筒地址"), QStringLiteral("姓名"),
+                                                QStringLiteral("身份")}
+                                 << QStringList{QStringLiteral("3|张三|代表"),
+                                                QStringLiteral("9||")};
+        QTest::newRow("english") << QStringList{QStringLiteral("MICaddress"),
+                                                QStringLiteral("Name"), QStringLiteral("Identity")}
+                                 << QStringList{QStringLiteral("7|Li|Chairman")};
+        QTest::newRow("no rows") << QStringList{QStringLiteral("MICaddress"),
+                                                QStringLiteral("Name"), QStringLiteral("Identity")}
+                                 << QStringList{};
+        QTest::newRow("failed query") << QStringList{} << QStringList{};
+    }
+    void gridShowsTheRowsCarried()
+    {
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, rows);
+        VotingWindows w;
+        auto *grid = w.signInWindow->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+        participants::SignedInGrid before;
+        before.columns = QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        before.rows = {QVariantList{1, QStringLiteral("x"), QStringLiteral("y")}};
+        emit w.rig->signIn().gridRefreshed(before);
+        participants::SignedInGrid carried;
+        carried.columns = columns;
+        for (const QString &row : rows) {
+            const QStringList cells = row.split(QLatin1Char('|'));
+            carried.rows << QVariantList{cells[0].toInt(), cells[1], cells[2]};
+        }
+        emit w.rig->signIn().gridRefreshed(carried);
+        QStringList headers;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            headers << grid->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, columns);
+        QCOMPARE(gridRows(grid), rows);
+        QVERIFY(w.rig.written().isEmpty());
+    }
+
     void signedInUnitsAreListed_data()
     {
         QTest::addColumn<bool>("english");
