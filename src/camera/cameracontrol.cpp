@@ -5,9 +5,17 @@
 namespace tavenra::camera {
 
 CameraControl::CameraControl(const LanguageState &language, const PanelState &panel,
-                             link::Link &link, Notifier &notifier, TimeSource &time)
-    : language_(language), link_(link), store_(language, panel, link, notifier, time)
+                             link::Link &link, Notifier &notifier, TimeSource &time,
+                             QObject *parent)
+    : QObject(parent), language_(language), link_(link),
+      store_(language, panel, link, notifier, time)
 {
+}
+
+void CameraControl::attachView(CameraView &view)
+{
+    view_ = &view;
+    captionsEnglish_ = language_.english();
 }
 
 CameraView &CameraControl::view() const
@@ -39,17 +47,20 @@ void CameraControl::release(CameraAction action) { press(stopAfter(action)); }
 void CameraControl::toggleStoreMode()
 {
     CameraView &v = view();
-    // The caption is the state, compared in the language in use now.
-    const QString caption = v.startCaption();
-    if (caption == language_.text(StartSetZh, StartSetEn)) {
+    if (!captionsRecognised())
+        return;
+    if (!positionSetting_)
         store_.sendStartPositionSetting(v.micAddress());
-        v.setStartCaption(language_.text(SettingZh, SettingEn));
-        v.setSaveEnabled(true);
-    } else if (caption == language_.text(SettingZh, SettingEn)) {
+    else
         store_.sendStopPositionSetting(v.micAddress());
-        v.setStartCaption(language_.text(StartSetZh, StartSetEn));
-        v.setSaveEnabled(false);
-    }
+    showPositionSetting(!positionSetting_);
+    v.setSaveEnabled(positionSetting_);
+}
+
+void CameraControl::showPositionSetting(bool setting)
+{
+    positionSetting_ = setting;
+    emit positionSettingChanged(setting);
 }
 
 void CameraControl::panoramaToggled()
@@ -64,9 +75,9 @@ void CameraControl::panoramaClicked()
 {
     CameraView &v = view();
     // Only a mouse tick ends position setting; a keyboard tick leaves it running.
-    if (v.panorama() && v.startCaption() == language_.text(SettingZh, SettingEn)) {
+    if (v.panorama() && positionSetting_ && captionsRecognised()) {
         store_.sendStopPositionSetting(v.micAddress());
-        v.setStartCaption(language_.text(StartSetZh, StartSetEn));
+        showPositionSetting(false);
     }
 }
 
@@ -74,13 +85,12 @@ void CameraControl::save() { store_.Save(view()); }
 
 void CameraControl::toggleLinkage()
 {
-    CameraView &v = view();
+    view();  // without the camera group nothing goes out
     store_.toggleLinkage();
-    const QString caption = v.linkageCaption();
-    if (caption == language_.text(EnableZh, EnableEn))
-        v.setLinkageCaption(language_.text(DisableZh, DisableEn));
-    else if (caption == language_.text(DisableZh, DisableEn))
-        v.setLinkageCaption(language_.text(EnableZh, EnableEn));
+    if (captionsRecognised()) {
+        linkageShown_ = !linkageShown_;
+        emit linkageShownChanged(linkageShown_);
+    }
 }
 
 void CameraControl::clearPresets() { store_.clearPresets(view()); }

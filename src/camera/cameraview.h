@@ -6,9 +6,10 @@
 
 namespace tavenra::camera {
 
-// What the camera logic reads from and shows on the camera control group. Values are read
-// at the moment they are needed, because the save sequence lets the operator change the
-// fields while it waits.
+// What the camera logic reads from and shows on the camera control group: the fields the
+// operator types. Values are read at the moment they are needed, because the save sequence
+// lets the operator change the fields while it waits. The state the buttons' captions show is
+// the camera control's own (CameraControl's signals).
 class CameraView {
 public:
     virtual ~CameraView() = default;
@@ -25,12 +26,7 @@ public:
     virtual void setStorageAddress(int address) = 0;
     // The microphone and storage address fields with their labels.
     virtual void setAddressFieldsVisible(bool visible) = 0;
-    // The start/stop button: its caption is the position-setting state.
-    virtual QString startCaption() const = 0;
-    virtual void setStartCaption(const QString &caption) = 0;
     virtual void setSaveEnabled(bool enabled) = 0;
-    virtual QString linkageCaption() const = 0;
-    virtual void setLinkageCaption(const QString &caption) = 0;
 };
 
 }  // namespace tavenra::camera

@@ -34,9 +34,7 @@ const std::initializer_list<Caption> &captions()
         {"Label17", "TILT速度", "TILT speed"},
         {"Label12", "Tele                           Wide", "Tele                           Wide"},
         {"Button13", "保存设置", "Save"},
-        {"Button16", "允许联动", "Enable"},
         {"Button23", "清空全部预置位", "Delete"},
-        {"Button26", "开始设置", "Start Set"},
         {"GroupBox2", "视频控制", "Video control"},
         {"GroupBox3", "输入", "Input"},
         {"GroupBox4", "输出", "Output"},
@@ -60,6 +58,17 @@ const std::initializer_list<Caption> &captions()
         {"Button21", "清空", "Remove"},
     };
     return table;
+}
+
+// The captions of the start and linkage buttons, which show the camera control's state.
+QString positionSettingCaption(bool setting, const LanguageState &language)
+{
+    return setting ? language.text("正在设置", "Setting") : language.text("开始设置", "Start Set");
+}
+
+QString linkageCaption(bool enabled, const LanguageState &language)
+{
+    return enabled ? language.text("允许联动", "Enable") : language.text("禁止联动", "Disable");
 }
 
 QSpinBox *spin(QWidget *parent, const char *name, int x, int y, int minimum, int maximum, int value)
@@ -158,6 +167,8 @@ CameraPage::CameraPage(const LanguageState &language, camera::CameraControl &con
     buildCameraGroup();
     buildVideoGroup();
     applyCaptions(this, captions(), language_.english());
+    showPositionSetting(control_.positionSetting());
+    showLinkage(control_.linkageShown());
 
     // The camera number field sits under the second phrase of the label above it.
     const QString head = typeAndNumberLabel->text().section(QStringLiteral("  "), 0, 0);
@@ -169,6 +180,9 @@ CameraPage::CameraPage(const LanguageState &language, camera::CameraControl &con
     cameraNumberBox->move(qMin(x, cameraGroup->width() - cameraNumberBox->width() - 8),
                           cameraNumberBox->y());
 
+    connect(&control_, &camera::CameraControl::positionSettingChanged, this,
+            &CameraPage::showPositionSetting);
+    connect(&control_, &camera::CameraControl::linkageShownChanged, this, &CameraPage::showLinkage);
     connect(&matrix_, &camera::VideoMatrix::statusReceived, this, &CameraPage::showModeStatus);
 }
 
@@ -310,6 +324,16 @@ void CameraPage::handle(Work &&work)
 void CameraPage::pageChanged(int pageIndex)
 {
     handle([&] { control_.pageShown(pageIndex); });
+}
+
+void CameraPage::showPositionSetting(bool setting)
+{
+    startSettingButton->setText(positionSettingCaption(setting, language_));
+}
+
+void CameraPage::showLinkage(bool enabled)
+{
+    linkageButton->setText(linkageCaption(enabled, language_));
 }
 
 void CameraPage::showModeStatus(bool on, const QStringList &values)
@@ -455,14 +479,6 @@ void CameraPage::setAddressFieldsVisible(bool visible)
         w->setVisible(visible);
 }
 
-QString CameraPage::startCaption() const { return startSettingButton->text(); }
-
-void CameraPage::setStartCaption(const QString &caption) { startSettingButton->setText(caption); }
-
 void CameraPage::setSaveEnabled(bool enabled) { saveButton->setEnabled(enabled); }
-
-QString CameraPage::linkageCaption() const { return linkageButton->text(); }
-
-void CameraPage::setLinkageCaption(const QString &caption) { linkageButton->setText(caption); }
 
 }  // namespace tavenra::ui

@@ -114,11 +114,7 @@ public:
     int storageAddress() const override;
     void setStorageAddress(int address) override;
     void setAddressFieldsVisible(bool visible) override;
-    QString startCaption() const override;
-    void setStartCaption(const QString &caption) override;
     void setSaveEnabled(bool enabled) override;
-    QString linkageCaption() const override;
-    void setLinkageCaption(const QString &caption) override;
 
     QGroupBox *cameraGroup = nullptr;
     QLabel *typeAndNumberLabel = nullptr;
@@ -174,6 +170,9 @@ public:
 private:
     void buildCameraGroup();
     void buildVideoGroup();
+    // The camera control's state, as the start and linkage buttons' captions.
+    void showPositionSetting(bool setting);
+    void showLinkage(bool enabled);
     void showModeStatus(bool on, const QStringList &values);
     template <typename Work>
     void handle(Work &&work);

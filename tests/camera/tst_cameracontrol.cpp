@@ -4,6 +4,7 @@
 #include "support/corerig.h"
 #include "support/registry.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -34,15 +35,10 @@ test::CoreRig::Options inLanguage(bool english)
     return options;
 }
 
-// The console without windows, its camera group as plain fields showing the captions the
-// page starts with.
+// The console without windows, its camera group as plain fields.
 struct CameraRig {
     explicit CameraRig(bool english = false) : rig(inLanguage(english))
     {
-        if (english) {
-            fields.start = QStringLiteral("Start Set");
-            fields.linkage = QStringLiteral("Enable");
-        }
         rig->camera().attachView(fields);
     }
     ~CameraRig() { rig->camera().detachView(); }
@@ -123,7 +119,7 @@ private slots:
         QCOMPARE(c.rig.notifier.infos, QStringList{SaveOk});
         QCOMPARE(c.fields.mic, next);
         QCOMPARE(c.fields.storage, next);
-        QCOMPARE(c.fields.start, QStringLiteral("正在设置"));
+        QVERIFY(c.control().positionSetting());
     }
 
     void saveReadsTheFieldsWhenItNeedsThem()
@@ -199,7 +195,7 @@ private slots:
         QCOMPARE(c.rig.time.waits.size(), 1);
         QVERIFY(c.rig.notifier.infos.isEmpty());
         QCOMPARE(c.fields.mic, 7);
-        QCOMPARE(c.fields.start, QStringLiteral("正在设置"));
+        QVERIFY(c.control().positionSetting());
 
         // With the panorama box ticked the error comes before anything is sent.
         c.clear();
@@ -241,36 +237,73 @@ private slots:
         QVERIFY(rig.written().isEmpty());
     }
 
+    // The state the linkage button shows flips with the switch; after a language change the
+    // caption is no longer recognised: it stays, the switch goes on.
     void linkageToggles_data()
     {
         QTest::addColumn<bool>("english");
-        QTest::addColumn<QString>("enable");
-        QTest::addColumn<QString>("disable");
-        QTest::newRow("chinese") << false << QStringLiteral("允许联动")
-                                 << QStringLiteral("禁止联动");
-        QTest::newRow("english") << true << QStringLiteral("Enable") << QStringLiteral("Disable");
+        QTest::newRow("chinese") << false;
+        QTest::newRow("english") << true;
     }
     void linkageToggles()
     {
         QFETCH(bool, english);
-        QFETCH(QString, enable);
-        QFETCH(QString, disable);
         CameraRig c(english);
+        QSignalSpy shown(&c.control(), &camera::CameraControl::linkageShownChanged);
         QCOMPARE(int(c.control().store().LinkageEnabled()), 1);
+        QVERIFY(c.control().linkageShown());
         c.control().toggleLinkage();
         QCOMPARE(c.rig.written(), framed("180F00"));
         QCOMPARE(int(c.control().store().LinkageEnabled()), 0);
-        QCOMPARE(c.fields.linkage, disable);
+        QVERIFY(!c.control().linkageShown());
         c.control().toggleLinkage();
         QCOMPARE(c.rig.written(), framed("180F00") + framed("180F01"));
         QCOMPARE(int(c.control().store().LinkageEnabled()), 1);
-        QCOMPARE(c.fields.linkage, enable);
-        // After a language change the caption no longer matches: it stays, the switch goes on.
+        QVERIFY(c.control().linkageShown());
         c.rig->chooseLanguage(!english);
         c.control().toggleLinkage();
         QCOMPARE(c.rig.written(), framed("180F00") + framed("180F01") + framed("180F00"));
         QCOMPARE(int(c.control().store().LinkageEnabled()), 0);
-        QCOMPARE(c.fields.linkage, enable);
+        QVERIFY(c.control().linkageShown());
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).at(0).toBool(), false);
+        QCOMPARE(shown.at(1).at(0).toBool(), true);
+    }
+
+    // Start, stop, and a mouse tick of the panorama box that ends it, each told with the
+    // state; after a language change the start button is no longer recognised.
+    void positionSettingIsTold_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("chinese") << false;
+        QTest::newRow("english") << true;
+    }
+    void positionSettingIsTold()
+    {
+        QFETCH(bool, english);
+        CameraRig c(english);
+        QSignalSpy told(&c.control(), &camera::CameraControl::positionSettingChanged);
+        c.fields.mic = 7;
+        c.control().toggleStoreMode();
+        QVERIFY(c.control().positionSetting());
+        QVERIFY(c.fields.saveEnabled);
+        c.control().toggleStoreMode();
+        QVERIFY(!c.control().positionSetting());
+        QVERIFY(!c.fields.saveEnabled);
+        c.control().toggleStoreMode();
+        c.fields.panoramaTicked = true;
+        c.control().panoramaClicked();
+        QVERIFY(!c.control().positionSetting());
+        QCOMPARE(c.rig.take(),
+                 framed("18EB07") + framed("18EC07") + framed("18EB07") + framed("18EC07"));
+        c.rig->chooseLanguage(!english);
+        c.fields.panoramaTicked = false;
+        c.control().toggleStoreMode();
+        QVERIFY(!c.control().positionSetting());
+        QVERIFY(c.rig.written().isEmpty());
+        QCOMPARE(told.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(told.at(i).at(0).toBool(), i % 2 == 0);
     }
 
     void readTimeOutEnablesSaveWhileIdle()
@@ -290,10 +323,10 @@ private slots:
         c.clear();
 
         c.control().save();
-        // The whole procedure runs; the caption still says idle.
+        // The whole procedure runs; the state still says idle.
         QCOMPARE(c.rig.written().toHex(' '),
                  (framed("18EC04") + bytes("BE0281040400000D") + framed("18EB09")).toHex(' '));
-        QCOMPARE(c.fields.start, QStringLiteral("开始设置"));
+        QVERIFY(!c.control().positionSetting());
     }
 
     void pageChangeProposesTheFirstOnlineMicrophone()

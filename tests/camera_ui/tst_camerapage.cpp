@@ -278,6 +278,43 @@ private slots:
         QCOMPARE(r.rig.written().toHex(' '), (framed("18EB07") + framed("18EC09")).toHex(' '));
     }
 
+    // The start and linkage captions are the camera control's state, told by its signals,
+    // in the page's language.
+    void captionsFollowTheControlsState_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("state");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("linkage");
+        QTest::newRow("chinese, setting, linkage off")
+            << false << true << QStringLiteral("正在设置") << QStringLiteral("禁止联动");
+        QTest::newRow("chinese, idle, linkage on")
+            << false << false << QStringLiteral("开始设置") << QStringLiteral("允许联动");
+        QTest::newRow("english, setting, linkage off")
+            << true << true << QStringLiteral("Setting") << QStringLiteral("Disable");
+        QTest::newRow("english, idle, linkage on")
+            << true << false << QStringLiteral("Start Set") << QStringLiteral("Enable");
+    }
+    void captionsFollowTheControlsState()
+    {
+        QFETCH(bool, english);
+        QFETCH(bool, state);
+        QFETCH(QString, start);
+        QFETCH(QString, linkage);
+        PageRig r(english);
+        camera::CameraControl &control = r.rig->camera();
+        auto *startButton = r.page->findChild<QPushButton *>(QStringLiteral("Button26"));
+        auto *linkageButton = r.page->findChild<QPushButton *>(QStringLiteral("Button16"));
+        // The opposite first, so that neither caption is the one the page starts with by chance.
+        emit control.positionSettingChanged(!state);
+        emit control.linkageShownChanged(state);
+        emit control.positionSettingChanged(state);
+        emit control.linkageShownChanged(!state);
+        QCOMPARE(startButton->text(), start);
+        QCOMPARE(linkageButton->text(), linkage);
+        QVERIFY(r.rig.written().isEmpty());
+    }
+
     void captionInTheOtherLanguageDoesNothing()
     {
         // The operator chose English during the run: the captions set at start stay Chinese,

@@ -4,7 +4,8 @@
 
 namespace tavenra::test {
 
-// The camera control group as plain values, for driving the camera logic without a window.
+// The fields of the camera control group as plain values, for driving the camera logic
+// without a window. The state its captions show is the camera control's own.
 class CameraFields : public camera::CameraView {
 public:
     camera::CameraType type = camera::CameraType::Sony;
@@ -17,9 +18,7 @@ public:
     int mic = 1;
     int storage = 1;
     bool addressFieldsVisible = true;
-    QString start = QStringLiteral("开始设置");
     bool saveEnabled = false;
-    QString linkage = QStringLiteral("允许联动");
 
     camera::CameraType cameraType() const override { return type; }
     int cameraNumber() const override { return number; }
@@ -37,11 +36,7 @@ public:
     int storageAddress() const override { return storage; }
     void setStorageAddress(int address) override { storage = address; }
     void setAddressFieldsVisible(bool visible) override { addressFieldsVisible = visible; }
-    QString startCaption() const override { return start; }
-    void setStartCaption(const QString &caption) override { start = caption; }
     void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
-    QString linkageCaption() const override { return linkage; }
-    void setLinkageCaption(const QString &caption) override { linkage = caption; }
 };
 
 }  // namespace tavenra::test
