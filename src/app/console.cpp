@@ -172,8 +172,8 @@ void Console::createDialogs()
     votingPage_->setSignInWindow(signInWindow_.get());
     // Not one of the designed windows: made after them, so their order stands.
     records_ = std::make_unique<ui::RecordsWindow>(language, core_->records(), *notifier_);
-    rules_ = std::make_unique<ui::RulesDialog>(language, core_->ruleBook(), core_->vote(),
-                                               core_->speakingTime(), core_->sysIni(), *notifier_);
+    rules_ = std::make_unique<ui::RulesDialog>(language, core_->meetingRules(), core_->vote(),
+                                               *notifier_);
     votingPage_->setRulesWindow(rules_.get());
     listImport_ =
         std::make_unique<ui::ListImportDialog>(language, core_->participantDb(), *notifier_);

@@ -46,11 +46,12 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     : QObject(parent), options_(std::move(options)), notifier_(notifier), time_(time),
       serial_(serial), appDir_(options_.appDir), sysIni_(appDir_, language_.state()),
       dispatcher_(*this), link_(language_.state(), serial, udp, dispatcher_, notifier),
-      panel_(link_), speakingTime_(language_.state(), panel_, time, notifier),
+      panel_(link_), speakingTime_(language_.state(), panel_, sysIni_, time, notifier),
       speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
       db_(language_.state(), appDir_, panel_.state()),
       unitCheck_(language_.state(), link_, panel_, db_, time, notifier),
-      signIn_(language_.state(), link_, panel_, db_, time),
+      signIn_(language_.state(), link_, panel_, db_, time), ruleBook_(sysIni_),
+      meetingRules_(ruleBook_, speakingTime_, sysIni_),
       vote_(language_.state(), link_, panel_, signIn_, ruleBook_, time, notifier),
       results_(language_.state(), vote_.tally(), appDir_, link_, notifier),
       camera_(language_.state(), panel_.state(), link_, notifier, time),
@@ -84,8 +85,8 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     // and no central unit found yet.
     settings::useFixedFormats();
     language_.load(sysIni_);
-    ruleBook_.load(sysIni_);
-    speakingTime_.load(sysIni_);
+    ruleBook_.load();
+    speakingTime_.load();
     login_.load();
     link_.resetConnection();
     records_.setSealKey(&sealKey_);

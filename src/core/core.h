@@ -21,6 +21,7 @@
 #include "records/store.h"
 #include "settings/language.h"
 #include "settings/sysini.h"
+#include "voting/meetingrules.h"
 #include "voting/results.h"
 #include "voting/rulebook.h"
 #include "voting/signin.h"
@@ -91,6 +92,7 @@ public:
     voting::Results &results() { return results_; }
     voting::SignIn &signIn() { return signIn_; }
     voting::RuleBook &ruleBook() { return ruleBook_; }
+    voting::MeetingRules &meetingRules() { return meetingRules_; }
     camera::CameraControl &camera() { return camera_; }
     camera::VideoMatrix &matrix() { return matrix_; }
     records::Store &records() { return records_; }
@@ -140,6 +142,7 @@ private:
     conference::UnitCheck unitCheck_;
     voting::SignIn signIn_;
     voting::RuleBook ruleBook_;
+    voting::MeetingRules meetingRules_;
     voting::VoteProcedure vote_;
     voting::Results results_;
     camera::CameraControl camera_;

@@ -89,8 +89,8 @@ private slots:
         const QByteArray before = "[Language]\r\nsetlanguage=1\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::RulesDialog dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
-                               bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
+        ui::RulesDialog dialog(bench.core.language(), bench.core.meetingRules(), bench.core.vote(),
+                               bench.notifier);
         dialog.showPage(ui::RulesDialog::VotePage);
         dialog.decideBox->setChecked(true);
         dialog.limitEdit->setValue(60);
@@ -132,8 +132,8 @@ private slots:
         const QByteArray before = "[Language]\r\nsetlanguage=0\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::RulesDialog dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
-                               bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
+        ui::RulesDialog dialog(bench.core.language(), bench.core.meetingRules(), bench.core.vote(),
+                               bench.notifier);
 
         // Room for the file with the first key of the change, and not a byte more.
         const bool speech = change == QLatin1String("speech");
@@ -147,11 +147,9 @@ private slots:
         rules.quorumUnits = 5;
         const auto apply = [&] {
             if (change == QLatin1String("rules")) {
-                guarded(bench.notifier,
-                        [&] { bench.core.ruleBook().change(rules, bench.core.sysIni()); });
+                guarded(bench.notifier, [&] { bench.core.ruleBook().change(rules); });
             } else if (speech) {
-                guarded(bench.notifier,
-                        [&] { bench.core.speakingTime().change(60, true, bench.core.sysIni()); });
+                guarded(bench.notifier, [&] { bench.core.speakingTime().change(60, true); });
             } else {
                 dialog.showPage(ui::RulesDialog::VotePage);
                 dialog.decideBox->setChecked(true);

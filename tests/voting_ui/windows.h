@@ -37,8 +37,8 @@ struct VotingWindows {
         signInWindow = std::make_unique<ui::SignInWindow>(core.language());
         signInWindow->attach(core.signIn(), rig.notifier);
         page->setSignInWindow(signInWindow.get());
-        rules = std::make_unique<ui::RulesDialog>(core.language(), core.ruleBook(), core.vote(),
-                                                  core.speakingTime(), core.sysIni(), rig.notifier);
+        rules = std::make_unique<ui::RulesDialog>(core.language(), core.meetingRules(), core.vote(),
+                                                  rig.notifier);
         page->setRulesWindow(rules.get());
     }
     static CoreRig::Options inEnglish(bool english)
