@@ -137,7 +137,7 @@ void Console::createPages()
     main_->setPageContent(2, cameraPage_);
     connect(main_->pages, &QTabWidget::currentChanged, cameraPage_, &ui::CameraPage::pageChanged);
     votingPage_ = new ui::VotingPage(language, core_->vote(), core_->results(), *notifier_);
-    votingPage_->setSettings(core_->sysIni());
+    votingPage_->setVoteTexts(core_->voteTexts());
     votingPage_->setMeetingTitle(core_->sysIni().title());
     votingPage_->clearLines();
     main_->setPageContent(3, votingPage_);

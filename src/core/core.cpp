@@ -51,7 +51,7 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
       db_(language_.state(), appDir_, panel_.state()),
       unitCheck_(language_.state(), link_, panel_, db_, time, notifier),
       signIn_(language_.state(), link_, panel_, db_, time), ruleBook_(sysIni_),
-      meetingRules_(ruleBook_, speakingTime_, sysIni_),
+      meetingRules_(ruleBook_, speakingTime_, sysIni_), voteTexts_(sysIni_),
       vote_(language_.state(), link_, panel_, signIn_, ruleBook_, time, notifier),
       results_(language_.state(), vote_.tally(), appDir_, link_, notifier),
       camera_(language_.state(), panel_.state(), link_, notifier, time),

@@ -26,6 +26,7 @@
 #include "voting/rulebook.h"
 #include "voting/signin.h"
 #include "voting/vote.h"
+#include "voting/votetexts.h"
 
 #include <QObject>
 #include <QStringList>
@@ -93,6 +94,7 @@ public:
     voting::SignIn &signIn() { return signIn_; }
     voting::RuleBook &ruleBook() { return ruleBook_; }
     voting::MeetingRules &meetingRules() { return meetingRules_; }
+    voting::VoteTexts &voteTexts() { return voteTexts_; }
     camera::CameraControl &camera() { return camera_; }
     camera::VideoMatrix &matrix() { return matrix_; }
     records::Store &records() { return records_; }
@@ -143,6 +145,7 @@ private:
     voting::SignIn signIn_;
     voting::RuleBook ruleBook_;
     voting::MeetingRules meetingRules_;
+    voting::VoteTexts voteTexts_;
     voting::VoteProcedure vote_;
     voting::Results results_;
     camera::CameraControl camera_;

@@ -31,7 +31,7 @@ struct VotingWindows {
         core::Core &core = rig.core();
         page = std::make_unique<ui::VotingPage>(core.language(), core.vote(), core.results(),
                                                 rig.notifier);
-        page->setSettings(core.sysIni());
+        page->setVoteTexts(core.voteTexts());
         projection = std::make_unique<ui::ProjectionWindow>(core.language());
         projection->attach(core.vote(), *page);
         signInWindow = std::make_unique<ui::SignInWindow>(core.language());
