@@ -20,6 +20,7 @@
 #include "records/sealkey.h"
 #include "records/store.h"
 #include "settings/language.h"
+#include "settings/onlinelist.h"
 #include "settings/sysini.h"
 #include "voting/meetingrules.h"
 #include "voting/results.h"
@@ -95,6 +96,7 @@ public:
     voting::RuleBook &ruleBook() { return ruleBook_; }
     voting::MeetingRules &meetingRules() { return meetingRules_; }
     voting::VoteTexts &voteTexts() { return voteTexts_; }
+    settings::OnlineList &onlineList() { return onlineList_; }
     camera::CameraControl &camera() { return camera_; }
     camera::VideoMatrix &matrix() { return matrix_; }
     records::Store &records() { return records_; }
@@ -134,6 +136,7 @@ private:
     QString appDir_;
     settings::Language language_;
     settings::SysIni sysIni_;
+    settings::OnlineList onlineList_;
     link::Dispatcher dispatcher_;
     link::Link link_;
     conference::MicPanel panel_;

@@ -266,7 +266,7 @@ private slots:
         for (int option = 1; option <= 3; ++option)
             QVERIFY(!ini.voteContent(option).isEmpty());
 
-        ini.setMicOL(QStringLiteral("0,5,9"));
+        bench.core.onlineList().setMicOL(QStringLiteral("0,5,9"));
         QCOMPARE(ini.micOL(), QStringLiteral("0,5,9"));
         QCOMPARE(ini.costIP().left(ip.size()), ip);
         QVERIFY(bench.notifier.errors.isEmpty());
