@@ -157,8 +157,7 @@ void Console::createDialogs()
         // The meeting, and its records, run from here to the shutdown.
         core_->beginMeeting();
     });
-    networkDialog_ = std::make_unique<ui::NetworkDialog>(language, core_->sysIni(),
-                                                         core_->network(), *notifier_);
+    networkDialog_ = std::make_unique<ui::NetworkDialog>(language, core_->network(), *notifier_);
     connect(core_.get(), &core::Core::networkAddressReceived, networkDialog_.get(),
             &ui::NetworkDialog::showAddress);
     identityDialog_ = std::make_unique<ui::IdentityDialog>(language, core_->link(), *notifier_);

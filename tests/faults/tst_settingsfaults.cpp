@@ -53,8 +53,7 @@ private slots:
         const QByteArray before = "[Costname]\r\nIP=10.0.0.7\r\nPORT=9100\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::NetworkDialog dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
-                                 bench.notifier);
+        ui::NetworkDialog dialog(bench.core.language(), bench.core.network(), bench.notifier);
         dialog.hostEdit->setText(QStringLiteral("127.0.0.9"));
         dialog.portEdit->setText(QStringLiteral("9200"));
         {
@@ -197,8 +196,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         Bench bench(dir.path());
-        ui::NetworkDialog dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
-                                 bench.notifier);
+        ui::NetworkDialog dialog(bench.core.language(), bench.core.network(), bench.notifier);
         dialog.show();
         dialog.hostEdit->setText(QStringLiteral("127.0.0.2"));
         dialog.portEdit->setText(port);

@@ -47,8 +47,7 @@ QByteArray fileBytes(const QString &path)
 struct NetworkRig {
     explicit NetworkRig(bool english = false) : rig(inLanguage(english))
     {
-        dialog = std::make_unique<ui::NetworkDialog>(rig->language(), rig->sysIni(), rig->network(),
-                                                     rig.notifier);
+        dialog = std::make_unique<ui::NetworkDialog>(rig->language(), rig->network(), rig.notifier);
     }
     test::CoreRig rig;
     std::unique_ptr<ui::NetworkDialog> dialog;
