@@ -160,7 +160,8 @@ void Console::createDialogs()
     networkDialog_ = std::make_unique<ui::NetworkDialog>(language, core_->network(), *notifier_);
     connect(core_.get(), &core::Core::networkAddressReceived, networkDialog_.get(),
             &ui::NetworkDialog::showAddress);
-    identityDialog_ = std::make_unique<ui::IdentityDialog>(language, core_->link(), *notifier_);
+    identityDialog_ =
+        std::make_unique<ui::IdentityDialog>(language, core_->unitIdentity(), *notifier_);
     projection_ = std::make_unique<ui::ProjectionWindow>(language);
     projection_->attach(core_->vote(), *votingPage_);
     connect(&core_->speechMode(), &conference::SpeechMode::projectionPrompt, projection_.get(),

@@ -57,7 +57,7 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
       results_(language_.state(), vote_.tally(), appDir_, link_, notifier),
       camera_(language_.state(), panel_.state(), link_, notifier, time),
       matrix_(language_.state(), link_, time), network_(language_.state(), sysIni_, link_, time),
-      login_(language_.state(), sysIni_, appDir_), sealKey_(appDir_),
+      login_(language_.state(), sysIni_, appDir_), unitIdentity_(link_), sealKey_(appDir_),
       records_(options_.recordsFile.isEmpty() ? records::Store::fileIn(appDir_)
                                               : options_.recordsFile,
                language_.state(), notifier, time),

@@ -14,6 +14,7 @@
 #include "link/link.h"
 #include "link/networkconnect.h"
 #include "link/transport.h"
+#include "participants/identity.h"
 #include "participants/login.h"
 #include "participants/participantdb.h"
 #include "records/recorder.h"
@@ -84,6 +85,7 @@ public:
     link::Link &link() { return link_; }
     link::NetworkConnect &network() { return network_; }
     participants::Login &login() { return login_; }
+    participants::UnitIdentity &unitIdentity() { return unitIdentity_; }
     participants::ParticipantDb &participantDb() { return db_; }
     conference::MicPanel &micPanel() { return panel_; }
     conference::SpeechMode &speechMode() { return speechMode_; }
@@ -155,6 +157,7 @@ private:
     camera::VideoMatrix matrix_;
     link::NetworkConnect network_;
     participants::Login login_;
+    participants::UnitIdentity unitIdentity_;
     bool searchStopped_ = false;
     // The program folder's seal key, read or made when the records first need it.
     records::SealKey sealKey_;
