@@ -50,7 +50,8 @@ struct CoreOptions {
 // on top of it by app::Console; tests and the fuzzer drive it on its own.
 //
 // It owns AppDir and routes each received block to the subsystem that owns what the block
-// changes.
+// changes. It keeps Sys.ini and lends it, writable, only to the owners of its keys; everyone
+// else reads it, or asks an owner.
 class Core : public QObject, public link::ReceiveHandler {
     Q_OBJECT
 public:
@@ -78,7 +79,7 @@ public:
 
     const QString &AppDir() const { return appDir_; }
     const LanguageState &language() const { return language_.state(); }
-    settings::SysIni &sysIni() { return sysIni_; }
+    const settings::SysIni &sysIni() const { return sysIni_; }
     Notifier &notifier() { return notifier_; }
     TimeSource &time() { return time_; }
     link::Dispatcher &dispatcher() { return dispatcher_; }

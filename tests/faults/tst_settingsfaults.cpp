@@ -254,7 +254,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         test::writeFile(path, content);
         Bench bench(dir.path());
-        settings::SysIni &ini = bench.core.sysIni();
+        const settings::SysIni &ini = bench.core.sysIni();
         QCOMPARE(ini.costIP().left(ip.size()), ip);
         QCOMPARE(ini.costPort(), QStringLiteral("9090"));
         QCOMPARE(ini.title(), QStringLiteral("xxxx"));
