@@ -137,7 +137,7 @@ void Console::createPages()
     main_->setPageContent(2, cameraPage_);
     connect(main_->pages, &QTabWidget::currentChanged, cameraPage_, &ui::CameraPage::pageChanged);
     votingPage_ = new ui::VotingPage(language, core_->vote(), core_->results(), *notifier_);
-    votingPage_->setSettings(core_->sysIni());
+    votingPage_->setVoteTexts(core_->voteTexts());
     votingPage_->setMeetingTitle(core_->sysIni().title());
     votingPage_->clearLines();
     main_->setPageContent(3, votingPage_);
@@ -157,11 +157,11 @@ void Console::createDialogs()
         // The meeting, and its records, run from here to the shutdown.
         core_->beginMeeting();
     });
-    networkDialog_ = std::make_unique<ui::NetworkDialog>(language, core_->sysIni(),
-                                                         core_->network(), *notifier_);
+    networkDialog_ = std::make_unique<ui::NetworkDialog>(language, core_->network(), *notifier_);
     connect(core_.get(), &core::Core::networkAddressReceived, networkDialog_.get(),
             &ui::NetworkDialog::showAddress);
-    identityDialog_ = std::make_unique<ui::IdentityDialog>(language, core_->link(), *notifier_);
+    identityDialog_ =
+        std::make_unique<ui::IdentityDialog>(language, core_->unitIdentity(), *notifier_);
     projection_ = std::make_unique<ui::ProjectionWindow>(language);
     projection_->attach(core_->vote(), *votingPage_);
     connect(&core_->speechMode(), &conference::SpeechMode::projectionPrompt, projection_.get(),
@@ -172,8 +172,8 @@ void Console::createDialogs()
     votingPage_->setSignInWindow(signInWindow_.get());
     // Not one of the designed windows: made after them, so their order stands.
     records_ = std::make_unique<ui::RecordsWindow>(language, core_->records(), *notifier_);
-    rules_ = std::make_unique<ui::RulesDialog>(language, core_->ruleBook(), core_->vote(),
-                                               core_->speakingTime(), core_->sysIni(), *notifier_);
+    rules_ = std::make_unique<ui::RulesDialog>(language, core_->meetingRules(), core_->vote(),
+                                               *notifier_);
     votingPage_->setRulesWindow(rules_.get());
     listImport_ =
         std::make_unique<ui::ListImportDialog>(language, core_->participantDb(), *notifier_);

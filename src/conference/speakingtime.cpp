@@ -16,9 +16,10 @@ constexpr const char *AutoCloseKey = "SpeechAutoClose";
 
 }  // namespace
 
-SpeakingTime::SpeakingTime(const LanguageState &language, MicPanel &panel, TimeSource &time,
-                           Notifier &notifier, QObject *parent)
-    : QObject(parent), language_(language), panel_(panel), time_(time), notifier_(notifier),
+SpeakingTime::SpeakingTime(const LanguageState &language, MicPanel &panel, settings::SysIni &sysIni,
+                           TimeSource &time, Notifier &notifier, QObject *parent)
+    : QObject(parent), language_(language), panel_(panel), sysIni_(sysIni), time_(time),
+      notifier_(notifier),
       timer_(time.makeTimer(TickMs, false, guardedHandler(&notifier, [this] { tick(); })))
 {
     since_.fill(-1);
@@ -30,19 +31,19 @@ SpeakingTime::SpeakingTime(const LanguageState &language, MicPanel &panel, TimeS
 
 SpeakingTime::~SpeakingTime() = default;
 
-void SpeakingTime::load(const settings::SysIni &sysIni)
+void SpeakingTime::load()
 {
-    const int limit = sysIni.rule(LimitKey, 0);
+    const int limit = sysIni_.rule(LimitKey, 0);
     limit_.seconds = limit < 0 || limit > MaxLimitSeconds ? 0 : limit;
-    limit_.autoClose = sysIni.rule(AutoCloseKey, 0) == 1;
+    limit_.autoClose = sysIni_.rule(AutoCloseKey, 0) == 1;
 }
 
-void SpeakingTime::change(int limitSeconds, bool autoClose, settings::SysIni &sysIni)
+void SpeakingTime::change(int limitSeconds, bool autoClose)
 {
     settings::SysIni::RuleValues values;
     const Limit limit = toStore(limitSeconds, autoClose, values);
     if (!values.empty())
-        sysIni.setRules(values);
+        sysIni_.setRules(values);
     take(limit);
 }
 
@@ -66,6 +67,7 @@ void SpeakingTime::take(const Limit &stored)
         heldBack_.fill(false);
         toldHeldBack_ = false;
     }
+    emit limitChanged(limit_.seconds, limit_.autoClose);
     if (speakers_.empty())
         return;
     // The buttons take their colour from the new limit at once, and a speech already past

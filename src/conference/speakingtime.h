@@ -25,7 +25,8 @@ namespace tavenra::conference {
 // the automatic close on, the unit is then closed as a click would close it, at the limit
 // itself.
 //
-// Owns the speeches and the limit settings ([Rules] SpeechLimit, SpeechAutoClose).
+// Owns the speeches and the limit settings with their keys ([Rules] SpeechLimit,
+// SpeechAutoClose).
 class SpeakingTime : public QObject {
     Q_OBJECT
 public:
@@ -47,19 +48,21 @@ public:
         Level level = Level::Normal;
     };
 
-    SpeakingTime(const LanguageState &language, MicPanel &panel, TimeSource &time,
-                 Notifier &notifier, QObject *parent = nullptr);
+    // sysIni: where the limit settings are read from and stored.
+    SpeakingTime(const LanguageState &language, MicPanel &panel, settings::SysIni &sysIni,
+                 TimeSource &time, Notifier &notifier, QObject *parent = nullptr);
     ~SpeakingTime() override;
 
     // Start-up: the limit and the automatic close from [Rules]; missing or out of range: off.
-    void load(const settings::SysIni &sysIni);
-    // The rules dialog. Stores what changed in one write of Sys.ini; throws tavenra::Error
-    // when it cannot be written, the file and the settings in force then stay as they were.
-    // Takes effect at once.
-    void change(int limitSeconds, bool autoClose, settings::SysIni &sysIni);
+    void load();
+    // Stores what changed in one write of Sys.ini; throws tavenra::Error when it cannot be
+    // written, the file and the settings in force then stay as they were. Takes effect at
+    // once.
+    void change(int limitSeconds, bool autoClose);
     // change in two steps, for storing it in one write with other settings: the settings as
     // they will be, with the keys that differ from those in force added to values; then,
-    // once values are stored, take puts them in force.
+    // once values are stored, take puts them in force (and emits limitChanged when they
+    // differ).
     struct Limit {
         int seconds = 0;  // 0: no limit
         bool autoClose = false;
@@ -102,6 +105,8 @@ public:
     static std::optional<int> parseClockText(const QString &text);
 
 signals:
+    // The limit settings in force changed (stored first).
+    void limitChanged(int limitSeconds, bool autoClose);
     // A unit began speaking or stopped.
     void speechChanged(const tavenra::conference::SpeakingTime::Speech &speech);
     // Every speech moved on (or the limit changed): the speeches now, in the order they
@@ -121,6 +126,7 @@ private:
 
     const LanguageState &language_;
     MicPanel &panel_;
+    settings::SysIni &sysIni_;
     TimeSource &time_;
     Notifier &notifier_;
     std::unique_ptr<Timer> timer_;

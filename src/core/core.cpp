@@ -45,17 +45,19 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
            Notifier &notifier, TimeSource &time, QObject *parent)
     : QObject(parent), options_(std::move(options)), notifier_(notifier), time_(time),
       serial_(serial), appDir_(options_.appDir), sysIni_(appDir_, language_.state()),
-      dispatcher_(*this), link_(language_.state(), serial, udp, dispatcher_, notifier),
-      panel_(link_), speakingTime_(language_.state(), panel_, time, notifier),
+      onlineList_(sysIni_), dispatcher_(*this),
+      link_(language_.state(), serial, udp, dispatcher_, notifier), panel_(link_),
+      speakingTime_(language_.state(), panel_, sysIni_, time, notifier),
       speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
       db_(language_.state(), appDir_, panel_.state()),
       unitCheck_(language_.state(), link_, panel_, db_, time, notifier),
-      signIn_(language_.state(), link_, panel_, db_, time),
+      signIn_(language_.state(), link_, panel_, db_, time), ruleBook_(sysIni_),
+      meetingRules_(ruleBook_, speakingTime_, sysIni_), voteTexts_(sysIni_),
       vote_(language_.state(), link_, panel_, signIn_, ruleBook_, time, notifier),
       results_(language_.state(), vote_.tally(), appDir_, link_, notifier),
       camera_(language_.state(), panel_.state(), link_, notifier, time),
       matrix_(language_.state(), link_, time), network_(language_.state(), sysIni_, link_, time),
-      login_(language_.state(), sysIni_, appDir_), sealKey_(appDir_),
+      login_(language_.state(), sysIni_, appDir_), unitIdentity_(link_), sealKey_(appDir_),
       records_(options_.recordsFile.isEmpty() ? records::Store::fileIn(appDir_)
                                               : options_.recordsFile,
                language_.state(), notifier, time),
@@ -84,8 +86,8 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     // and no central unit found yet.
     settings::useFixedFormats();
     language_.load(sysIni_);
-    ruleBook_.load(sysIni_);
-    speakingTime_.load(sysIni_);
+    ruleBook_.load();
+    speakingTime_.load();
     login_.load();
     link_.resetConnection();
     records_.setSealKey(&sealKey_);
@@ -192,7 +194,7 @@ bool Core::startUp()
 
 void Core::restorePanel()
 {
-    const QString stored = sysIni_.micOL();
+    const QString stored = onlineList_.micOL();
     if (stored == QLatin1String("0"))
         return;
     panel_.restore(micOLAddresses(stored));
@@ -211,7 +213,7 @@ void Core::shutDown()
     guarded(notifier_, [&] { db_.model()->submitRow(); });
     // A settings file that cannot be written must not keep the central unit in session mode:
     // the failure is shown, and the quit sequence still goes out.
-    guarded(notifier_, [&] { sysIni_.setMicOL(micOLText(panel_.state().UnitState)); });
+    guarded(notifier_, [&] { onlineList_.setMicOL(micOLText(panel_.state().UnitState)); });
     guarded(notifier_, [&] { sendQuitSequence(); });
     link_.shutDown();
     serial_.close();

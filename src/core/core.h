@@ -14,17 +14,21 @@
 #include "link/link.h"
 #include "link/networkconnect.h"
 #include "link/transport.h"
+#include "participants/identity.h"
 #include "participants/login.h"
 #include "participants/participantdb.h"
 #include "records/recorder.h"
 #include "records/sealkey.h"
 #include "records/store.h"
 #include "settings/language.h"
+#include "settings/onlinelist.h"
 #include "settings/sysini.h"
+#include "voting/meetingrules.h"
 #include "voting/results.h"
 #include "voting/rulebook.h"
 #include "voting/signin.h"
 #include "voting/vote.h"
+#include "voting/votetexts.h"
 
 #include <QObject>
 #include <QStringList>
@@ -46,7 +50,8 @@ struct CoreOptions {
 // on top of it by app::Console; tests and the fuzzer drive it on its own.
 //
 // It owns AppDir and routes each received block to the subsystem that owns what the block
-// changes.
+// changes. It keeps Sys.ini and lends it, writable, only to the owners of its keys; everyone
+// else reads it, or asks an owner.
 class Core : public QObject, public link::ReceiveHandler {
     Q_OBJECT
 public:
@@ -74,13 +79,14 @@ public:
 
     const QString &AppDir() const { return appDir_; }
     const LanguageState &language() const { return language_.state(); }
-    settings::SysIni &sysIni() { return sysIni_; }
+    const settings::SysIni &sysIni() const { return sysIni_; }
     Notifier &notifier() { return notifier_; }
     TimeSource &time() { return time_; }
     link::Dispatcher &dispatcher() { return dispatcher_; }
     link::Link &link() { return link_; }
     link::NetworkConnect &network() { return network_; }
     participants::Login &login() { return login_; }
+    participants::UnitIdentity &unitIdentity() { return unitIdentity_; }
     participants::ParticipantDb &participantDb() { return db_; }
     conference::MicPanel &micPanel() { return panel_; }
     conference::SpeechMode &speechMode() { return speechMode_; }
@@ -91,6 +97,9 @@ public:
     voting::Results &results() { return results_; }
     voting::SignIn &signIn() { return signIn_; }
     voting::RuleBook &ruleBook() { return ruleBook_; }
+    voting::MeetingRules &meetingRules() { return meetingRules_; }
+    voting::VoteTexts &voteTexts() { return voteTexts_; }
+    settings::OnlineList &onlineList() { return onlineList_; }
     camera::CameraControl &camera() { return camera_; }
     camera::VideoMatrix &matrix() { return matrix_; }
     records::Store &records() { return records_; }
@@ -130,6 +139,7 @@ private:
     QString appDir_;
     settings::Language language_;
     settings::SysIni sysIni_;
+    settings::OnlineList onlineList_;
     link::Dispatcher dispatcher_;
     link::Link link_;
     conference::MicPanel panel_;
@@ -140,12 +150,15 @@ private:
     conference::UnitCheck unitCheck_;
     voting::SignIn signIn_;
     voting::RuleBook ruleBook_;
+    voting::MeetingRules meetingRules_;
+    voting::VoteTexts voteTexts_;
     voting::VoteProcedure vote_;
     voting::Results results_;
     camera::CameraControl camera_;
     camera::VideoMatrix matrix_;
     link::NetworkConnect network_;
     participants::Login login_;
+    participants::UnitIdentity unitIdentity_;
     bool searchStopped_ = false;
     // The program folder's seal key, read or made when the records first need it.
     records::SealKey sealKey_;

@@ -10,11 +10,16 @@
 namespace tavenra::link {
 
 // The network connection commands: switch to the UDP link, set the central unit's own
-// address, go back to the serial link.
+// address, go back to the serial link. Owns the address the network link is opened to
+// ([Costname] IP and PORT of Sys.ini).
 class NetworkConnect {
 public:
     NetworkConnect(const LanguageState &language, settings::SysIni &sysIni, Link &link,
                    TimeSource &time);
+
+    // The address as last stored (the defaults when it never was), to offer it again.
+    QString storedIP() const { return sysIni_.costIP(); }
+    QString storedPort() const { return sysIni_.costPort(); }
 
     // FE 00 23 01: asks the central unit for its address.
     void queryAddress();

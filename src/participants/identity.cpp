@@ -13,4 +13,9 @@ QByteArray identityMessage(quint8 address, bool chairman)
     return m;
 }
 
+void UnitIdentity::set(quint8 address, bool chairman)
+{
+    link_.sendRaw(identityMessage(address, chairman));
+}
+
 }  // namespace tavenra::participants

@@ -1,7 +1,6 @@
 #include "ui/identitydialog.h"
 
 #include "base/guard.h"
-#include "participants/identity.h"
 #include "ui/captions.h"
 
 #include <QLabel>
@@ -24,9 +23,9 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-IdentityDialog::IdentityDialog(const LanguageState &language, link::Link &link, Notifier &notifier,
-                               QWidget *parent)
-    : QDialog(parent), language_(language), link_(link), notifier_(notifier)
+IdentityDialog::IdentityDialog(const LanguageState &language, participants::UnitIdentity &identity,
+                               Notifier &notifier, QWidget *parent)
+    : QDialog(parent), language_(language), identity_(identity), notifier_(notifier)
 {
     build();
 }
@@ -81,7 +80,7 @@ void IdentityDialog::send()
 {
     const auto address = quint8(addressBox->value() & 0xFF);
     const bool chairman = chairmanButton->isChecked();
-    guarded(notifier_, [&] { link_.sendRaw(participants::identityMessage(address, chairman)); });
+    guarded(notifier_, [&] { identity_.set(address, chairman); });
 }
 
 }  // namespace tavenra::ui

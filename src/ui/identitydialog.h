@@ -2,7 +2,7 @@
 
 #include "base/notifier.h"
 #include "base/state.h"
-#include "link/link.h"
+#include "participants/identity.h"
 
 #include <QDialog>
 
@@ -19,8 +19,8 @@ namespace tavenra::ui {
 class IdentityDialog : public QDialog {
     Q_OBJECT
 public:
-    IdentityDialog(const LanguageState &language, link::Link &link, Notifier &notifier,
-                   QWidget *parent = nullptr);
+    IdentityDialog(const LanguageState &language, participants::UnitIdentity &identity,
+                   Notifier &notifier, QWidget *parent = nullptr);
 
     // The conference page's identity button: shows the window without blocking the console.
     void showIdentity();
@@ -39,7 +39,7 @@ private:
     void build();
 
     const LanguageState &language_;
-    link::Link &link_;
+    participants::UnitIdentity &identity_;
     Notifier &notifier_;
 };
 

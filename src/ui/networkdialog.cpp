@@ -24,8 +24,8 @@ const std::initializer_list<Caption> captions = {
 
 }  // namespace
 
-NetworkDialog::NetworkDialog(const LanguageState &language, settings::SysIni &sysIni,
-                             link::NetworkConnect &network, Notifier &notifier, QWidget *parent)
+NetworkDialog::NetworkDialog(const LanguageState &language, link::NetworkConnect &network,
+                             Notifier &notifier, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       language_(language), network_(network), notifier_(notifier)
@@ -43,8 +43,8 @@ NetworkDialog::NetworkDialog(const LanguageState &language, settings::SysIni &sy
     applyCaptions(this, captions, language_.english());
 
     // Filled once; afterwards the fields keep what the operator typed.
-    hostEdit->setText(sysIni.costIP());
-    portEdit->setText(sysIni.costPort());
+    hostEdit->setText(network_.storedIP());
+    portEdit->setText(network_.storedPort());
 
     connect(networkButton, &QPushButton::clicked, this, &NetworkDialog::useNetwork);
     connect(setAddressButton, &QPushButton::clicked, this, &NetworkDialog::setDeviceAddress);

@@ -3,7 +3,6 @@
 #include "base/notifier.h"
 #include "base/state.h"
 #include "link/networkconnect.h"
-#include "settings/sysini.h"
 
 #include <QDialog>
 
@@ -18,8 +17,8 @@ namespace tavenra::ui {
 class NetworkDialog : public QDialog {
     Q_OBJECT
 public:
-    NetworkDialog(const LanguageState &language, settings::SysIni &sysIni,
-                  link::NetworkConnect &network, Notifier &notifier, QWidget *parent = nullptr);
+    NetworkDialog(const LanguageState &language, link::NetworkConnect &network, Notifier &notifier,
+                  QWidget *parent = nullptr);
 
     QLabel *hostLabel = nullptr;
     QLineEdit *hostEdit = nullptr;

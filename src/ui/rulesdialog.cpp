@@ -2,10 +2,9 @@
 
 #include "base/guard.h"
 #include "conference/speakingtime.h"
-#include "settings/sysini.h"
 #include "ui/captions.h"
 #include "ui/clockspinbox.h"
-#include "voting/rulebook.h"
+#include "voting/meetingrules.h"
 #include "voting/vote.h"
 
 #include <QCheckBox>
@@ -76,12 +75,10 @@ QLabel *note(QWidget *parent, const char *name)
 
 }  // namespace
 
-RulesDialog::RulesDialog(const LanguageState &language, voting::RuleBook &ruleBook,
-                         const voting::VoteProcedure &voteProcedure,
-                         conference::SpeakingTime &speakingTime, settings::SysIni &sysIni,
-                         Notifier &notifier, QWidget *parent)
-    : QDialog(parent), language_(language), ruleBook_(ruleBook), vote_(voteProcedure),
-      speakingTime_(speakingTime), sysIni_(sysIni), notifier_(notifier)
+RulesDialog::RulesDialog(const LanguageState &language, voting::MeetingRules &rules,
+                         const voting::VoteProcedure &voteProcedure, Notifier &notifier,
+                         QWidget *parent)
+    : QDialog(parent), language_(language), rules_(rules), vote_(voteProcedure), notifier_(notifier)
 {
     setObjectName(QStringLiteral("frmRules"));
     setModal(false);
@@ -239,7 +236,7 @@ void RulesDialog::showPage(Page page)
 
 void RulesDialog::loadSettings()
 {
-    const voting::VoteRules &r = ruleBook_.rules();
+    const voting::VoteRules &r = rules_.ruleBook().rules();
     decideBox->setChecked(r.decide);
     quorumNoneButton->setChecked(r.quorum == voting::Quorum::None);
     quorumUnitsButton->setChecked(r.quorum == voting::Quorum::Units);
@@ -251,8 +248,8 @@ void RulesDialog::loadSettings()
     signedInOnlyBox->setChecked(r.signedInOnly);
     secretBallotButton->setChecked(r.ballot == voting::Ballot::Secret);
     namedBallotButton->setChecked(r.ballot == voting::Ballot::Named);
-    limitEdit->setValue(speakingTime_.limitSeconds());
-    autoCloseBox->setChecked(speakingTime_.autoClose());
+    limitEdit->setValue(rules_.speakingTime().limitSeconds());
+    autoCloseBox->setChecked(rules_.speakingTime().autoClose());
     enableControls();
 }
 
@@ -339,17 +336,10 @@ voting::VoteRules RulesDialog::shownRules() const
 
 void RulesDialog::storeAndClose()
 {
+    // Both pages in one change: Sys.ini never holds half of what was set, and nothing is
+    // taken unless all of it was stored.
     const bool stored = guarded(notifier_, [this] {
-        // Both pages in one write: Sys.ini never holds half of what was set, and nothing is
-        // taken unless all of it was stored.
-        settings::SysIni::RuleValues values;
-        const voting::VoteRules rules = ruleBook_.toStore(shownRules(), values);
-        const conference::SpeakingTime::Limit limit =
-            speakingTime_.toStore(limitEdit->value(), autoCloseBox->isChecked(), values);
-        if (!values.empty())
-            sysIni_.setRules(values);
-        ruleBook_.take(rules);
-        speakingTime_.take(limit);
+        rules_.change(shownRules(), limitEdit->value(), autoCloseBox->isChecked());
     });
     if (stored)
         accept();

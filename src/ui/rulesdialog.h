@@ -15,14 +15,8 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 
-namespace tavenra::conference {
-class SpeakingTime;
-}
-namespace tavenra::settings {
-class SysIni;
-}
 namespace tavenra::voting {
-class RuleBook;
+class MeetingRules;
 class VoteProcedure;
 }  // namespace tavenra::voting
 
@@ -30,18 +24,18 @@ namespace tavenra::ui {
 
 // The rules of the meeting: how a vote is decided (quorum, majority and its base, only
 // signed-in units, the ballot) and the time limit of a speech. Reached from the voting page
-// and from the conference page; created once at start, shown without blocking. What the
-// operator sets is taken, and stored in Sys.ini in one write, by OK. While the operator
-// sets the rules, the dialog says what the units on the panel cannot meet.
+// and from the conference page; created once at start, shown without blocking. OK hands
+// what the operator set to the meeting's rules, which store it in one write of Sys.ini and
+// take it. While the operator sets the rules, the dialog says what the units on the panel
+// cannot meet.
 class RulesDialog : public QDialog {
     Q_OBJECT
 public:
     enum Page { VotePage = 0, SpeechPage = 1 };
 
     // vote tells what the units on the panel and those signed in make of the rules shown.
-    RulesDialog(const LanguageState &language, voting::RuleBook &ruleBook,
-                const voting::VoteProcedure &vote, conference::SpeakingTime &speakingTime,
-                settings::SysIni &sysIni, Notifier &notifier, QWidget *parent = nullptr);
+    RulesDialog(const LanguageState &language, voting::MeetingRules &rules,
+                const voting::VoteProcedure &vote, Notifier &notifier, QWidget *parent = nullptr);
 
     // Shows the settings in force, on one of the two pages.
     void showPage(Page page);
@@ -82,10 +76,8 @@ private:
     void fitHeight();
 
     const LanguageState &language_;
-    voting::RuleBook &ruleBook_;
+    voting::MeetingRules &rules_;
     const voting::VoteProcedure &vote_;
-    conference::SpeakingTime &speakingTime_;
-    settings::SysIni &sysIni_;
     Notifier &notifier_;
 };
 

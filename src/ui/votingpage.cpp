@@ -1,12 +1,12 @@
 #include "ui/votingpage.h"
 
 #include "base/guard.h"
-#include "settings/sysini.h"
 #include "ui/captions.h"
 #include "ui/lineholder.h"
 #include "ui/projectionwindow.h"
 #include "ui/rulesdialog.h"
 #include "ui/signinwindow.h"
+#include "voting/votetexts.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -249,16 +249,16 @@ void VotingPage::clearLines()
 
 void VotingPage::loadVoteTexts()
 {
-    if (!sysIni_)
+    if (!texts_)
         return;
-    settings::SysIni &sysIni = *sysIni_;
+    const voting::VoteTexts &texts = *texts_;
     QLineEdit *const edits[] = {titleEdit, option1Edit, option2Edit, option3Edit};
     for (QLineEdit *e : edits)
         e->blockSignals(true);
-    titleEdit->setText(sysIni.voteTitle());
-    option1Edit->setText(sysIni.voteContent(1));
-    option2Edit->setText(sysIni.voteContent(2));
-    option3Edit->setText(sysIni.voteContent(3));
+    titleEdit->setText(texts.title());
+    option1Edit->setText(texts.option(1));
+    option2Edit->setText(texts.option(2));
+    option3Edit->setText(texts.option(3));
     for (QLineEdit *e : edits)
         e->blockSignals(false);
     // Filling is not a change: the file is written only when the operator edits a text, so
@@ -267,17 +267,17 @@ void VotingPage::loadVoteTexts()
 
 void VotingPage::writeVoteText(QLineEdit *edit)
 {
-    if (!sysIni_)
+    if (!texts_)
         return;
     guarded(notifier_, [&] {
         if (edit == titleEdit)
-            sysIni_->setVoteTitle(edit->text());
+            texts_->setTitle(edit->text());
         else if (edit == option1Edit)
-            sysIni_->setVoteContent(1, edit->text());
+            texts_->setOption(1, edit->text());
         else if (edit == option2Edit)
-            sysIni_->setVoteContent(2, edit->text());
+            texts_->setOption(2, edit->text());
         else if (edit == option3Edit)
-            sysIni_->setVoteContent(3, edit->text());
+            texts_->setOption(3, edit->text());
     });
 }
 

@@ -16,8 +16,8 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 
-namespace tavenra::settings {
-class SysIni;
+namespace tavenra::voting {
+class VoteTexts;
 }
 
 namespace tavenra::ui {
@@ -41,11 +41,11 @@ public:
     // Start-up: the meeting title from [System] Titl; the status and result lines emptied.
     void setMeetingTitle(const QString &title);
     void clearLines();
-    // Where the four vote texts are written on every change the operator makes; from creation
+    // Where the four vote texts are stored on every change the operator makes; from creation
     // on, so typing is stored even when the start-up did not get as far as filling the
-    // fields. A write that fails is shown through the notifier. The fields hold one line: a
+    // fields. A store that fails is shown through the notifier. The fields hold one line: a
     // line break typed, pasted or set becomes a blank.
-    void setSettings(settings::SysIni &sysIni) { sysIni_ = &sysIni; }
+    void setVoteTexts(voting::VoteTexts &texts) { texts_ = &texts; }
     // Start-up: the title and the three options from [Vote] (defaults for missing keys). The
     // filling writes nothing: the file changes only when the operator changes a text.
     void loadVoteTexts();
@@ -109,7 +109,7 @@ private:
     voting::VoteProcedure &vote_;
     voting::Results &results_;
     Notifier &notifier_;
-    settings::SysIni *sysIni_ = nullptr;
+    voting::VoteTexts *texts_ = nullptr;
     ProjectionWindow *projection_ = nullptr;
     SignInWindow *signIn_ = nullptr;
     RulesDialog *rules_ = nullptr;

@@ -22,8 +22,9 @@ int readBounded(const settings::SysIni &sysIni, const char *key, int low, int hi
 
 }  // namespace
 
-void RuleBook::load(const settings::SysIni &sysIni)
+void RuleBook::load()
 {
+    const settings::SysIni &sysIni = sysIni_;
     const VoteRules d;
     VoteRules r;
     r.decide = readBounded(sysIni, DecideKey, 0, 1, int(d.decide)) == 1;
@@ -37,12 +38,12 @@ void RuleBook::load(const settings::SysIni &sysIni)
     rules_ = r;
 }
 
-void RuleBook::change(const VoteRules &wanted, settings::SysIni &sysIni)
+void RuleBook::change(const VoteRules &wanted)
 {
     settings::SysIni::RuleValues values;
     const VoteRules r = toStore(wanted, values);
     if (!values.empty())
-        sysIni.setRules(values);
+        sysIni_.setRules(values);
     take(r);
 }
 

@@ -8,21 +8,25 @@
 namespace tavenra::voting {
 
 // The rules votes are decided by: read from [Rules] of Sys.ini at start, changed by the rules
-// dialog. Owns VoteRules; a vote takes a copy when it starts, so a change applies from the
-// next vote on.
+// dialog. Owns VoteRules and their keys of [Rules]; a vote takes a copy when it starts, so a
+// change applies from the next vote on.
 class RuleBook : public QObject {
     Q_OBJECT
 public:
-    explicit RuleBook(QObject *parent = nullptr) : QObject(parent) {}
+    // sysIni: where the rules are read from and stored.
+    explicit RuleBook(settings::SysIni &sysIni, QObject *parent = nullptr)
+        : QObject(parent), sysIni_(sysIni)
+    {
+    }
 
     const VoteRules &rules() const { return rules_; }
 
     // Start-up. A missing key, or a value outside its range, reads as its default.
-    void load(const settings::SysIni &sysIni);
+    void load();
     // Stores the keys that differ from the rules in force, in one write of Sys.ini, then
     // takes the new rules. Throws tavenra::Error when Sys.ini cannot be written; the file and
     // the rules in force then stay as they were.
-    void change(const VoteRules &rules, settings::SysIni &sysIni);
+    void change(const VoteRules &rules);
 
     // A change in two steps, for storing it in one write with other settings: the rules that
     // wanted gives (bounded as change bounds them), with the keys that differ from the rules
@@ -35,6 +39,7 @@ signals:
     void changed(const voting::VoteRules &rules);
 
 private:
+    settings::SysIni &sysIni_;
     VoteRules rules_;
 };
 

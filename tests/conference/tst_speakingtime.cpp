@@ -342,7 +342,7 @@ private slots:
         rig.take();
         rig.time.advance(20000);
         QSignalSpy ticks(&rig->speakingTime(), &SpeakingTime::ticked);
-        rig->speakingTime().change(15, true, rig->sysIni());
+        rig->speakingTime().change(15, true);
         QCOMPARE(ticks.size(), 1);  // the colours follow the new limit at once
         QCOMPARE(rig->speakingTime().level(4), Level::Over);
         rig.time.advance(1000);
@@ -354,13 +354,13 @@ private slots:
         test::CoreRig rig;
         QCOMPARE(rig->speakingTime().limitSeconds(), 0);
         QVERIFY(!rig->speakingTime().autoClose());
-        rig->speakingTime().change(180, true, rig->sysIni());
+        rig->speakingTime().change(180, true);
         QFile file(rig.file(QStringLiteral("Sys.ini")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("[Language]\r\nsetlanguage=0\r\n\r\n[Rules]\r\n"
                                             "SpeechLimit=180\r\nSpeechAutoClose=1\r\n"));
         file.close();
-        rig->speakingTime().load(rig->sysIni());
+        rig->speakingTime().load();
         QCOMPARE(rig->speakingTime().limitSeconds(), 180);
         QVERIFY(rig->speakingTime().autoClose());
 

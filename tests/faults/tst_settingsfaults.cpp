@@ -53,8 +53,7 @@ private slots:
         const QByteArray before = "[Costname]\r\nIP=10.0.0.7\r\nPORT=9100\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::NetworkDialog dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
-                                 bench.notifier);
+        ui::NetworkDialog dialog(bench.core.language(), bench.core.network(), bench.notifier);
         dialog.hostEdit->setText(QStringLiteral("127.0.0.9"));
         dialog.portEdit->setText(QStringLiteral("9200"));
         {
@@ -89,8 +88,8 @@ private slots:
         const QByteArray before = "[Language]\r\nsetlanguage=1\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::RulesDialog dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
-                               bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
+        ui::RulesDialog dialog(bench.core.language(), bench.core.meetingRules(), bench.core.vote(),
+                               bench.notifier);
         dialog.showPage(ui::RulesDialog::VotePage);
         dialog.decideBox->setChecked(true);
         dialog.limitEdit->setValue(60);
@@ -132,8 +131,8 @@ private slots:
         const QByteArray before = "[Language]\r\nsetlanguage=0\r\n";
         test::writeFile(path, before);
         Bench bench(dir.path());
-        ui::RulesDialog dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
-                               bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
+        ui::RulesDialog dialog(bench.core.language(), bench.core.meetingRules(), bench.core.vote(),
+                               bench.notifier);
 
         // Room for the file with the first key of the change, and not a byte more.
         const bool speech = change == QLatin1String("speech");
@@ -147,11 +146,9 @@ private slots:
         rules.quorumUnits = 5;
         const auto apply = [&] {
             if (change == QLatin1String("rules")) {
-                guarded(bench.notifier,
-                        [&] { bench.core.ruleBook().change(rules, bench.core.sysIni()); });
+                guarded(bench.notifier, [&] { bench.core.ruleBook().change(rules); });
             } else if (speech) {
-                guarded(bench.notifier,
-                        [&] { bench.core.speakingTime().change(60, true, bench.core.sysIni()); });
+                guarded(bench.notifier, [&] { bench.core.speakingTime().change(60, true); });
             } else {
                 dialog.showPage(ui::RulesDialog::VotePage);
                 dialog.decideBox->setChecked(true);
@@ -199,8 +196,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         Bench bench(dir.path());
-        ui::NetworkDialog dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
-                                 bench.notifier);
+        ui::NetworkDialog dialog(bench.core.language(), bench.core.network(), bench.notifier);
         dialog.show();
         dialog.hostEdit->setText(QStringLiteral("127.0.0.2"));
         dialog.portEdit->setText(port);
@@ -258,7 +254,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Sys.ini"));
         test::writeFile(path, content);
         Bench bench(dir.path());
-        settings::SysIni &ini = bench.core.sysIni();
+        const settings::SysIni &ini = bench.core.sysIni();
         QCOMPARE(ini.costIP().left(ip.size()), ip);
         QCOMPARE(ini.costPort(), QStringLiteral("9090"));
         QCOMPARE(ini.title(), QStringLiteral("xxxx"));
@@ -268,7 +264,7 @@ private slots:
         for (int option = 1; option <= 3; ++option)
             QVERIFY(!ini.voteContent(option).isEmpty());
 
-        ini.setMicOL(QStringLiteral("0,5,9"));
+        bench.core.onlineList().setMicOL(QStringLiteral("0,5,9"));
         QCOMPARE(ini.micOL(), QStringLiteral("0,5,9"));
         QCOMPARE(ini.costIP().left(ip.size()), ip);
         QVERIFY(bench.notifier.errors.isEmpty());

@@ -47,8 +47,7 @@ QByteArray fileBytes(const QString &path)
 struct NetworkRig {
     explicit NetworkRig(bool english = false) : rig(inLanguage(english))
     {
-        dialog = std::make_unique<ui::NetworkDialog>(rig->language(), rig->sysIni(), rig->network(),
-                                                     rig.notifier);
+        dialog = std::make_unique<ui::NetworkDialog>(rig->language(), rig->network(), rig.notifier);
     }
     test::CoreRig rig;
     std::unique_ptr<ui::NetworkDialog> dialog;
@@ -530,7 +529,7 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, texts);
         test::CoreRig rig(inLanguage(english));
-        ui::IdentityDialog w(rig->language(), rig->link(), rig.notifier);
+        ui::IdentityDialog w(rig->language(), rig->unitIdentity(), rig.notifier);
         QCOMPARE(w.windowTitle(), texts.at(0));
         QCOMPARE(w.addressLabel->text(), texts.at(1));
         QCOMPARE(w.identityLabel->text(), texts.at(2));
@@ -559,7 +558,7 @@ private slots:
         QFETCH(bool, delegate);
         QFETCH(QByteArray, sent);
         test::CoreRig rig;
-        ui::IdentityDialog w(rig->language(), rig->link(), rig.notifier);
+        ui::IdentityDialog w(rig->language(), rig->unitIdentity(), rig.notifier);
         w.showIdentity();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(!w.isModal());
@@ -575,6 +574,21 @@ private slots:
             QTest::mouseClick(w.delegateButton, Qt::LeftButton);
         QTest::mouseClick(w.setButton, Qt::LeftButton);
         QCOMPARE(rig.take().toHex(' '), sent.toHex(' '));
+        QVERIFY(w.isVisible());
+    }
+
+    // A link that cannot carry the message: the operator is told, the window stays open.
+    void failedSendIsShown()
+    {
+        test::CoreRig rig;
+        rig->link().setRemote(QStringLiteral("10.0.0.300"), QStringLiteral("9090"));
+        rig->link().setNetMode(1);
+        ui::IdentityDialog w(rig->language(), rig->unitIdentity(), rig.notifier);
+        w.showIdentity();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.setButton, Qt::LeftButton);
+        QCOMPARE(rig.notifier.errors, QStringList{QStringLiteral("“10.0.0.300”不是有效的IP地址")});
+        QCOMPARE(rig.take(), QByteArray());
         QVERIFY(w.isVisible());
     }
 };

@@ -79,8 +79,7 @@ private slots:
     {
         CoreRig rig;
         rig.units({3, 5, 7, 9});
-        rig->ruleBook().change(decideBy(voting::Majority::Absolute, voting::Base::Panel),
-                               rig->sysIni());
+        rig->ruleBook().change(decideBy(voting::Majority::Absolute, voting::Base::Panel));
         test::VoteScreen screen(rig);
         Meeting meeting(rig, {{3, 1}, {5, 1}, {7, 2}, {9, 1}});
         meeting.vote();
@@ -116,15 +115,13 @@ private slots:
         english.english = true;
         CoreRig rig(english);
         rig.units({3, 5, 7});
-        rig->ruleBook().change(decideBy(voting::Majority::Simple, voting::Base::Cast),
-                               rig->sysIni());
+        rig->ruleBook().change(decideBy(voting::Majority::Simple, voting::Base::Cast));
         test::VoteScreen screen(rig);
         Meeting meeting(rig, {{3, 1}, {5, 1}, {7, 3}});
         rig->vote().start(QString(), QStringLiteral("Yes"), QStringLiteral("No"),
                           QStringLiteral("Abstain"), 2);
         rig.time.advance(1000);
-        rig->ruleBook().change(decideBy(voting::Majority::ThreeQuarters, voting::Base::Cast),
-                               rig->sysIni());
+        rig->ruleBook().change(decideBy(voting::Majority::ThreeQuarters, voting::Base::Cast));
         rig.time.runUntilIdle();
         QCOMPARE(screen.decisions.last().section(QLatin1Char(' '), 1),
                  QStringLiteral("Adopted: Yes 2, No 0 (simple majority)"));
@@ -139,7 +136,7 @@ private slots:
         voting::VoteRules r = decideBy(voting::Majority::TwoThirds, voting::Base::Cast);
         r.quorum = voting::Quorum::Units;
         r.quorumUnits = 1;
-        rig->ruleBook().change(r, rig->sysIni());
+        rig->ruleBook().change(r);
         test::VoteScreen screen(rig);
         Meeting meeting(rig, {});
         meeting.vote();
@@ -149,8 +146,7 @@ private slots:
             QStringLiteral("2600 未达法定人数：出席 0（有回复的单元，含未按键的），法定人数 1"));
         // An empty panel: the collection ends at its first tick, the decision one read later.
         CoreRig empty;
-        empty->ruleBook().change(decideBy(voting::Majority::Simple, voting::Base::Cast),
-                                 empty->sysIni());
+        empty->ruleBook().change(decideBy(voting::Majority::Simple, voting::Base::Cast));
         test::VoteScreen emptyScreen(empty);
         empty->vote().start(QString(), QStringLiteral("赞成"), QStringLiteral("反对"),
                             QStringLiteral("弃权"), 2);
@@ -168,7 +164,7 @@ private slots:
         r.signedInOnly = true;
         r.quorum = voting::Quorum::Units;
         r.quorumUnits = 3;
-        rig->ruleBook().change(r, rig->sysIni());
+        rig->ruleBook().change(r);
 
         // Units 3, 5 and 7 sign in.
         rig->signIn().start();
@@ -224,7 +220,7 @@ private slots:
         rig.units({3, 5});
         voting::VoteRules r = decideBy(voting::Majority::Simple, voting::Base::Cast);
         r.signedInOnly = true;
-        rig->ruleBook().change(r, rig->sysIni());
+        rig->ruleBook().change(r);
         test::VoteScreen screen(rig);
         QList<QPair<int, int>> leftOut;
         connect(&rig->vote(), &voting::VoteProcedure::answerNotCounted, this,
@@ -256,7 +252,7 @@ private slots:
         voting::VoteRules r = decideBy(voting::Majority::Simple, voting::Base::Cast);
         r.quorum = voting::Quorum::Units;
         r.quorumUnits = 4;
-        rig->ruleBook().change(r, rig->sysIni());
+        rig->ruleBook().change(r);
         Meeting meeting(rig, {{3, 1}, {5, 1}, {7, 1}});
         meeting.vote();
         QCOMPARE(rig.notifier.notices,
@@ -269,7 +265,7 @@ private slots:
         // Within the panel, nothing is said.
         rig.notifier.clear();
         r.quorumUnits = 3;
-        rig->ruleBook().change(r, rig->sysIni());
+        rig->ruleBook().change(r);
         meeting.vote();
         QVERIFY(rig.notifier.notices.isEmpty());
     }
@@ -280,8 +276,7 @@ private slots:
     {
         CoreRig rig;
         rig.units({3, 5, 7, 9, 11, 13});
-        rig->ruleBook().change(decideBy(voting::Majority::Simple, voting::Base::Cast),
-                               rig->sysIni());
+        rig->ruleBook().change(decideBy(voting::Majority::Simple, voting::Base::Cast));
         test::VoteScreen screen(rig);
         Meeting meeting(rig, {{3, 1}});
         meeting.vote();

@@ -393,7 +393,7 @@ private slots:
         test::CoreRig rig(options);
         QSignalSpy changed(&rig->ruleBook(), &voting::RuleBook::changed);
         voting::VoteRules r = rig->ruleBook().rules();
-        rig->ruleBook().change(r, rig->sysIni());
+        rig->ruleBook().change(r);
         QCOMPARE(changed.size(), 0);
         QFile file(rig.file(QStringLiteral("Sys.ini")));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -403,7 +403,7 @@ private slots:
         r.decide = true;
         r.majority = Majority::ThreeQuarters;
         r.quorumUnits = 999;  // beyond the panel: the most there can be
-        rig->ruleBook().change(r, rig->sysIni());
+        rig->ruleBook().change(r);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(rig->ruleBook().rules().quorumUnits, voting::MaxQuorumUnits);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -413,8 +413,9 @@ private slots:
         file.close();
 
         // What was stored is what the next start reads.
-        voting::RuleBook again;
-        again.load(rig->sysIni());
+        settings::SysIni stored(rig.appDir(), rig->language());
+        voting::RuleBook again(stored);
+        again.load();
         QVERIFY(again.rules() == rig->ruleBook().rules());
     }
 };

@@ -90,8 +90,7 @@ private slots:
         QFETCH(QString, outcome);
         VotingWindows w(VotingWindows::inEnglish(english));
         w.rig.units({1, 2, 3, 4});
-        w.rig->ruleBook().change(decideBy(voting::Majority(majority), voting::Base::Cast),
-                                 w.rig->sysIni());
+        w.rig->ruleBook().change(decideBy(voting::Majority(majority), voting::Base::Cast));
         if (english) {
             w.typeOptions(QString(), QStringLiteral("Yes"), QStringLiteral("No"),
                           QStringLiteral("Abstain"));

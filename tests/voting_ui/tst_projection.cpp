@@ -140,7 +140,7 @@ private slots:
         r.majority = voting::Majority::TwoThirds;
         r.base = voting::Base::Present;
         r.signedInOnly = true;
-        w.rig->ruleBook().change(r, w.rig->sysIni());
+        w.rig->ruleBook().change(r);
         w.rig->signIn().start();
         w.rig->signIn().stop();
         for (int unit : {1, 2, 3, 4})

@@ -31,14 +31,14 @@ struct VotingWindows {
         core::Core &core = rig.core();
         page = std::make_unique<ui::VotingPage>(core.language(), core.vote(), core.results(),
                                                 rig.notifier);
-        page->setSettings(core.sysIni());
+        page->setVoteTexts(core.voteTexts());
         projection = std::make_unique<ui::ProjectionWindow>(core.language());
         projection->attach(core.vote(), *page);
         signInWindow = std::make_unique<ui::SignInWindow>(core.language());
         signInWindow->attach(core.signIn(), rig.notifier);
         page->setSignInWindow(signInWindow.get());
-        rules = std::make_unique<ui::RulesDialog>(core.language(), core.ruleBook(), core.vote(),
-                                                  core.speakingTime(), core.sysIni(), rig.notifier);
+        rules = std::make_unique<ui::RulesDialog>(core.language(), core.meetingRules(), core.vote(),
+                                                  rig.notifier);
         page->setRulesWindow(rules.get());
     }
     static CoreRig::Options inEnglish(bool english)
