@@ -13,6 +13,7 @@
 #include "records/sealkey.h"
 #include "reports/export.h"
 #include "support/consolerig.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
@@ -496,8 +497,8 @@ private slots:
         // the voting page in front and the projection window shown. An answer counts until
         // the chart of each view has painted it (the paint comes a turn or two of the loop
         // after the answer), so both modes are measured alike.
-        rig.console->mainWindow()->pages->setVisible(true);
-        rig.console->mainWindow()->pages->setCurrentIndex(3);
+        test::control<QTabWidget>(rig.console->mainWindow(), "PageControl1")->setVisible(true);
+        test::control<QTabWidget>(rig.console->mainWindow(), "PageControl1")->setCurrentIndex(3);
         rig.console->projection()->showOrHide();
         QTest::qWait(200);
         const ui::VoteView &page = rig.console->votingPage()->view();

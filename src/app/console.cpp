@@ -29,8 +29,6 @@
 #include <QLibraryInfo>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QTimer>
 #include <QTranslator>
 
 namespace tavenra::app {
@@ -85,7 +83,7 @@ void Console::start()
             main_->englishPopupItems();
     }
     // The login opens once the loop runs.
-    main_->loginTimer->start();
+    main_->startLoginTimer();
     main_->show();
 }
 
@@ -100,10 +98,9 @@ void Console::createMainWindow()
 {
     const LanguageState &language = core_->language();
     main_ = std::make_unique<ui::MainWindow>(language);
-    main_->pages->setCurrentIndex(0);
     main_->applyLanguage();
     connect(main_.get(), &ui::MainWindow::closing, this, &Console::closeDown);
-    connect(main_->loginTimer, &QTimer::timeout, this, &Console::showLogin);
+    connect(main_.get(), &ui::MainWindow::loginDue, this, &Console::showLogin);
     connect(&core_->link(), &link::Link::frameSent, main_.get(),
             [this](const QString &text) { main_->setStatusText(text); });
     connect(core_.get(), &core::Core::linkStatus, main_.get(), &ui::MainWindow::setLinkStatus);
@@ -135,7 +132,7 @@ void Console::createPages()
     main_->setPageContent(1, participantPage_);
     cameraPage_ = new ui::CameraPage(language, core_->camera(), core_->matrix(), *notifier_);
     main_->setPageContent(2, cameraPage_);
-    connect(main_->pages, &QTabWidget::currentChanged, cameraPage_, &ui::CameraPage::pageChanged);
+    connect(main_.get(), &ui::MainWindow::pageChanged, cameraPage_, &ui::CameraPage::pageChanged);
     votingPage_ = new ui::VotingPage(language, core_->vote(), core_->results(), *notifier_);
     votingPage_->setSettings(core_->sysIni());
     votingPage_->setMeetingTitle(core_->sysIni().title());
@@ -152,8 +149,7 @@ void Console::createDialogs()
         std::make_unique<ui::NumberingDialog>(language, core_->numbering(), *notifier_);
     loginDialog_ = std::make_unique<ui::LoginDialog>(language, core_->login(), *notifier_);
     connect(loginDialog_.get(), &ui::LoginDialog::loggedIn, main_.get(), [this] {
-        main_->pages->setVisible(true);
-        main_->pages->setCurrentIndex(0);
+        main_->showPages();
         // The meeting, and its records, run from here to the shutdown.
         core_->beginMeeting();
     });
@@ -211,11 +207,7 @@ void Console::wireConferencePage()
     showDialog(&ui::ConferencePage::recordsClicked, records_.get());
 }
 
-void Console::showLogin()
-{
-    main_->loginTimer->stop();
-    loginDialog_->showLogin();
-}
+void Console::showLogin() { loginDialog_->showLogin(); }
 
 void Console::closeDown()
 {

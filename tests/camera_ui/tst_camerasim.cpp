@@ -1,5 +1,6 @@
 #include "link/frame.h"
 #include "support/consolerig.h"
+#include "support/controls.h"
 #include "support/registry.h"
 #include "ui/camerapage.h"
 #include "ui/logindialog.h"
@@ -63,9 +64,10 @@ std::unique_ptr<test::ConsoleRig> consoleOnTheCameraPage()
     QTest::keyClick(login->passwordEdit, Qt::Key_Return);
     // The password is checked off the window thread: the pages appear when it answers.
     ui::MainWindow *main = rig->console->mainWindow();
-    if (!QTest::qWaitFor([&] { return main->pages->isVisible(); }, 10000))
+    if (!QTest::qWaitFor(
+            [&] { return test::control<QTabWidget>(main, "PageControl1")->isVisible(); }, 10000))
         return nullptr;
-    main->pages->setCurrentIndex(2);
+    test::control<QTabWidget>(main, "PageControl1")->setCurrentIndex(2);
     return rig;
 }
 

@@ -8,6 +8,7 @@
 #include "reports/export.h"
 #include "settings/gb18030.h"
 #include "support/consolerig.h"
+#include "support/controls.h"
 #include "support/mtdb.h"
 #include "support/recordsdb.h"
 #include "support/registry.h"
@@ -130,7 +131,8 @@ private slots:
         login.passwordEdit->setText(QStringLiteral("chair-2026"));
         QTest::mouseClick(login.okButton, Qt::LeftButton);
         // The password is checked off the window thread: the pages appear when it answers.
-        QTRY_VERIFY_WITH_TIMEOUT(console.mainWindow()->pages->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            test::control<QTabWidget>(console.mainWindow(), "PageControl1")->isVisible(), 10000);
         QVERIFY(rig.core().recorder().meetingRunning());
 
         QTemporaryDir out;
@@ -151,7 +153,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.core().micPanel().state().MicOpen[3]), 0, 3000);
 
         // A vote of two seconds; units 3 and 7 answer 1, unit 5 answers 2, unit 9 holds no key.
-        console.mainWindow()->pages->setCurrentIndex(3);
+        test::control<QTabWidget>(console.mainWindow(), "PageControl1")->setCurrentIndex(3);
         ui::VotingPage &voting = *console.votingPage();
         voting.titleEdit->setText(text(english, "预算", "Budget"));
         voting.option1Edit->setText(text(english, "同意", "Yes"));
@@ -178,7 +180,7 @@ private slots:
         signIn.hide();
 
         // The records window, opened from the conference page, shows the meeting running.
-        console.mainWindow()->pages->setCurrentIndex(0);
+        test::control<QTabWidget>(console.mainWindow(), "PageControl1")->setCurrentIndex(0);
         QTest::mouseClick(conference.recordsButton, Qt::LeftButton);
         ui::RecordsWindow &window = *console.recordsWindow();
         QTRY_VERIFY(window.isVisible());

@@ -1,5 +1,6 @@
 #include "participants/initialpassword.h"
 #include "participants/password.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/identitydialog.h"
@@ -217,10 +218,13 @@ private slots:
         main.applyLanguage();
         main.englishPopupItems();
         QCOMPARE(main.windowTitle(), QStringLiteral("Tavenra"));
-        QCOMPARE(main.pages->tabText(0), QStringLiteral("Control of conference"));
-        QCOMPARE(main.pages->tabText(3), QStringLiteral("Voting of conference"));
-        QCOMPARE(main.chineseAction->text(), QStringLiteral("Simplified Chinese"));
-        QCOMPARE(main.englishAction->text(), QStringLiteral("English"));
+        QCOMPARE(test::control<QTabWidget>(&main, "PageControl1")->tabText(0),
+                 QStringLiteral("Control of conference"));
+        QCOMPARE(test::control<QTabWidget>(&main, "PageControl1")->tabText(3),
+                 QStringLiteral("Voting of conference"));
+        QCOMPARE(test::control<QAction>(&main, "N35")->text(),
+                 QStringLiteral("Simplified Chinese"));
+        QCOMPARE(test::control<QAction>(&main, "N36")->text(), QStringLiteral("English"));
     }
 
     void languagePopupOffersBothLanguages()
@@ -228,12 +232,13 @@ private slots:
         test::CoreRig rig;
         ui::MainWindow main(rig->language());
         main.applyLanguage();
-        QCOMPARE(main.pages->tabText(0), QStringLiteral("会议控制"));
-        QCOMPARE(main.chineseAction->text(), QStringLiteral("简体中文"));
-        QCOMPARE(main.englishAction->text(), QStringLiteral("英语"));
+        QCOMPARE(test::control<QTabWidget>(&main, "PageControl1")->tabText(0),
+                 QStringLiteral("会议控制"));
+        QCOMPARE(test::control<QAction>(&main, "N35")->text(), QStringLiteral("简体中文"));
+        QCOMPARE(test::control<QAction>(&main, "N36")->text(), QStringLiteral("英语"));
         QSignalSpy chosen(&main, &ui::MainWindow::languageChosen);
-        main.englishAction->trigger();
-        main.chineseAction->trigger();
+        test::control<QAction>(&main, "N36")->trigger();
+        test::control<QAction>(&main, "N35")->trigger();
         QCOMPARE(chosen.size(), 2);
         QCOMPARE(chosen.at(0).at(0).toBool(), true);
         QCOMPARE(chosen.at(1).at(0).toBool(), false);
