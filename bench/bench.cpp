@@ -478,7 +478,7 @@ private slots:
         QCoreApplication::processEvents();
         report(QStringLiteral("creating a 256-button panel"), clock.nsecsElapsed() / 1e6,
                QStringLiteral("ms"), 300);
-        QCOMPARE(rig.console->conferencePage()->micButtons().size(), size_t(256));
+        QCOMPARE(rig.console->conferencePage()->findChildren<ui::MicButton *>().size(), 256);
 
         {
             // 1000 status reports posted at once, as a busy chain may send them.

@@ -27,8 +27,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTranslator>
 
 namespace tavenra::app {
@@ -182,10 +180,10 @@ void Console::wireConferencePage()
     conference::UnitCheck *check = &core_->unitCheck();
     connectGuarded(page, &ui::ConferencePage::checkClicked, this, notifier_,
                    [check] { check->startOrStop(); });
-    connect(check, &conference::UnitCheck::buttonCaptionChanged, page->checkButton,
-            &QPushButton::setText);
-    connect(check, &conference::UnitCheck::progressChanged, page->checkProgress,
-            &QProgressBar::setValue);
+    connect(check, &conference::UnitCheck::buttonCaptionChanged, page,
+            &ui::ConferencePage::setCheckCaption);
+    connect(check, &conference::UnitCheck::progressChanged, page,
+            &ui::ConferencePage::setCheckProgress);
     connectGuarded(page, &ui::ConferencePage::autoNumberClicked, this, notifier_,
                    [this] { core_->numbering().autoNumber(); });
     const auto showDialog = [this, page](auto signal, QWidget *dialog) {
@@ -202,8 +200,8 @@ void Console::wireConferencePage()
     connect(page, &ui::ConferencePage::networkClicked, this, [this] { networkDialog_->open(); });
     connect(page, &ui::ConferencePage::speakingTimeClicked, this,
             [this] { rules_->showPage(ui::RulesDialog::SpeechPage); });
-    connect(page, &ui::ConferencePage::languageClicked, this,
-            [this] { main_->popUpLanguageMenu(conferencePage_->languageButton->pos()); });
+    connect(page, &ui::ConferencePage::languageClicked, main_.get(),
+            &ui::MainWindow::popUpLanguageMenu);
     showDialog(&ui::ConferencePage::recordsClicked, records_.get());
 }
 

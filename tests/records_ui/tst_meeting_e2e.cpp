@@ -143,7 +143,7 @@ private slots:
 
         // Unit 3 speaks for at least a second and a half.
         ui::ConferencePage &conference = *console.conferencePage();
-        QToolButton *mic3 = conference.micButtons().at(0);
+        QToolButton *mic3 = test::control<ui::MicButton>(&conference, "Mic0");
         QCOMPARE(mic3->text(), QStringLiteral("3"));
         QTest::mouseClick(mic3, Qt::LeftButton);
         QVERIFY(!rig.sim.waitForLine(QRegularExpression(QStringLiteral("^TX FD EF 03 01")), 3000)
@@ -181,7 +181,7 @@ private slots:
 
         // The records window, opened from the conference page, shows the meeting running.
         test::control<QTabWidget>(console.mainWindow(), "PageControl1")->setCurrentIndex(0);
-        QTest::mouseClick(conference.recordsButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&conference, "RecordsButton"), Qt::LeftButton);
         ui::RecordsWindow &window = *console.recordsWindow();
         QTRY_VERIFY(window.isVisible());
         QCOMPARE(window.meetingList->rowCount(), 1);

@@ -2,6 +2,7 @@
 #include "records/recorder.h"
 #include "records/texts.h"
 #include "support/consolerig.h"
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/registry.h"
 #include "support/samplemeeting.h"
@@ -426,15 +427,17 @@ private slots:
         QVERIFY(rig.valid());
         rig.start();
         ui::ConferencePage &page = *rig.console->conferencePage();
-        QPushButton *button = page.recordsButton;
+        auto *button = test::control<QPushButton>(&page, "RecordsButton");
         QCOMPARE(button->text(), caption);
         QCOMPARE(button->geometry(), QRect(611, 528, 137, 33));
-        for (QPushButton *designed :
-             {page.checkButton, page.autoNumberButton, page.manualNumberButton,
-              page.speechModeButton, page.languageButton, page.closeAllButton, page.identityButton,
-              page.networkButton, page.passwordButton})
-            QVERIFY(!designed->geometry().intersects(button->geometry()));
-        QVERIFY(!page.micArea->geometry().intersects(button->geometry()));
+        for (const char *designed : {"Button4", "Button5", "Button6", "Button9", "Button25",
+                                     "Button10", "Button11", "Button18", "Button19"})
+            QVERIFY(!test::control<QPushButton>(&page, designed)
+                         ->geometry()
+                         .intersects(button->geometry()));
+        QVERIFY(!test::control<QScrollArea>(&page, "ScrollBox1")
+                     ->geometry()
+                     .intersects(button->geometry()));
         button->click();
         QTRY_VERIFY(rig.console->recordsWindow()->isVisible());
         rig.console->recordsWindow()->close();

@@ -1,4 +1,5 @@
 #include "link/frame.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/conferencepage.h"
@@ -36,7 +37,7 @@ test::CoreRig::Options inLanguage(bool english)
 
 QToolButton *buttonOf(ui::ConferencePage &page, int address)
 {
-    for (QToolButton *b : page.micButtons()) {
+    for (ui::MicButton *b : page.findChildren<ui::MicButton *>()) {
         if (b->text() == QString::number(address))
             return b;
     }
@@ -109,13 +110,17 @@ private slots:
         QFETCH(QString, networkCaption);
         PageRig r(true, english);
         ui::ConferencePage &page = *r.page;
-        QCOMPARE(page.checkButton->text(), checkCaption);
-        QCOMPARE(page.networkButton->text(), networkCaption);
-        QCOMPARE(page.networkButton->geometry(), QRect(240, 576, 205, 33));
-        QCOMPARE(page.languageButton->geometry(), QRect(459, 528, 137, 33));
-        QCOMPARE(page.micArea->geometry(), QRect(0, 8, 1049, 513));
-        QCOMPARE(page.checkProgress->geometry(), QRect(0, 608, 1057, 17));
-        QCOMPARE(page.checkProgress->maximum(), 256);
+        const auto *network = test::control<QPushButton>(&page, "Button18");
+        const auto *progress = test::control<QProgressBar>(&page, "ProgressBar1");
+        QCOMPARE(test::control<QPushButton>(&page, "Button4")->text(), checkCaption);
+        QCOMPARE(network->text(), networkCaption);
+        QCOMPARE(network->geometry(), QRect(240, 576, 205, 33));
+        QCOMPARE(test::control<QPushButton>(&page, "Button25")->geometry(),
+                 QRect(459, 528, 137, 33));
+        QCOMPARE(test::control<QScrollArea>(&page, "ScrollBox1")->geometry(),
+                 QRect(0, 8, 1049, 513));
+        QCOMPARE(progress->geometry(), QRect(0, 608, 1057, 17));
+        QCOMPARE(progress->maximum(), 256);
     }
 
     // Clicks, status reports and all-off, with the bytes each click writes.
@@ -147,10 +152,10 @@ private slots:
         five->click();
         QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
 
-        page.closeAllButton->click();
+        test::control<QPushButton>(&page, "Button10")->click();
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
         QVERIFY(!shownOpen(five));
-        page.closeAllButton->click();  // all already closed: still sent
+        test::control<QPushButton>(&page, "Button10")->click();  // all already closed: still sent
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
         five->click();
         QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
@@ -161,7 +166,7 @@ private slots:
         // A second button for the same address closes its flag again.
         r.rig->micPanel().createButton(5);
         QCOMPARE(int(r.panel().MicOpen[5]), 0);
-        QCOMPARE(page.micButtons().size(), size_t(3));
+        QCOMPARE(page.findChildren<ui::MicButton *>().size(), 3);
     }
 
     void anyMousePressSelectsTheUnit()
@@ -177,7 +182,7 @@ private slots:
     {
         PageRig r(false);
         r.rig.units({0, 1, 2});
-        QCOMPARE(r.page->micButtons().size(), size_t(3));
+        QCOMPARE(r.page->findChildren<ui::MicButton *>().size(), 3);
         QCOMPARE(buttonOf(*r.page, 2)->text(), QStringLiteral("2"));
         QVERIFY(buttonOf(*r.page, 2)->icon().isNull());
         QCOMPARE(r.rig.notifier.errors.size(), 1);
@@ -195,9 +200,11 @@ private slots:
             all.push_back(quint8(a));
         r.rig->micPanel().restore(all);
         QCoreApplication::processEvents();
-        QCOMPARE(page.micButtons().size(), size_t(256));
-        QCOMPARE(page.micButtons().back()->geometry(), QRect(190, 2312, 80, 90));
-        QCOMPARE(page.micArea->widget()->height(), 2312 + 90 + 12);
+        QCOMPARE(page.findChildren<ui::MicButton *>().size(), 256);
+        QCOMPARE(test::control<ui::MicButton>(&page, "Mic255")->geometry(),
+                 QRect(190, 2312, 80, 90));
+        QCOMPARE(test::control<QScrollArea>(&page, "ScrollBox1")->widget()->height(),
+                 2312 + 90 + 12);
         QVERIFY(r.rig.notifier.errors.isEmpty());
     }
 
