@@ -60,7 +60,7 @@ private slots:
 
         // Speech mode read: nothing answers, the indicator gives up after its ticks.
         QSignalSpy timedOut(&core.speechMode(), &conference::SpeechMode::readTimedOut);
-        console.speechModeDialog()->readButton->click();
+        test::control<QPushButton>(console.speechModeDialog(), "Button1")->click();
         QVERIFY(core.speechMode().readIndicator().ReadPending != 0);
         for (int i = 0; i < 6; ++i)
             core.speechMode().readWatchTick();

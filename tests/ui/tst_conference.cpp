@@ -264,14 +264,16 @@ private slots:
         test::CoreRig rig;
         ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         if (readFirst) {
-            dialog.readButton->click();
+            test::control<QPushButton>(&dialog, "Button1")->click();
             QCOMPARE(rig.take(), bytes("FE01180A0023FF"));
         }
-        QRadioButton *radios[] = {dialog.freeButton, dialog.fifoButton, dialog.limitedButton};
+        QRadioButton *radios[] = {test::control<QRadioButton>(&dialog, "RadioButton1"),
+                                  test::control<QRadioButton>(&dialog, "RadioButton2"),
+                                  test::control<QRadioButton>(&dialog, "RadioButton3")};
         radios[mode]->click();
         if (number)
-            dialog.numberBox->setValue(number);
-        dialog.setButton->click();
+            test::control<QSpinBox>(&dialog, "SpinEdit3")->setValue(number);
+        test::control<QPushButton>(&dialog, "Button2")->click();
         QCOMPARE(rig.take(), link::envelope(payload));
     }
 
@@ -281,21 +283,24 @@ private slots:
         QSignalSpy projection(&rig->speechMode(), &conference::SpeechMode::projectionPrompt);
         ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.size(), QSize(407, 219));
-        QVERIFY(dialog.freeButton->isChecked());
-        QVERIFY(dialog.numberBox->isHidden());
-        QCOMPARE(dialog.numberBox->maximum(), 63);
-        dialog.limitedButton->click();
-        QCOMPARE(dialog.prompt->text(), QStringLiteral("选择限制发言人数"));
-        QCOMPARE(dialog.numberBox->value(), 1);
-        QCOMPARE(dialog.numberBox->maximum(), 19);
-        dialog.fifoButton->click();
-        QCOMPARE(dialog.numberBox->value(), 8);
+        auto *freeButton = test::control<QRadioButton>(&dialog, "RadioButton1");
+        auto *numberBox = test::control<QSpinBox>(&dialog, "SpinEdit3");
+        auto *promptLabel = test::control<QLabel>(&dialog, "Label1");
+        QVERIFY(freeButton->isChecked());
+        QVERIFY(numberBox->isHidden());
+        QCOMPARE(numberBox->maximum(), 63);
+        test::control<QRadioButton>(&dialog, "RadioButton3")->click();
+        QCOMPARE(promptLabel->text(), QStringLiteral("选择限制发言人数"));
+        QCOMPARE(numberBox->value(), 1);
+        QCOMPARE(numberBox->maximum(), 19);
+        test::control<QRadioButton>(&dialog, "RadioButton2")->click();
+        QCOMPARE(numberBox->value(), 8);
         QCOMPARE(projection.size(), 2);
         QCOMPARE(projection.at(1).at(0).toString(), QStringLiteral("选择先进先出发言人数"));
-        dialog.freeButton->click();
-        QCOMPARE(dialog.prompt->text(), QString());
-        QVERIFY(dialog.numberBox->isHidden());
-        QCOMPARE(dialog.numberBox->maximum(), 19);  // stays at 19 once a counted mode was chosen
+        freeButton->click();
+        QCOMPARE(promptLabel->text(), QString());
+        QVERIFY(numberBox->isHidden());
+        QCOMPARE(numberBox->maximum(), 19);  // stays at 19 once a counted mode was chosen
     }
 
     // Each prompt reads whole, clear of the two buttons, in both languages; where the
@@ -318,33 +323,41 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QRect buttons[2];
-        for (QRadioButton *mode : {dialog.fifoButton, dialog.limitedButton, dialog.fifoButton}) {
+        auto *fifoButton = test::control<QRadioButton>(&dialog, "RadioButton2");
+        auto *promptLabel = test::control<QLabel>(&dialog, "Label1");
+        auto *readButton = test::control<QPushButton>(&dialog, "Button1");
+        auto *setButton = test::control<QPushButton>(&dialog, "Button2");
+        auto *numberBox = test::control<QSpinBox>(&dialog, "SpinEdit3");
+        for (QRadioButton *mode :
+             {fifoButton, test::control<QRadioButton>(&dialog, "RadioButton3"), fifoButton}) {
             mode->click();
-            const QRect prompt = dialog.prompt->geometry();
-            const QFontMetrics metrics(dialog.prompt->font());
-            QVERIFY2(metrics.horizontalAdvance(dialog.prompt->text()) <= prompt.width(),
-                     qPrintable(dialog.prompt->text()));
+            const QRect prompt = promptLabel->geometry();
+            const QFontMetrics metrics(promptLabel->font());
+            QVERIFY2(metrics.horizontalAdvance(promptLabel->text()) <= prompt.width(),
+                     qPrintable(promptLabel->text()));
             QVERIFY(metrics.height() <= prompt.height() + 3);
-            for (QWidget *w : {static_cast<QWidget *>(dialog.readButton),
-                               static_cast<QWidget *>(dialog.setButton),
-                               static_cast<QWidget *>(dialog.numberBox)})
+            for (QWidget *w :
+                 {static_cast<QWidget *>(readButton), static_cast<QWidget *>(setButton),
+                  static_cast<QWidget *>(numberBox)})
                 QVERIFY2(!prompt.intersects(w->geometry()), qPrintable(w->objectName()));
-            QVERIFY(!dialog.numberBox->geometry().intersects(dialog.readButton->geometry()));
-            QVERIFY(dialog.modeGroup->contentsRect().contains(dialog.setButton->geometry()));
+            QVERIFY(!numberBox->geometry().intersects(readButton->geometry()));
+            QVERIFY(test::control<QGroupBox>(&dialog, "GroupBox1")
+                        ->contentsRect()
+                        .contains(setButton->geometry()));
             // The buttons stay where they are from one mode to the other.
-            if (mode == dialog.fifoButton && buttons[0].isNull()) {
-                buttons[0] = dialog.readButton->geometry();
-                buttons[1] = dialog.setButton->geometry();
+            if (mode == fifoButton && buttons[0].isNull()) {
+                buttons[0] = readButton->geometry();
+                buttons[1] = setButton->geometry();
             }
-            QCOMPARE(dialog.readButton->geometry(), buttons[0]);
-            QCOMPARE(dialog.setButton->geometry(), buttons[1]);
+            QCOMPARE(readButton->geometry(), buttons[0]);
+            QCOMPARE(setButton->geometry(), buttons[1]);
         }
         if (designPlaces) {
-            QCOMPARE(dialog.prompt->pos(), QPoint(16, 96));
-            QCOMPARE(dialog.readButton->geometry(), QRect(184, 104, 75, 25));
-            QCOMPARE(dialog.setButton->geometry(), QRect(272, 104, 75, 25));
+            QCOMPARE(promptLabel->pos(), QPoint(16, 96));
+            QCOMPARE(readButton->geometry(), QRect(184, 104, 75, 25));
+            QCOMPARE(setButton->geometry(), QRect(272, 104, 75, 25));
         }
-        QCOMPARE(dialog.numberBox->geometry(), QRect(16, 112, 97, 22));
+        QCOMPARE(numberBox->geometry(), QRect(16, 112, 97, 22));
     }
 
     void answer_data()
@@ -433,10 +446,12 @@ private slots:
         test::CoreRig rig(inLanguage(true));
         ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Work Model Setup"));
-        QCOMPARE(dialog.fifoButton->text(), QStringLiteral("Fifo"));
-        QCOMPARE(dialog.readButton->text(), QStringLiteral("Check"));
-        dialog.fifoButton->click();
-        QCOMPARE(dialog.prompt->text(), QStringLiteral("Select first in first out speakers"));
+        auto *fifoButton = test::control<QRadioButton>(&dialog, "RadioButton2");
+        QCOMPARE(fifoButton->text(), QStringLiteral("Fifo"));
+        QCOMPARE(test::control<QPushButton>(&dialog, "Button1")->text(), QStringLiteral("Check"));
+        fifoButton->click();
+        QCOMPARE(test::control<QLabel>(&dialog, "Label1")->text(),
+                 QStringLiteral("Select first in first out speakers"));
     }
 };
 
