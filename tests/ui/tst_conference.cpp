@@ -465,15 +465,16 @@ private slots:
         QCOMPARE(dialog.size(), QSize(257, 252));
         rig->numbering().autoNumber();
         QCOMPARE(rig.take(), bytes("B1FF0C0101C2"));
-        dialog.startButton->click();
+        test::control<QPushButton>(&dialog, "Button1")->click();
         QCOMPARE(rig.take(), bytes("B1FF0C00C2"));
-        dialog.downloadButton->click();
+        auto *downloadButton = test::control<QPushButton>(&dialog, "Button2");
+        downloadButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0D00C2"));
-        dialog.addressBox->setValue(255);
-        dialog.downloadButton->click();
-        dialog.downloadButton->click();
+        test::control<QSpinBox>(&dialog, "SpinEdit3")->setValue(255);
+        downloadButton->click();
+        downloadButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0DFFC2B1FF0DFFC2"));
-        dialog.stopButton->click();
+        test::control<QPushButton>(&dialog, "Button3")->click();
         QCOMPARE(rig.take(), bytes("B1FF0F00C2"));
     }
 };
