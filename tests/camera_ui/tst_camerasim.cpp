@@ -60,8 +60,9 @@ std::unique_ptr<test::ConsoleRig> consoleOnTheCameraPage()
     ui::LoginDialog *login = rig->console->loginDialog();
     if (!QTest::qWaitFor([&] { return login->isVisible(); }, 3000))
         return nullptr;
-    QTest::keyClicks(login->passwordEdit, QStringLiteral("1234"));
-    QTest::keyClick(login->passwordEdit, Qt::Key_Return);
+    auto *passwordEdit = test::control<QLineEdit>(login, "Edit1");
+    QTest::keyClicks(passwordEdit, QStringLiteral("1234"));
+    QTest::keyClick(passwordEdit, Qt::Key_Return);
     // The password is checked off the window thread: the pages appear when it answers.
     ui::MainWindow *main = rig->console->mainWindow();
     if (!QTest::qWaitFor(

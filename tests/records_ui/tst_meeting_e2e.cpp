@@ -128,8 +128,8 @@ private slots:
         app::Console &console = *rig.console;
         ui::LoginDialog &login = *console.loginDialog();
         QTRY_VERIFY_WITH_TIMEOUT(login.isVisible(), 3000);
-        login.passwordEdit->setText(QStringLiteral("chair-2026"));
-        QTest::mouseClick(login.okButton, Qt::LeftButton);
+        test::control<QLineEdit>(&login, "Edit1")->setText(QStringLiteral("chair-2026"));
+        QTest::mouseClick(test::control<QPushButton>(&login, "Button1"), Qt::LeftButton);
         // The password is checked off the window thread: the pages appear when it answers.
         QTRY_VERIFY_WITH_TIMEOUT(
             test::control<QTabWidget>(console.mainWindow(), "PageControl1")->isVisible(), 10000);

@@ -271,15 +271,16 @@ private slots:
         QSignalSpy in(&login, &ui::LoginDialog::loggedIn);
         login.showLogin();
         QCOMPARE(login.windowTitle(), QStringLiteral("Input Password"));
-        QCOMPARE(login.passwordEdit->echoMode(), QLineEdit::Password);
-        QVERIFY(login.noteLabel->isHidden());
-        QTest::keyClicks(login.passwordEdit, QStringLiteral("nope"));
-        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
+        auto *passwordEdit = test::control<QLineEdit>(&login, "Edit1");
+        QCOMPARE(passwordEdit->echoMode(), QLineEdit::Password);
+        QVERIFY(test::control<QLabel>(&login, "Label2")->isHidden());
+        QTest::keyClicks(passwordEdit, QStringLiteral("nope"));
+        QTest::keyClick(passwordEdit, Qt::Key_Return);
         QTRY_COMPARE(rig.notifier.infos, QStringList{QStringLiteral("Password Error！")});
         QVERIFY(login.isVisible());
-        QVERIFY(login.passwordEdit->isEnabled());
-        login.passwordEdit->setText(QStringLiteral(" pw "));
-        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
+        QVERIFY(passwordEdit->isEnabled());
+        passwordEdit->setText(QStringLiteral(" pw "));
+        QTest::keyClick(passwordEdit, Qt::Key_Return);
         QTRY_COMPARE(in.size(), 1);
         QVERIFY(!login.isVisible());
     }
@@ -303,26 +304,29 @@ private slots:
         test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=" + slow.toLatin1() + "\r\n"));
         ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
         login.showLogin();
-        QTest::keyClicks(login.passwordEdit, QStringLiteral("wrong"));
-        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
+        auto *passwordEdit = test::control<QLineEdit>(&login, "Edit1");
+        auto *busyLabel = test::control<QLabel>(&login, "Label3");
+        auto *okButton = test::control<QPushButton>(&login, "Button1");
+        QTest::keyClicks(passwordEdit, QStringLiteral("wrong"));
+        QTest::keyClick(passwordEdit, Qt::Key_Return);
         QVERIFY(rig->login().busy());
-        QVERIFY(login.busyLabel->isVisible());
-        QCOMPARE(login.busyLabel->text(), busyText);
+        QVERIFY(busyLabel->isVisible());
+        QCOMPARE(busyLabel->text(), busyText);
         QCOMPARE(login.cursor().shape(), Qt::BusyCursor);
-        QVERIFY(!login.okButton->isEnabled());
-        QVERIFY(!login.cancelButton->isEnabled());
-        QVERIFY(!login.passwordEdit->isEnabled());
+        QVERIFY(!okButton->isEnabled());
+        QVERIFY(!test::control<QPushButton>(&login, "Button2")->isEnabled());
+        QVERIFY(!passwordEdit->isEnabled());
         // A second submission in every way the operator has.
         login.submit();
-        login.okButton->click();
+        okButton->click();
         QTest::keyClick(&login, Qt::Key_Return);
         QTest::keyClick(&login, Qt::Key_Escape);
         QVERIFY(login.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
         QCOMPARE(rig.notifier.infos.size(), 1);
-        QVERIFY(!login.busyLabel->isVisible());
-        QVERIFY(login.okButton->isEnabled());
-        QVERIFY(login.passwordEdit->isEnabled());
+        QVERIFY(!busyLabel->isVisible());
+        QVERIFY(okButton->isEnabled());
+        QVERIFY(passwordEdit->isEnabled());
         QCOMPARE(login.cursor().shape(), Qt::ArrowCursor);
     }
 
@@ -331,10 +335,11 @@ private slots:
         test::CoreRig rig;
         ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
         login.showLogin();
-        QVERIFY(login.noteLabel->isVisible());
-        QVERIFY(login.noteLabel->text().contains(QStringLiteral("TAVENRA_INITIAL_PASSWORD")));
-        QVERIFY(!login.okButton->isEnabled());
-        login.cancelButton->click();
+        auto *noteLabel = test::control<QLabel>(&login, "Label2");
+        QVERIFY(noteLabel->isVisible());
+        QVERIFY(noteLabel->text().contains(QStringLiteral("TAVENRA_INITIAL_PASSWORD")));
+        QVERIFY(!test::control<QPushButton>(&login, "Button1")->isEnabled());
+        test::control<QPushButton>(&login, "Button2")->click();
         QVERIFY(!login.isVisible());
     }
 
@@ -360,15 +365,17 @@ private slots:
         ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
         QSignalSpy in(&login, &ui::LoginDialog::loggedIn);
         login.showLogin();
-        QVERIFY(login.noteLabel->isVisible());
+        auto *noteLabel = test::control<QLabel>(&login, "Label2");
+        auto *passwordEdit = test::control<QLineEdit>(&login, "Edit1");
+        QVERIFY(noteLabel->isVisible());
         for (const QString &phrase : phrases + QStringList{rig->sysIni().path()})
-            QVERIFY2(login.noteLabel->text().contains(phrase), qPrintable(login.noteLabel->text()));
-        QVERIFY(!login.okButton->isEnabled());
-        QVERIFY(!login.passwordEdit->isEnabled());
+            QVERIFY2(noteLabel->text().contains(phrase), qPrintable(noteLabel->text()));
+        QVERIFY(!test::control<QPushButton>(&login, "Button1")->isEnabled());
+        QVERIFY(!passwordEdit->isEnabled());
         // Typing what the file shows does not get in.
-        login.passwordEdit->setEnabled(true);
-        login.passwordEdit->setText(QString::fromLatin1(damaged));
-        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
+        passwordEdit->setEnabled(true);
+        passwordEdit->setText(QString::fromLatin1(damaged));
+        QTest::keyClick(passwordEdit, Qt::Key_Return);
         QTest::qWait(50);
         QCOMPARE(in.size(), 0);
         QVERIFY(!rig->login().busy());
@@ -485,12 +492,13 @@ private slots:
         if (dialog == QLatin1String("login")) {
             ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
             login.showLogin();
-            QTest::keyClicks(login.passwordEdit, entry);
-            QTest::keyClick(login.passwordEdit, Qt::Key_Return);
-            QCOMPARE(login.passwordEdit->text(), QString());
+            auto *passwordEdit = test::control<QLineEdit>(&login, "Edit1");
+            QTest::keyClicks(passwordEdit, entry);
+            QTest::keyClick(passwordEdit, Qt::Key_Return);
+            QCOMPARE(passwordEdit->text(), QString());
             QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
-            QCOMPARE(login.passwordEdit->text(), QString());
-            QVERIFY(!login.passwordEdit->isUndoAvailable());
+            QCOMPARE(passwordEdit->text(), QString());
+            QVERIFY(!passwordEdit->isUndoAvailable());
             return;
         }
         ui::PasswordDialog change(rig->language(), rig->login(), rig.notifier);
