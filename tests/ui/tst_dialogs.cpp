@@ -409,25 +409,30 @@ private slots:
         QFETCH(bool, changed);
         test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=1234\r\n"));
         ui::PasswordDialog dialog(rig->language(), rig->login(), rig.notifier);
-        QCOMPARE(dialog.oldPasswordEdit->echoMode(), QLineEdit::Password);
-        QCOMPARE(dialog.newPasswordEdit->echoMode(), QLineEdit::Password);
+        auto *oldPasswordEdit = test::control<QLineEdit>(&dialog, "Edit1");
+        auto *newPasswordEdit = test::control<QLineEdit>(&dialog, "Edit2");
+        auto *okButton = test::control<QPushButton>(&dialog, "Button1");
+        auto *busyLabel = test::control<QLabel>(&dialog, "Label3");
+        auto *cancelButton = test::control<QPushButton>(&dialog, "Button2");
+        QCOMPARE(oldPasswordEdit->echoMode(), QLineEdit::Password);
+        QCOMPARE(newPasswordEdit->echoMode(), QLineEdit::Password);
         dialog.show();
-        dialog.oldPasswordEdit->setText(oldEntry);
-        dialog.newPasswordEdit->setText(QStringLiteral("abcd"));
-        dialog.okButton->click();
+        oldPasswordEdit->setText(oldEntry);
+        newPasswordEdit->setText(QStringLiteral("abcd"));
+        okButton->click();
         // Busy while the passwords are checked and hashed: no second submission.
         QVERIFY(rig->login().busy());
-        QVERIFY(dialog.busyLabel->isVisible());
-        QVERIFY(!dialog.okButton->isEnabled());
-        QVERIFY(!dialog.cancelButton->isEnabled());
+        QVERIFY(busyLabel->isVisible());
+        QVERIFY(!okButton->isEnabled());
+        QVERIFY(!cancelButton->isEnabled());
         dialog.submit();
         dialog.close();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(rig.notifier.infos, QStringList{message}, 30000);
         QVERIFY(rig.notifier.errors.isEmpty());
-        QVERIFY(!dialog.busyLabel->isVisible());
-        QVERIFY(dialog.okButton->isEnabled());
+        QVERIFY(!busyLabel->isVisible());
+        QVERIFY(okButton->isEnabled());
         const QString stored = rig->sysIni().password();
         if (changed) {
             QVERIFY(participants::isHashed(stored));
@@ -438,7 +443,7 @@ private slots:
         // The running console keeps the password it started with.
         QCOMPARE(rig->login().StoredPassword(), QStringLiteral("1234"));
         QVERIFY(dialog.isVisible());
-        dialog.cancelButton->click();
+        cancelButton->click();
         QVERIFY(!dialog.isVisible());
     }
 
@@ -451,16 +456,17 @@ private slots:
         QVERIFY(QFile::remove(rig->sysIni().path()));
         QVERIFY(QDir().mkdir(rig->sysIni().path()));
         QVERIFY(QFile::exists(rig->sysIni().path()));
-        dialog.oldPasswordEdit->setText(QStringLiteral("start"));
-        dialog.newPasswordEdit->setText(QStringLiteral("abcd"));
+        test::control<QLineEdit>(&dialog, "Edit1")->setText(QStringLiteral("start"));
+        test::control<QLineEdit>(&dialog, "Edit2")->setText(QStringLiteral("abcd"));
         participants::writeInitialPassword(rig.appDir(), QStringLiteral("start"));
-        dialog.okButton->click();
+        auto *okButton = test::control<QPushButton>(&dialog, "Button1");
+        okButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
         QCOMPARE(rig.notifier.errors.size(), 1);
         QVERIFY2(rig.notifier.errors[0].contains(rig->sysIni().path()),
                  qPrintable(rig.notifier.errors[0]));
         QVERIFY(rig.notifier.infos.isEmpty());
-        QVERIFY(dialog.okButton->isEnabled());
+        QVERIFY(okButton->isEnabled());
     }
 };
 
@@ -503,22 +509,24 @@ private slots:
         }
         ui::PasswordDialog change(rig->language(), rig->login(), rig.notifier);
         change.show();
-        QTest::keyClicks(change.oldPasswordEdit, entry);
-        QTest::keyClicks(change.newPasswordEdit, QStringLiteral("new one"));
+        auto *oldPasswordEdit = test::control<QLineEdit>(&change, "Edit1");
+        auto *newPasswordEdit = test::control<QLineEdit>(&change, "Edit2");
+        QTest::keyClicks(oldPasswordEdit, entry);
+        QTest::keyClicks(newPasswordEdit, QStringLiteral("new one"));
         if (dialog == QLatin1String("change")) {
-            change.okButton->click();
-            QCOMPARE(change.oldPasswordEdit->text(), QString());
-            QCOMPARE(change.newPasswordEdit->text(), QString());
+            test::control<QPushButton>(&change, "Button1")->click();
+            QCOMPARE(oldPasswordEdit->text(), QString());
+            QCOMPARE(newPasswordEdit->text(), QString());
             QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
         }
         QVERIFY(change.isVisible());
-        change.cancelButton->click();
+        test::control<QPushButton>(&change, "Button2")->click();
         QVERIFY(!change.isVisible());
         change.show();
-        QCOMPARE(change.oldPasswordEdit->text(), QString());
-        QCOMPARE(change.newPasswordEdit->text(), QString());
-        QVERIFY(!change.oldPasswordEdit->isUndoAvailable());
-        QVERIFY(!change.newPasswordEdit->isUndoAvailable());
+        QCOMPARE(oldPasswordEdit->text(), QString());
+        QCOMPARE(newPasswordEdit->text(), QString());
+        QVERIFY(!oldPasswordEdit->isUndoAvailable());
+        QVERIFY(!newPasswordEdit->isUndoAvailable());
     }
 };
 
