@@ -553,13 +553,14 @@ private slots:
         test::CoreRig rig(inLanguage(english));
         ui::IdentityDialog w(rig->language(), rig->link(), rig.notifier);
         QCOMPARE(w.windowTitle(), texts.at(0));
-        QCOMPARE(w.addressLabel->text(), texts.at(1));
-        QCOMPARE(w.identityLabel->text(), texts.at(2));
-        QCOMPARE(w.chairmanButton->text(), texts.at(3));
-        QCOMPARE(w.delegateButton->text(), texts.at(4));
-        QCOMPARE(w.setButton->text(), texts.at(5));
-        QCOMPARE(w.addressBox->value(), 0);
-        QVERIFY(w.chairmanButton->isChecked());
+        QCOMPARE(test::control<QLabel>(&w, "Label1")->text(), texts.at(1));
+        QCOMPARE(test::control<QLabel>(&w, "Label2")->text(), texts.at(2));
+        auto *chairmanButton = test::control<QRadioButton>(&w, "RadioButton1");
+        QCOMPARE(chairmanButton->text(), texts.at(3));
+        QCOMPARE(test::control<QRadioButton>(&w, "RadioButton2")->text(), texts.at(4));
+        QCOMPARE(test::control<QPushButton>(&w, "Button1")->text(), texts.at(5));
+        QCOMPARE(test::control<QSpinBox>(&w, "SpinEdit1")->value(), 0);
+        QVERIFY(chairmanButton->isChecked());
     }
 
     void identityMessage_data()
@@ -584,7 +585,7 @@ private slots:
         w.showIdentity();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(!w.isModal());
-        QSpinBox *spin = w.addressBox;
+        QSpinBox *spin = test::control<QSpinBox>(&w, "SpinEdit1");
         QCOMPARE(spin->maximum(), 255);
         QCOMPARE(spin->minimum(), 0);
         if (!typed.isEmpty()) {
@@ -593,8 +594,8 @@ private slots:
             spin->interpretText();
         }
         if (delegate)
-            QTest::mouseClick(w.delegateButton, Qt::LeftButton);
-        QTest::mouseClick(w.setButton, Qt::LeftButton);
+            QTest::mouseClick(test::control<QRadioButton>(&w, "RadioButton2"), Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&w, "Button1"), Qt::LeftButton);
         QCOMPARE(rig.take().toHex(' '), sent.toHex(' '));
         QVERIFY(w.isVisible());
     }
