@@ -1,6 +1,7 @@
 #include "app/console.h"
 
 #include "app/instancelock.h"
+#include "app/wiring.h"
 #include "base/guard.h"
 #include "link/portlist.h"
 #include "ui/camerapage.h"
@@ -153,8 +154,7 @@ void Console::createDialogs()
     });
     networkDialog_ = std::make_unique<ui::NetworkDialog>(language, core_->sysIni(),
                                                          core_->network(), *notifier_);
-    connect(core_.get(), &core::Core::networkAddressReceived, networkDialog_.get(),
-            &ui::NetworkDialog::showAddress);
+    wireNetworkDialog(*core_, *networkDialog_);
     identityDialog_ = std::make_unique<ui::IdentityDialog>(language, core_->link(), *notifier_);
     projection_ = std::make_unique<ui::ProjectionWindow>(language);
     projection_->attach(core_->vote(), *votingPage_);

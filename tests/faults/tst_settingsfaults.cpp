@@ -2,6 +2,7 @@
 #include "core/core.h"
 #include "link/qtudptransport.h"
 #include "settings/inifile.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
@@ -55,8 +56,8 @@ private slots:
         Bench bench(dir.path());
         ui::NetworkDialog dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
                                  bench.notifier);
-        dialog.hostEdit->setText(QStringLiteral("127.0.0.9"));
-        dialog.portEdit->setText(QStringLiteral("9200"));
+        test::control<QLineEdit>(&dialog, "Edit1")->setText(QStringLiteral("127.0.0.9"));
+        test::control<QLineEdit>(&dialog, "Edit2")->setText(QStringLiteral("9200"));
         {
             test::ReadOnlyPath readOnly(dir.path());
             dialog.useNetwork();
@@ -202,10 +203,10 @@ private slots:
         ui::NetworkDialog dialog(bench.core.language(), bench.core.sysIni(), bench.core.network(),
                                  bench.notifier);
         dialog.show();
-        dialog.hostEdit->setText(QStringLiteral("127.0.0.2"));
-        dialog.portEdit->setText(port);
+        test::control<QLineEdit>(&dialog, "Edit1")->setText(QStringLiteral("127.0.0.2"));
+        test::control<QLineEdit>(&dialog, "Edit2")->setText(port);
         bench.serial.clearWritten();
-        dialog.networkButton->click();
+        test::control<QPushButton>(&dialog, "Button1")->click();
 
         QCOMPARE(bench.notifier.errors.size(), 1);
         QVERIFY(bench.notifier.errors.at(0).contains(port));

@@ -1,3 +1,4 @@
+#include "app/wiring.h"
 #include "participants/initialpassword.h"
 #include "participants/password.h"
 #include "support/controls.h"
@@ -44,12 +45,13 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-// The network dialog on the windowless console.
+// The network dialog on the windowless console, wired as the console wires it.
 struct NetworkRig {
     explicit NetworkRig(bool english = false) : rig(inLanguage(english))
     {
         dialog = std::make_unique<ui::NetworkDialog>(rig->language(), rig->sysIni(), rig->network(),
                                                      rig.notifier);
+        app::wireNetworkDialog(rig.core(), *dialog);
     }
     test::CoreRig rig;
     std::unique_ptr<ui::NetworkDialog> dialog;
@@ -63,17 +65,19 @@ private slots:
     void freshInstallationOffersTheDefaults()
     {
         NetworkRig r;
-        QCOMPARE(r.dialog->hostEdit->text(), QStringLiteral("192.168.1.100"));
-        QCOMPARE(r.dialog->portEdit->text(), QStringLiteral("9090"));
+        QCOMPARE(test::control<QLineEdit>(r.dialog.get(), "Edit1")->text(),
+                 QStringLiteral("192.168.1.100"));
+        QCOMPARE(test::control<QLineEdit>(r.dialog.get(), "Edit2")->text(), QStringLiteral("9090"));
         QCOMPARE(r.dialog->windowTitle(), QStringLiteral("网络连接"));
     }
 
     void openingAsksForTheAddress()
     {
         NetworkRig r;
-        r.dialog->deviceAddressLabel->setText(QStringLiteral("old"));
+        auto *deviceAddressLabel = test::control<QLabel>(r.dialog.get(), "Label3");
+        deviceAddressLabel->setText(QStringLiteral("old"));
         r.dialog->open();
-        QCOMPARE(r.dialog->deviceAddressLabel->text(), QString());
+        QCOMPARE(deviceAddressLabel->text(), QString());
         QCOMPARE(r.rig.take(), bytes("FE002301"));
         QVERIFY(r.dialog->isVisible());
     }
@@ -98,8 +102,8 @@ private slots:
         QFETCH(QByteArray, sent);
         for (bool english : {false, true}) {
             NetworkRig r(english);
-            r.dialog->hostEdit->setText(ip);
-            r.dialog->setAddressButton->click();
+            test::control<QLineEdit>(r.dialog.get(), "Edit1")->setText(ip);
+            test::control<QPushButton>(r.dialog.get(), "Button2")->click();
             QCOMPARE(r.rig.take(), sent);
             const QString message =
                 english ? QStringLiteral("IP address Error") : QStringLiteral("IP地址格式不符");
@@ -127,9 +131,9 @@ private slots:
         NetworkRig r;
         const QByteArray iniBefore = fileBytes(r.rig->sysIni().path());
         r.dialog->show();
-        r.dialog->hostEdit->setText(ip);
-        r.dialog->portEdit->setText(port);
-        r.dialog->networkButton->click();
+        test::control<QLineEdit>(r.dialog.get(), "Edit1")->setText(ip);
+        test::control<QLineEdit>(r.dialog.get(), "Edit2")->setText(port);
+        test::control<QPushButton>(r.dialog.get(), "Button1")->click();
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QCOMPARE(r.rig->link().state().NetMode, 0);
         QCOMPARE(fileBytes(r.rig->sysIni().path()), iniBefore);
@@ -144,9 +148,11 @@ private slots:
         NetworkRig r;
         ui::NetworkDialog &dialog = *r.dialog;
         dialog.show();
-        dialog.hostEdit->setText(QStringLiteral("127.0.0.2"));
-        dialog.portEdit->setText(QStringLiteral("9090"));
-        dialog.networkButton->click();
+        test::control<QLineEdit>(&dialog, "Edit1")->setText(QStringLiteral("127.0.0.2"));
+        auto *portEdit = test::control<QLineEdit>(&dialog, "Edit2");
+        auto *networkButton = test::control<QPushButton>(&dialog, "Button1");
+        portEdit->setText(QStringLiteral("9090"));
+        networkButton->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(r.rig->link().state().NetMode, 1);
         QCOMPARE(r.rig.udp.boundPort(), quint16(9090));
@@ -160,14 +166,14 @@ private slots:
         QCOMPARE(r.rig->sysIni().costIP(), QStringLiteral("127.0.0.2"));
         QCOMPARE(r.rig->sysIni().costPort(), QStringLiteral("9090"));
 
-        dialog.portEdit->setText(QStringLiteral("9091"));
-        dialog.networkButton->click();
+        portEdit->setText(QStringLiteral("9091"));
+        networkButton->click();
         QCOMPARE(r.rig.udp.boundPort(), quint16(9090));
         QCOMPARE(r.rig.udp.sent.last().port, quint16(9091));
         QVERIFY(r.rig.take().isEmpty());
 
         // Back to serial: frames go to the port, datagrams are ignored.
-        dialog.serialButton->click();
+        test::control<QPushButton>(&dialog, "Button3")->click();
         QCOMPARE(r.rig->link().state().NetMode, 0);
         r.rig->link().sendRaw(bytes("B1FF1000C2"));
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
@@ -180,9 +186,9 @@ private slots:
         NetworkRig r;
         r.rig.udp.setBindResult(false);
         r.dialog->show();
-        r.dialog->hostEdit->setText(QStringLiteral("127.0.0.2"));
-        r.dialog->portEdit->setText(QStringLiteral("9092"));
-        r.dialog->networkButton->click();
+        test::control<QLineEdit>(r.dialog.get(), "Edit1")->setText(QStringLiteral("127.0.0.2"));
+        test::control<QLineEdit>(r.dialog.get(), "Edit2")->setText(QStringLiteral("9092"));
+        test::control<QPushButton>(r.dialog.get(), "Button1")->click();
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QCOMPARE(r.rig->sysIni().costPort(), QStringLiteral("9092"));
         QCOMPARE(r.rig->link().state().NetMode, 0);
@@ -203,8 +209,20 @@ private slots:
         QFETCH(QString, text);
         NetworkRig r(english);
         r.dialog->showAddress(10, 0, 0, 7);
-        QCOMPARE(r.dialog->deviceAddressLabel->text(), text);
-        QCOMPARE(r.dialog->deviceAddressLabel->width(), 200);
+        auto *deviceAddressLabel = test::control<QLabel>(r.dialog.get(), "Label3");
+        QCOMPARE(deviceAddressLabel->text(), text);
+        QCOMPARE(deviceAddressLabel->width(), 200);
+    }
+
+    // The central unit's reply to the request the dialog sends when it opens.
+    void addressReplyFromTheCentralUnit()
+    {
+        NetworkRig r;
+        r.dialog->open();
+        QCOMPARE(r.rig.take(), bytes("FE002301"));
+        r.rig.receiveHex("FE0023010A000007");
+        QCOMPARE(test::control<QLabel>(r.dialog.get(), "Label3")->text(),
+                 QStringLiteral("本机IP地址  10.0.0.7"));
     }
 };
 
