@@ -171,7 +171,7 @@ void Console::createDialogs()
     votingPage_->setRulesWindow(rules_.get());
     listImport_ =
         std::make_unique<ui::ListImportDialog>(language, core_->participantDb(), *notifier_);
-    participantPage_->setImportWindow(listImport_.get());
+    wireListImport(*participantPage_, *listImport_);
 }
 
 void Console::wireConferencePage()

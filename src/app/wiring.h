@@ -4,8 +4,10 @@ namespace tavenra::core {
 class Core;
 }
 namespace tavenra::ui {
+class ListImportDialog;
 class NetworkDialog;
-}
+class ParticipantPage;
+}  // namespace tavenra::ui
 
 namespace tavenra::app {
 
@@ -15,5 +17,8 @@ namespace tavenra::app {
 
 // The central unit's reply to the address request shows in the network dialog.
 void wireNetworkDialog(core::Core &core, ui::NetworkDialog &dialog);
+
+// A list the participant page has read goes to the import preview.
+void wireListImport(ui::ParticipantPage &page, ui::ListImportDialog &preview);
 
 }  // namespace tavenra::app
