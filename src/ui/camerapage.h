@@ -120,6 +120,7 @@ public:
     QString linkageCaption() const override;
     void setLinkageCaption(const QString &caption) override;
 
+private:
     QGroupBox *cameraGroup = nullptr;
     QLabel *typeAndNumberLabel = nullptr;
     QComboBox *cameraTypeList = nullptr;
@@ -171,7 +172,6 @@ public:
     QPushButton *saveModeButton = nullptr;
     QPushButton *clearModeButton = nullptr;
 
-private:
     void buildCameraGroup();
     void buildVideoGroup();
     void showModeStatus(bool on, const QStringList &values);
