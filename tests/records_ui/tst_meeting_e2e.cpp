@@ -184,19 +184,22 @@ private slots:
         QTest::mouseClick(test::control<QPushButton>(&conference, "RecordsButton"), Qt::LeftButton);
         ui::RecordsWindow &window = *console.recordsWindow();
         QTRY_VERIFY(window.isVisible());
-        QCOMPARE(window.meetingList->rowCount(), 1);
-        QCOMPARE(window.meetingList->item(0, 1)->text(), title);
+        auto *meetingList = test::control<QTableWidget>(&window, "meetingList");
+        auto *eventList = test::control<QTableView>(&window, "eventList");
+        auto *voteAnswers = test::control<QTableWidget>(&window, "voteAnswers");
+        auto *voteSummary = test::control<QLabel>(&window, "voteSummary");
+        QCOMPARE(meetingList->rowCount(), 1);
+        QCOMPARE(meetingList->item(0, 1)->text(), title);
         const QString ended = records::Texts(english).kindName(records::Kind::VoteEnded);
-        for (int r = 0; r < window.eventList->model()->rowCount(); ++r) {
-            if (window.eventList->model()->index(r, 1).data().toString() == ended)
-                window.eventList->setCurrentIndex(window.eventList->model()->index(r, 0));
+        for (int r = 0; r < eventList->model()->rowCount(); ++r) {
+            if (eventList->model()->index(r, 1).data().toString() == ended)
+                eventList->setCurrentIndex(eventList->model()->index(r, 0));
         }
         // Unit 9 holds no key: it answers, and counts as not voting.
-        QCOMPARE(window.voteAnswers->rowCount(), 4);
-        QVERIFY2(window.voteSummary->text().contains(decision),
-                 qPrintable(window.voteSummary->text()));
-        QCOMPARE(window.voteAnswers->item(2, 1)->text(), names[2]);
-        QCOMPARE(window.voteAnswers->item(3, 3)->text(), text(english, "不投票", "Not"));
+        QCOMPARE(voteAnswers->rowCount(), 4);
+        QVERIFY2(voteSummary->text().contains(decision), qPrintable(voteSummary->text()));
+        QCOMPARE(voteAnswers->item(2, 1)->text(), names[2]);
+        QCOMPARE(voteAnswers->item(3, 3)->text(), text(english, "不投票", "Not"));
         QTest::qWait(100);
         const QString shot = out.filePath(QStringLiteral("window.png"));
         QVERIFY(window.grab().save(shot));
