@@ -23,7 +23,6 @@
 #include "ui/mainwindow.h"
 #include "ui/projectionwindow.h"
 #include "ui/recordswindow.h"
-#include "ui/voteview.h"
 #include "ui/votingpage.h"
 #include "voting/vote.h"
 
@@ -501,8 +500,11 @@ private slots:
         test::control<QTabWidget>(rig.console->mainWindow(), "PageControl1")->setCurrentIndex(3);
         rig.console->projection()->showOrHide();
         QTest::qWait(200);
-        const ui::VoteView &page = rig.console->votingPage()->view();
-        const ui::VoteView &projected = rig.console->projection()->view();
+        const QWidget *page = rig.console->votingPage();
+        const QWidget *projected = rig.console->projection();
+        const auto chart = [](const QWidget *window, const char *name) {
+            return test::control<QChartView>(window, name)->viewport();
+        };
         for (const bool pie : {true, false}) {
             if (pie)
                 core.vote().pieMode();
@@ -510,8 +512,8 @@ private slots:
                 core.vote().barMode();
             QTest::qWait(200);
             PaintWatch painted(
-                pie ? QList<QWidget *>{page.pieChart->viewport(), projected.pieChart->viewport()}
-                    : QList<QWidget *>{page.barChart->viewport(), projected.barChart->viewport()});
+                pie ? QList<QWidget *>{chart(page, "Chart1"), chart(projected, "Chart1")}
+                    : QList<QWidget *>{chart(page, "Chart2"), chart(projected, "Chart2")});
             std::vector<double> ms;
             std::vector<double> handled;
             std::vector<double> cpu;

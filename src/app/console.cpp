@@ -133,7 +133,6 @@ void Console::createPages()
     main_->setPageContent(2, cameraPage_);
     connect(main_.get(), &ui::MainWindow::pageChanged, cameraPage_, &ui::CameraPage::pageChanged);
     votingPage_ = new ui::VotingPage(language, core_->vote(), core_->results(), *notifier_);
-    votingPage_->setSettings(core_->sysIni());
     votingPage_->setMeetingTitle(core_->sysIni().title());
     votingPage_->clearLines();
     main_->setPageContent(3, votingPage_);
@@ -157,18 +156,13 @@ void Console::createDialogs()
     wireNetworkDialog(*core_, *networkDialog_);
     identityDialog_ = std::make_unique<ui::IdentityDialog>(language, core_->link(), *notifier_);
     projection_ = std::make_unique<ui::ProjectionWindow>(language);
-    projection_->attach(core_->vote(), *votingPage_);
-    connect(&core_->speechMode(), &conference::SpeechMode::projectionPrompt, projection_.get(),
-            &ui::ProjectionWindow::setStatusLine);
     passwordDialog_ = std::make_unique<ui::PasswordDialog>(language, core_->login(), *notifier_);
     signInWindow_ = std::make_unique<ui::SignInWindow>(language);
-    signInWindow_->attach(core_->signIn(), *notifier_);
-    votingPage_->setSignInWindow(signInWindow_.get());
     // Not one of the designed windows: made after them, so their order stands.
     records_ = std::make_unique<ui::RecordsWindow>(language, core_->records(), *notifier_);
     rules_ = std::make_unique<ui::RulesDialog>(language, core_->ruleBook(), core_->vote(),
                                                core_->speakingTime(), core_->sysIni(), *notifier_);
-    votingPage_->setRulesWindow(rules_.get());
+    wireVotingWindows(*core_, *notifier_, {*votingPage_, *projection_, *signInWindow_, *rules_});
     listImport_ =
         std::make_unique<ui::ListImportDialog>(language, core_->participantDb(), *notifier_);
     wireListImport(*participantPage_, *listImport_);

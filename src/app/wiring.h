@@ -1,5 +1,8 @@
 #pragma once
 
+namespace tavenra {
+class Notifier;
+}
 namespace tavenra::core {
 class Core;
 }
@@ -7,6 +10,10 @@ namespace tavenra::ui {
 class ListImportDialog;
 class NetworkDialog;
 class ParticipantPage;
+class ProjectionWindow;
+class RulesDialog;
+class SignInWindow;
+class VotingPage;
 }  // namespace tavenra::ui
 
 namespace tavenra::app {
@@ -20,5 +27,21 @@ void wireNetworkDialog(core::Core &core, ui::NetworkDialog &dialog);
 
 // A list the participant page has read goes to the import preview.
 void wireListImport(ui::ParticipantPage &page, ui::ListImportDialog &preview);
+
+// The voting page and the windows its buttons open.
+struct VotingWindows {
+    ui::VotingPage &page;
+    ui::ProjectionWindow &projection;
+    ui::SignInWindow &signIn;
+    ui::RulesDialog &rules;
+};
+
+// The voting windows on Core and on each other: the page's vote texts stored in Sys.ini;
+// the vote drawn on the projection as well, whose clock the page shows too; the page's
+// project button and title slider acting on the projection, the button pressed while it
+// projects; the speech mode's prompt on the projection's status line; the sign-in window
+// running the sign-in (its failures told through notifier) and opened by the page; the
+// rules dialog opened on its voting page.
+void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows &windows);
 
 }  // namespace tavenra::app

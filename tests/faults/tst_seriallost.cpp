@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(main->statusText(), QStringLiteral("超时！"));
 
         // Voting page: a vote starts and counts down.
-        console.votingPage()->startButton->click();
+        test::control<QPushButton>(console.votingPage(), "Button1")->click();
         QVERIFY(core.vote().countingDown());
         core.vote().countdownTick();
         core.vote().halt();

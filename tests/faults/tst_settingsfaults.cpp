@@ -93,8 +93,8 @@ private slots:
         ui::RulesDialog dialog(bench.core.language(), bench.core.ruleBook(), bench.core.vote(),
                                bench.core.speakingTime(), bench.core.sysIni(), bench.notifier);
         dialog.showPage(ui::RulesDialog::VotePage);
-        dialog.decideBox->setChecked(true);
-        dialog.limitEdit->setValue(60);
+        test::control<QCheckBox>(&dialog, "DecideBox")->setChecked(true);
+        test::control<QSpinBox>(&dialog, "LimitEdit")->setValue(60);
         {
             test::ReadOnlyPath readOnly(dir.path());
             dialog.storeAndClose();
@@ -155,11 +155,11 @@ private slots:
                         [&] { bench.core.speakingTime().change(60, true, bench.core.sysIni()); });
             } else {
                 dialog.showPage(ui::RulesDialog::VotePage);
-                dialog.decideBox->setChecked(true);
-                dialog.quorumUnitsButton->setChecked(true);
-                dialog.quorumUnitsEdit->setValue(5);
-                dialog.limitEdit->setValue(60);
-                dialog.autoCloseBox->setChecked(true);
+                test::control<QCheckBox>(&dialog, "DecideBox")->setChecked(true);
+                test::control<QRadioButton>(&dialog, "QuorumUnits")->setChecked(true);
+                test::control<QSpinBox>(&dialog, "QuorumUnitsEdit")->setValue(5);
+                test::control<QSpinBox>(&dialog, "LimitEdit")->setValue(60);
+                test::control<QCheckBox>(&dialog, "AutoCloseBox")->setChecked(true);
                 dialog.storeAndClose();
             }
         };

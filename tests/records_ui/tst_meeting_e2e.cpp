@@ -155,26 +155,27 @@ private slots:
         // A vote of two seconds; units 3 and 7 answer 1, unit 5 answers 2, unit 9 holds no key.
         test::control<QTabWidget>(console.mainWindow(), "PageControl1")->setCurrentIndex(3);
         ui::VotingPage &voting = *console.votingPage();
-        voting.titleEdit->setText(text(english, "预算", "Budget"));
-        voting.option1Edit->setText(text(english, "同意", "Yes"));
-        voting.option2Edit->setText(text(english, "不同意", "No"));
-        voting.option3Edit->setText(text(english, "弃权", "Abstain"));
-        voting.durationBox->setValue(2);
-        QTest::mouseClick(voting.startButton, Qt::LeftButton);
+        test::control<QLineEdit>(&voting, "Edit4")->setText(text(english, "预算", "Budget"));
+        test::control<QLineEdit>(&voting, "Edit1")->setText(text(english, "同意", "Yes"));
+        test::control<QLineEdit>(&voting, "Edit2")->setText(text(english, "不同意", "No"));
+        test::control<QLineEdit>(&voting, "Edit3")->setText(text(english, "弃权", "Abstain"));
+        test::control<QSpinBox>(&voting, "SpinEdit3")->setValue(2);
+        QTest::mouseClick(test::control<QPushButton>(&voting, "Button1"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(rig.core().vote().collecting(), 4000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.core().vote().collecting(), 4000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.core().vote().tally().VoteCount1, 2, 2000);
         // The decision the room sees under the result.
-        QTRY_VERIFY_WITH_TIMEOUT(!voting.decisionLine->text().isEmpty(), 2000);
-        const QString decision = voting.decisionLine->text();
-        QTest::mouseClick(voting.announceButton, Qt::LeftButton);
+        auto *decisionLine = test::control<QLabel>(&voting, "DecisionLine");
+        QTRY_VERIFY_WITH_TIMEOUT(!decisionLine->text().isEmpty(), 2000);
+        const QString decision = decisionLine->text();
+        QTest::mouseClick(test::control<QPushButton>(&voting, "Button7"), Qt::LeftButton);
 
         // Sign-in: units 3, 5 and 7 sign in, unit 9 does not.
-        QTest::mouseClick(voting.signInButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&voting, "Button24"), Qt::LeftButton);
         ui::SignInWindow &signIn = *console.signInWindow();
-        QTest::mouseClick(signIn.startButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&signIn, "Button1"), Qt::LeftButton);
         QTest::qWait(300);
-        QTest::mouseClick(signIn.stopButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&signIn, "Button2"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(rig.core().signIn().state().SignInCount, 3, 4000);
         QTest::qWait(400);
         signIn.hide();
