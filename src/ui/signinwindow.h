@@ -32,6 +32,7 @@ public:
     void start();
     void stop();
 
+private:
     QLabel *heading = nullptr;
     QLabel *countLine = nullptr;
     QChartView *pieChart = nullptr;
@@ -40,7 +41,6 @@ public:
     QPushButton *stopButton = nullptr;
     QTableView *grid = nullptr;
 
-private:
     void fillPie(const QString &title, const voting::Points &points);
     void sizeColumns();
 
