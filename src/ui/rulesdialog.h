@@ -51,6 +51,7 @@ public:
     // window stays open.
     void storeAndClose();
 
+private:
     QTabWidget *pages = nullptr;
     QCheckBox *decideBox = nullptr;
     QGroupBox *quorumBox = nullptr;
@@ -74,7 +75,6 @@ public:
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
 
-private:
     void loadSettings();
     void enableControls();
     void showWarnings();
