@@ -13,6 +13,7 @@
 #include "records/sealkey.h"
 #include "reports/export.h"
 #include "support/consolerig.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
@@ -22,7 +23,6 @@
 #include "ui/mainwindow.h"
 #include "ui/projectionwindow.h"
 #include "ui/recordswindow.h"
-#include "ui/voteview.h"
 #include "ui/votingpage.h"
 #include "voting/vote.h"
 
@@ -477,7 +477,7 @@ private slots:
         QCoreApplication::processEvents();
         report(QStringLiteral("creating a 256-button panel"), clock.nsecsElapsed() / 1e6,
                QStringLiteral("ms"), 300);
-        QCOMPARE(rig.console->conferencePage()->micButtons().size(), size_t(256));
+        QCOMPARE(rig.console->conferencePage()->findChildren<ui::MicButton *>().size(), 256);
 
         {
             // 1000 status reports posted at once, as a busy chain may send them.
@@ -496,12 +496,15 @@ private slots:
         // the voting page in front and the projection window shown. An answer counts until
         // the chart of each view has painted it (the paint comes a turn or two of the loop
         // after the answer), so both modes are measured alike.
-        rig.console->mainWindow()->pages->setVisible(true);
-        rig.console->mainWindow()->pages->setCurrentIndex(3);
+        test::control<QTabWidget>(rig.console->mainWindow(), "PageControl1")->setVisible(true);
+        test::control<QTabWidget>(rig.console->mainWindow(), "PageControl1")->setCurrentIndex(3);
         rig.console->projection()->showOrHide();
         QTest::qWait(200);
-        const ui::VoteView &page = rig.console->votingPage()->view();
-        const ui::VoteView &projected = rig.console->projection()->view();
+        const QWidget *page = rig.console->votingPage();
+        const QWidget *projected = rig.console->projection();
+        const auto chart = [](const QWidget *window, const char *name) {
+            return test::control<QChartView>(window, name)->viewport();
+        };
         for (const bool pie : {true, false}) {
             if (pie)
                 core.vote().pieMode();
@@ -509,8 +512,8 @@ private slots:
                 core.vote().barMode();
             QTest::qWait(200);
             PaintWatch painted(
-                pie ? QList<QWidget *>{page.pieChart->viewport(), projected.pieChart->viewport()}
-                    : QList<QWidget *>{page.barChart->viewport(), projected.barChart->viewport()});
+                pie ? QList<QWidget *>{chart(page, "Chart1"), chart(projected, "Chart1")}
+                    : QList<QWidget *>{chart(page, "Chart2"), chart(projected, "Chart2")});
             std::vector<double> ms;
             std::vector<double> handled;
             std::vector<double> cpu;

@@ -1,6 +1,7 @@
 #include "app/console.h"
 
 #include "app/instancelock.h"
+#include "app/wiring.h"
 #include "base/guard.h"
 #include "link/portlist.h"
 #include "ui/camerapage.h"
@@ -27,10 +28,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTimer>
 #include <QTranslator>
 
 namespace tavenra::app {
@@ -85,7 +82,7 @@ void Console::start()
             main_->englishPopupItems();
     }
     // The login opens once the loop runs.
-    main_->loginTimer->start();
+    main_->startLoginTimer();
     main_->show();
 }
 
@@ -100,10 +97,9 @@ void Console::createMainWindow()
 {
     const LanguageState &language = core_->language();
     main_ = std::make_unique<ui::MainWindow>(language);
-    main_->pages->setCurrentIndex(0);
     main_->applyLanguage();
     connect(main_.get(), &ui::MainWindow::closing, this, &Console::closeDown);
-    connect(main_->loginTimer, &QTimer::timeout, this, &Console::showLogin);
+    connect(main_.get(), &ui::MainWindow::loginDue, this, &Console::showLogin);
     connect(&core_->link(), &link::Link::frameSent, main_.get(),
             [this](const QString &text) { main_->setStatusText(text); });
     connect(core_.get(), &core::Core::linkStatus, main_.get(), &ui::MainWindow::setLinkStatus);
@@ -135,9 +131,8 @@ void Console::createPages()
     main_->setPageContent(1, participantPage_);
     cameraPage_ = new ui::CameraPage(language, core_->camera(), core_->matrix(), *notifier_);
     main_->setPageContent(2, cameraPage_);
-    connect(main_->pages, &QTabWidget::currentChanged, cameraPage_, &ui::CameraPage::pageChanged);
+    connect(main_.get(), &ui::MainWindow::pageChanged, cameraPage_, &ui::CameraPage::pageChanged);
     votingPage_ = new ui::VotingPage(language, core_->vote(), core_->results(), *notifier_);
-    votingPage_->setVoteTexts(core_->voteTexts());
     votingPage_->setMeetingTitle(core_->sysIni().title());
     votingPage_->clearLines();
     main_->setPageContent(3, votingPage_);
@@ -152,32 +147,25 @@ void Console::createDialogs()
         std::make_unique<ui::NumberingDialog>(language, core_->numbering(), *notifier_);
     loginDialog_ = std::make_unique<ui::LoginDialog>(language, core_->login(), *notifier_);
     connect(loginDialog_.get(), &ui::LoginDialog::loggedIn, main_.get(), [this] {
-        main_->pages->setVisible(true);
-        main_->pages->setCurrentIndex(0);
+        main_->showPages();
         // The meeting, and its records, run from here to the shutdown.
         core_->beginMeeting();
     });
     networkDialog_ = std::make_unique<ui::NetworkDialog>(language, core_->network(), *notifier_);
-    connect(core_.get(), &core::Core::networkAddressReceived, networkDialog_.get(),
-            &ui::NetworkDialog::showAddress);
+    wireNetworkDialog(*core_, *networkDialog_);
     identityDialog_ =
         std::make_unique<ui::IdentityDialog>(language, core_->unitIdentity(), *notifier_);
     projection_ = std::make_unique<ui::ProjectionWindow>(language);
-    projection_->attach(core_->vote(), *votingPage_);
-    connect(&core_->speechMode(), &conference::SpeechMode::projectionPrompt, projection_.get(),
-            &ui::ProjectionWindow::setStatusLine);
     passwordDialog_ = std::make_unique<ui::PasswordDialog>(language, core_->login(), *notifier_);
     signInWindow_ = std::make_unique<ui::SignInWindow>(language);
-    signInWindow_->attach(core_->signIn(), *notifier_);
-    votingPage_->setSignInWindow(signInWindow_.get());
     // Not one of the designed windows: made after them, so their order stands.
     records_ = std::make_unique<ui::RecordsWindow>(language, core_->records(), *notifier_);
     rules_ = std::make_unique<ui::RulesDialog>(language, core_->meetingRules(), core_->vote(),
                                                *notifier_);
-    votingPage_->setRulesWindow(rules_.get());
+    wireVotingWindows(*core_, *notifier_, {*votingPage_, *projection_, *signInWindow_, *rules_});
     listImport_ =
         std::make_unique<ui::ListImportDialog>(language, core_->participantDb(), *notifier_);
-    participantPage_->setImportWindow(listImport_.get());
+    wireListImport(*participantPage_, *listImport_);
 }
 
 void Console::wireConferencePage()
@@ -186,10 +174,10 @@ void Console::wireConferencePage()
     conference::UnitCheck *check = &core_->unitCheck();
     connectGuarded(page, &ui::ConferencePage::checkClicked, this, notifier_,
                    [check] { check->startOrStop(); });
-    connect(check, &conference::UnitCheck::buttonCaptionChanged, page->checkButton,
-            &QPushButton::setText);
-    connect(check, &conference::UnitCheck::progressChanged, page->checkProgress,
-            &QProgressBar::setValue);
+    connect(check, &conference::UnitCheck::buttonCaptionChanged, page,
+            &ui::ConferencePage::setCheckCaption);
+    connect(check, &conference::UnitCheck::progressChanged, page,
+            &ui::ConferencePage::setCheckProgress);
     connectGuarded(page, &ui::ConferencePage::autoNumberClicked, this, notifier_,
                    [this] { core_->numbering().autoNumber(); });
     const auto showDialog = [this, page](auto signal, QWidget *dialog) {
@@ -206,16 +194,12 @@ void Console::wireConferencePage()
     connect(page, &ui::ConferencePage::networkClicked, this, [this] { networkDialog_->open(); });
     connect(page, &ui::ConferencePage::speakingTimeClicked, this,
             [this] { rules_->showPage(ui::RulesDialog::SpeechPage); });
-    connect(page, &ui::ConferencePage::languageClicked, this,
-            [this] { main_->popUpLanguageMenu(conferencePage_->languageButton->pos()); });
+    connect(page, &ui::ConferencePage::languageClicked, main_.get(),
+            &ui::MainWindow::popUpLanguageMenu);
     showDialog(&ui::ConferencePage::recordsClicked, records_.get());
 }
 
-void Console::showLogin()
-{
-    main_->loginTimer->stop();
-    loginDialog_->showLogin();
-}
+void Console::showLogin() { loginDialog_->showLogin(); }
 
 void Console::closeDown()
 {

@@ -116,6 +116,7 @@ public:
     void setAddressFieldsVisible(bool visible) override;
     void setSaveEnabled(bool enabled) override;
 
+private:
     QGroupBox *cameraGroup = nullptr;
     QLabel *typeAndNumberLabel = nullptr;
     QComboBox *cameraTypeList = nullptr;
@@ -167,7 +168,6 @@ public:
     QPushButton *saveModeButton = nullptr;
     QPushButton *clearModeButton = nullptr;
 
-private:
     void buildCameraGroup();
     void buildVideoGroup();
     // The camera control's state, as the start and linkage buttons' captions.

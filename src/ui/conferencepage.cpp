@@ -103,7 +103,8 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     connect(autoNumberButton, &QPushButton::clicked, this, &ConferencePage::autoNumberClicked);
     connect(manualNumberButton, &QPushButton::clicked, this, &ConferencePage::manualNumberClicked);
     connect(speechModeButton, &QPushButton::clicked, this, &ConferencePage::speechModeClicked);
-    connect(languageButton, &QPushButton::clicked, this, &ConferencePage::languageClicked);
+    connect(languageButton, &QPushButton::clicked, this,
+            [this] { emit languageClicked(languageButton->pos()); });
     connect(closeAllButton, &QPushButton::clicked, this, &ConferencePage::closeAllMics);
     connect(identityButton, &QPushButton::clicked, this, &ConferencePage::identityClicked);
     connect(networkButton, &QPushButton::clicked, this, &ConferencePage::networkClicked);
@@ -121,11 +122,9 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
             &ConferencePage::showSpeakingTimes);
 }
 
-QString ConferencePage::clockShown(const QToolButton *button) const
-{
-    const auto *mic = qobject_cast<const MicButton *>(button);
-    return mic ? mic->clock() : QString();
-}
+void ConferencePage::setCheckCaption(const QString &caption) { checkButton->setText(caption); }
+
+void ConferencePage::setCheckProgress(int value) { checkProgress->setValue(value); }
 
 void ConferencePage::closeAllMics()
 {

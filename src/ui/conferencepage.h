@@ -16,7 +16,6 @@
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
-class QToolButton;
 
 namespace tavenra::ui {
 
@@ -31,6 +30,26 @@ public:
                    conference::MicPanel &panel, conference::SpeakingTime &speakingTime,
                    Notifier &notifier, QWidget *parent = nullptr);
 
+    static QString captionOf(const char *control, bool english);
+
+    // The check's button caption and progress, as the check reports them.
+    void setCheckCaption(const QString &caption);
+    void setCheckProgress(int value);
+
+signals:
+    void checkClicked();
+    void autoNumberClicked();
+    void manualNumberClicked();
+    void speechModeClicked();
+    // The language button, at buttonPosition in the page: the popup opens beside it.
+    void languageClicked(const QPoint &buttonPosition);
+    void identityClicked();
+    void networkClicked();
+    void passwordClicked();
+    void recordsClicked();
+    void speakingTimeClicked();
+
+private:
     QScrollArea *micArea = nullptr;
     QProgressBar *checkProgress = nullptr;
     QPushButton *checkButton = nullptr;
@@ -46,26 +65,6 @@ public:
     QPushButton *recordsButton = nullptr;
     QPushButton *speakingTimeButton = nullptr;
 
-    // The microphone buttons in slot order.
-    const std::vector<MicButton *> &micButtons() const { return micButtons_; }
-    // The speaking time painted on a microphone button (m:ss; empty while it is closed).
-    QString clockShown(const QToolButton *button) const;
-
-    static QString captionOf(const char *control, bool english);
-
-signals:
-    void checkClicked();
-    void autoNumberClicked();
-    void manualNumberClicked();
-    void speechModeClicked();
-    void languageClicked();
-    void identityClicked();
-    void networkClicked();
-    void passwordClicked();
-    void recordsClicked();
-    void speakingTimeClicked();
-
-private:
     void closeAllMics();
     void createButton(quint8 address, int slot);
     void removeButtons();

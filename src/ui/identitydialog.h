@@ -28,6 +28,7 @@ public:
     // Sends EE aa ii 00 00 for the address and identity chosen; the window stays open.
     void send();
 
+private:
     QLabel *addressLabel = nullptr;
     QSpinBox *addressBox = nullptr;
     QLabel *identityLabel = nullptr;
@@ -35,7 +36,6 @@ public:
     QRadioButton *delegateButton = nullptr;
     QPushButton *setButton = nullptr;
 
-private:
     void build();
 
     const LanguageState &language_;

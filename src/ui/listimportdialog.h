@@ -35,6 +35,7 @@ public:
     // "mt1" or "mt2".
     QString chosenTable() const;
 
+private:
     QLabel *fileLabel = nullptr;
     QComboBox *tableList = nullptr;
     QTableWidget *rowsGrid = nullptr;
@@ -44,7 +45,6 @@ public:
     QPushButton *importButton = nullptr;
     QPushButton *cancelButton = nullptr;
 
-private:
     const LanguageState &language_;
     participants::ParticipantDb &database_;
     Notifier &notifier_;

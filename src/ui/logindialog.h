@@ -21,15 +21,6 @@ public:
     LoginDialog(const LanguageState &language, participants::Login &login, Notifier &notifier,
                 QWidget *parent = nullptr);
 
-    QLabel *prompt = nullptr;
-    QLineEdit *passwordEdit = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-    // Says how to configure a password when none is, or how to reset a damaged one.
-    QLabel *noteLabel = nullptr;
-    // "Checking the password…" while a check runs.
-    QLabel *busyLabel = nullptr;
-
     // Sets the texts for the current language and shows the dialog modally.
     void showLogin();
     void submit();
@@ -45,6 +36,15 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    QLabel *prompt = nullptr;
+    QLineEdit *passwordEdit = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    // Says how to configure a password when none is, or how to reset a damaged one.
+    QLabel *noteLabel = nullptr;
+    // "Checking the password…" while a check runs.
+    QLabel *busyLabel = nullptr;
+
     void showBusy(bool busy);
     void checked(participants::LoginResult result, const QString &message);
 

@@ -75,6 +75,8 @@ MainWindow::MainWindow(const LanguageState &language, QWidget *parent)
     loginTimer->setObjectName(QStringLiteral("Timer4"));
     loginTimer->setInterval(100);
     loginTimer->setSingleShot(true);
+    connect(loginTimer, &QTimer::timeout, this, &MainWindow::loginDue);
+    connect(pages, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
 
     languageMenu = new QMenu(this);
     languageMenu->setObjectName(QStringLiteral("PopupMenu3"));
@@ -115,6 +117,14 @@ void MainWindow::setPageContent(int index, QWidget *content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
 }
+
+void MainWindow::showPages()
+{
+    pages->setVisible(true);
+    pages->setCurrentIndex(0);
+}
+
+void MainWindow::startLoginTimer() { loginTimer->start(); }
 
 void MainWindow::setLinkStatus(const QString &text) { linkStatusLabel_->setText(text); }
 

@@ -41,7 +41,26 @@ public:
 
     // Puts a page's content into the sheet of that index (0..3), filling the sheet.
     void setPageContent(int index, QWidget *content);
+    // The operator has logged in: the pages appear, the conference page in front.
+    void showPages();
+    // Start-up: the login is due once the event loop runs.
+    void startLoginTimer();
 
+signals:
+    // The window is closing: the shutdown sequence runs in the slot, before the window goes.
+    void closing();
+    // A language was chosen in the popup.
+    void languageChosen(bool english);
+    // The login timer ran out: time to ask for the password.
+    void loginDue();
+    // The page in front changed to pageIndex (0..3).
+    void pageChanged(int pageIndex);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    const LanguageState &language_;
     QTabWidget *pages = nullptr;
     QWidget *conferenceSheet = nullptr;
     QWidget *participantSheet = nullptr;
@@ -51,18 +70,6 @@ public:
     QMenu *languageMenu = nullptr;
     QAction *chineseAction = nullptr;
     QAction *englishAction = nullptr;
-
-signals:
-    // The window is closing: the shutdown sequence runs in the slot, before the window goes.
-    void closing();
-    // A language was chosen in the popup.
-    void languageChosen(bool english);
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    const LanguageState &language_;
     QLabel *linkStatusLabel_ = nullptr;
     QLabel *statusTextLabel_ = nullptr;
     bool closed_ = false;

@@ -20,15 +20,6 @@ public:
     NetworkDialog(const LanguageState &language, link::NetworkConnect &network, Notifier &notifier,
                   QWidget *parent = nullptr);
 
-    QLabel *hostLabel = nullptr;
-    QLineEdit *hostEdit = nullptr;
-    QLabel *portLabel = nullptr;
-    QLineEdit *portEdit = nullptr;
-    QLabel *deviceAddressLabel = nullptr;
-    QPushButton *networkButton = nullptr;
-    QPushButton *setAddressButton = nullptr;
-    QPushButton *serialButton = nullptr;
-
     // The conference page's network button: clear the device address, ask for it, show.
     void open();
     void useNetwork();
@@ -38,6 +29,15 @@ public:
     void showAddress(quint8 a, quint8 b, quint8 c, quint8 d);
 
 private:
+    QLabel *hostLabel = nullptr;
+    QLineEdit *hostEdit = nullptr;
+    QLabel *portLabel = nullptr;
+    QLineEdit *portEdit = nullptr;
+    QLabel *deviceAddressLabel = nullptr;
+    QPushButton *networkButton = nullptr;
+    QPushButton *setAddressButton = nullptr;
+    QPushButton *serialButton = nullptr;
+
     const LanguageState &language_;
     link::NetworkConnect &network_;
     Notifier &notifier_;

@@ -19,17 +19,16 @@ public:
     NumberingDialog(const LanguageState &language, conference::Numbering &numbering,
                     Notifier &notifier, QWidget *parent = nullptr);
 
-    QPushButton *startButton = nullptr;
-    QGroupBox *addressGroup = nullptr;
-    QSpinBox *addressBox = nullptr;
-    QPushButton *downloadButton = nullptr;
-    QPushButton *stopButton = nullptr;
-
     void start();
     void download();
     void stop();
 
 private:
+    QPushButton *startButton = nullptr;
+    QGroupBox *addressGroup = nullptr;
+    QSpinBox *addressBox = nullptr;
+    QPushButton *downloadButton = nullptr;
+    QPushButton *stopButton = nullptr;
     conference::Numbering &numbering_;
     Notifier &notifier_;
 };

@@ -3,7 +3,6 @@
 #include "base/counted.h"
 #include "base/guard.h"
 #include "ui/folders.h"
-#include "ui/listimportdialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -38,16 +37,21 @@ ParticipantPage::ParticipantPage(const LanguageState &language,
     listButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto *menu = new QMenu(listButton);
     importAction = menu->addAction(language_.text("导入 CSV 名单…", "Import a CSV list…"));
+    importAction->setObjectName(QStringLiteral("ImportAction"));
     menu->addSeparator();
     exportMt1Action = menu->addAction(language_.text("导出中文名单…", "Export the Chinese list…"));
+    exportMt1Action->setObjectName(QStringLiteral("ExportMt1Action"));
     exportMt2Action = menu->addAction(language_.text("导出英文名单…", "Export the English list…"));
+    exportMt2Action->setObjectName(QStringLiteral("ExportMt2Action"));
     menu->addSeparator();
     exportMt1TemplateAction =
         menu->addAction(language_.text("导出中文名单模板（全部 256 个地址）…",
                                        "Export a Chinese list template (all 256 addresses)…"));
+    exportMt1TemplateAction->setObjectName(QStringLiteral("ExportMt1TemplateAction"));
     exportMt2TemplateAction =
         menu->addAction(language_.text("导出英文名单模板（全部 256 个地址）…",
                                        "Export an English list template (all 256 addresses)…"));
+    exportMt2TemplateAction->setObjectName(QStringLiteral("ExportMt2TemplateAction"));
     listButton->setMenu(menu);
     connect(importAction, &QAction::triggered, this, &ParticipantPage::chooseImportFile);
     const auto exportOn = [this](QAction *action, const char *table, ExportRows which) {
@@ -98,8 +102,7 @@ void ParticipantPage::importFile(const QString &path)
     guarded(notifier_, [&] {
         const participants::ParticipantList list =
             participants::readParticipantListFile(path, language_);
-        if (import_)
-            import_->preview(list, path);
+        emit listRead(list, path);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "base/notifier.h"
 #include "base/state.h"
 #include "participants/participantdb.h"
+#include "participants/participantlist.h"
 
 #include <QWidget>
 
@@ -12,8 +13,6 @@ class QTableView;
 class QToolButton;
 
 namespace tavenra::ui {
-
-class ListImportDialog;
 
 // The participant-management page: the grid of the online units' participants.
 // An edited row is written when the grid leaves it. The list button brings a participant
@@ -27,17 +26,20 @@ public:
     // The grid's column widths, counted from 0; the first column keeps the default.
     static constexpr int ColumnWidths[6] = {0, 100, 100, 100, 150, 400};
 
-    void setImportWindow(ListImportDialog *window) { import_ = window; }
-
     using ExportRows = participants::ParticipantDb::ExportRows;
 
-    // Reads a list file and shows its preview; a file that cannot be read is reported.
+    // Reads a list file for its preview (listRead); a file that cannot be read is reported.
     void importFile(const QString &path);
     // Writes these rows of mt1 or mt2 to a CSV file and tells the operator how many rows
     // went out.
     void exportFile(const QString &table, const QString &path,
                     ExportRows which = ExportRows::Listed);
 
+signals:
+    // A list file was read: its preview shows it, and imports it if the operator says so.
+    void listRead(const participants::ParticipantList &list, const QString &file);
+
+private:
     QTableView *grid = nullptr;
     QToolButton *listButton = nullptr;
     QAction *importAction = nullptr;
@@ -46,7 +48,6 @@ public:
     QAction *exportMt1TemplateAction = nullptr;
     QAction *exportMt2TemplateAction = nullptr;
 
-private:
     void layOutColumns();
     void rowChanged(const QModelIndex &current, const QModelIndex &previous);
     void chooseImportFile();
@@ -55,7 +56,6 @@ private:
     const LanguageState &language_;
     participants::ParticipantDb &database_;
     Notifier &notifier_;
-    ListImportDialog *import_ = nullptr;
 };
 
 }  // namespace tavenra::ui

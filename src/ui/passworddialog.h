@@ -22,15 +22,6 @@ public:
     PasswordDialog(const LanguageState &language, participants::Login &login, Notifier &notifier,
                    QWidget *parent = nullptr);
 
-    QLabel *oldPasswordLabel = nullptr;
-    QLineEdit *oldPasswordEdit = nullptr;
-    QLabel *newPasswordLabel = nullptr;
-    QLineEdit *newPasswordEdit = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-    // "Checking the password…" while a change runs.
-    QLabel *busyLabel = nullptr;
-
     void submit();
     void cancel();
 
@@ -43,6 +34,15 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    QLabel *oldPasswordLabel = nullptr;
+    QLineEdit *oldPasswordEdit = nullptr;
+    QLabel *newPasswordLabel = nullptr;
+    QLineEdit *newPasswordEdit = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    // "Checking the password…" while a change runs.
+    QLabel *busyLabel = nullptr;
+
     void showBusy(bool busy);
     void clearEntries();
 

@@ -4,7 +4,6 @@
 
 #include "ui/fonts.h"
 #include "ui/lineholder.h"
-#include "ui/votingpage.h"
 #include "voting/vote.h"
 
 #include <QAbstractAxis>
@@ -179,15 +178,13 @@ ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *paren
     clockTimer->start();
 }
 
-void ProjectionWindow::attach(voting::VoteProcedure &vote, VotingPage &page)
+void ProjectionWindow::attach(voting::VoteProcedure &vote)
 {
     bindVoteView(vote, view_, this);
     // The upper band grows by the decision line while it is shown, and by the lines a long
     // result or decision wraps onto, so the title keeps its room.
     connect(&vote, &voting::VoteProcedure::resultLine, this, &ProjectionWindow::fitUpperBand);
     connect(&vote, &voting::VoteProcedure::decisionLine, this, &ProjectionWindow::fitUpperBand);
-    page.setProjection(this);
-    pageClock_ = page.view().clockLine;
     vote.pieMode();
 }
 
@@ -227,7 +224,7 @@ bool ProjectionWindow::coversConsole()
 
 void ProjectionWindow::reject()
 {
-    if (projecting == 1 && coversConsole())
+    if (projecting_ == 1 && coversConsole())
         showOrHide();
 }
 
@@ -239,7 +236,7 @@ void ProjectionWindow::closeEvent(QCloseEvent *event)
 
 bool ProjectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && projecting == 1 && coversConsole()) {
+    if (event->type() == QEvent::MouseButtonDblClick && projecting_ == 1 && coversConsole()) {
         showOrHide();
         return true;
     }
@@ -270,15 +267,15 @@ void ProjectionWindow::fitUpperBand()
 
 void ProjectionWindow::showOrHide()
 {
-    if (projecting == 1) {
-        projecting = 0;
+    if (projecting_ == 1) {
+        projecting_ = 0;
         hintTimer_->stop();
         hint_->hide();
         hide();
         emit shownChanged(false);
         return;
     }
-    projecting = 1;
+    projecting_ = 1;
     if (coversConsole()) {
         hint_->show();
         hint_->raise();
@@ -303,8 +300,7 @@ void ProjectionWindow::clockTick()
 {
     const QString now = settings::dateTimeText(QDateTime::currentDateTime());
     clockLine->setText(now);
-    if (pageClock_)
-        pageClock_->setText(now);
+    emit clockTicked(now);
 }
 
 }  // namespace tavenra::ui

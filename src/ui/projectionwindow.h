@@ -15,8 +15,6 @@ class VoteProcedure;
 
 namespace tavenra::ui {
 
-class VotingPage;
-
 // The vote projection window: the vote's title, result, status and charts in large type for
 // a projector, borderless and maximised on the second screen. Created once at start and only
 // shown and hidden afterwards. It never grows past the size it is given (its screen): long
@@ -34,9 +32,8 @@ public:
     // Empties the status and result lines and starts the clock.
     explicit ProjectionWindow(const LanguageState &language, QWidget *parent = nullptr);
 
-    // Draws the vote here as well as on the page, lets the page's buttons reach this window,
-    // runs the clock into both views and applies pie mode once.
-    void attach(voting::VoteProcedure &vote, VotingPage &page);
+    // Draws the vote here (the voting page draws it too) and applies pie mode once.
+    void attach(voting::VoteProcedure &vote);
 
     // The status line, from the speech mode dialog.
     void setStatusLine(const QString &text);
@@ -45,6 +42,8 @@ public:
     // The voting page's project button: shows the window maximised on the second screen, or
     // hides it.
     void showOrHide();
+    // Whether the window is projecting (shown by the project button).
+    bool projecting() const { return projecting_ == 1; }
     // With one screen the window covers the console, so the operator hides it from the window
     // itself: Escape or a double-click, as the project button would. With a second screen it
     // hides only through the button.
@@ -53,25 +52,15 @@ public:
     // Where the window opens: the screen right of the main one when there is one.
     static QScreen *projectionScreen();
 
-    const VoteView &view() const { return view_; }
-
-    qint32 projecting = 0;
-    QLabel *statusLine = nullptr;
-    QLabel *resultLine = nullptr;
-    QLabel *clockLine = nullptr;
-    QLabel *titleLine = nullptr;
-    QLabel *decisionLine = nullptr;  // under the result line: the decision by the vote rules
-    QTimer *clockTimer = nullptr;
-
     // Escape (and the window manager's close): the project button's work on one screen,
     // nothing where a second screen leaves the console in view.
     void reject() override;
 
-    QLabel *hint() const { return hint_; }
-
 signals:
     // The window was shown or hidden; the project button shows which.
     void shownChanged(bool shown);
+    // The clock's second: the date and time it shows, for the voting page's clock as well.
+    void clockTicked(const QString &now);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -79,6 +68,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    qint32 projecting_ = 0;
+    QLabel *statusLine = nullptr;
+    QLabel *resultLine = nullptr;
+    QLabel *clockLine = nullptr;
+    QLabel *titleLine = nullptr;
+    QLabel *decisionLine = nullptr;  // under the result line: the decision by the vote rules
+    QTimer *clockTimer = nullptr;
+
     // The upper band's height: the design's, and the lines the result and the decision take
     // beyond their first at the window's width.
     void fitUpperBand();
@@ -86,7 +83,6 @@ private:
     const LanguageState &language_;
     VoteView view_;
     QWidget *upper_ = nullptr;
-    QLabel *pageClock_ = nullptr;
     QLabel *hint_ = nullptr;  // how to get back, while the window covers the console
     QTimer *hintTimer_ = nullptr;
 };

@@ -67,6 +67,10 @@ public:
     // Exports to file with a progress dialog that can cancel. True when the file was written.
     bool exportTo(reports::Report report, reports::Format format, const QString &file);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QLabel *meetingsLabel = nullptr;
     QTableWidget *meetingList = nullptr;
     QLabel *integrityLine = nullptr;
@@ -88,10 +92,6 @@ public:
     QPushButton *refreshButton = nullptr;
     QPushButton *closeButton = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     struct Checked {
         qint64 events = 0;
         std::optional<qint64> ended;

@@ -45,6 +45,7 @@ public:
     // window stays open.
     void storeAndClose();
 
+private:
     QTabWidget *pages = nullptr;
     QCheckBox *decideBox = nullptr;
     QGroupBox *quorumBox = nullptr;
@@ -68,7 +69,6 @@ public:
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
 
-private:
     void loadSettings();
     void enableControls();
     void showWarnings();

@@ -37,6 +37,7 @@ public:
     void start();
     void stop();
 
+private:
     QLabel *heading = nullptr;
     QLabel *countLine = nullptr;
     QChartView *pieChart = nullptr;
@@ -45,7 +46,6 @@ public:
     QPushButton *stopButton = nullptr;
     QTableView *grid = nullptr;
 
-private:
     void fillPie(const QString &title, const voting::Points &points);
     void showGrid(const participants::SignedInGrid &shown);
     void sizeColumns();

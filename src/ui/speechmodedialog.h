@@ -22,6 +22,10 @@ public:
     SpeechModeDialog(const LanguageState &language, conference::SpeechMode &mode,
                      Notifier &notifier, QWidget *parent = nullptr);
 
+    void read();
+    void set();
+
+private:
     QGroupBox *modeGroup = nullptr;
     QRadioButton *freeButton = nullptr;
     QRadioButton *fifoButton = nullptr;
@@ -34,10 +38,6 @@ public:
     QPushButton *readButton = nullptr;
     QPushButton *setButton = nullptr;
 
-    void read();
-    void set();
-
-private:
     // The prompt's place: the layout's own where the prompt fits left of the buttons.
     static constexpr int PromptLeft = 16;
     static constexpr int PromptTop = 96;

@@ -3,9 +3,6 @@
 #include "base/guard.h"
 #include "ui/captions.h"
 #include "ui/lineholder.h"
-#include "ui/projectionwindow.h"
-#include "ui/rulesdialog.h"
-#include "ui/signinwindow.h"
 #include "voting/votetexts.h"
 
 #include <QBuffer>
@@ -220,10 +217,10 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     connect(announceButton, &QPushButton::clicked, this, &VotingPage::announce);
     connect(stopAnnouncingButton, &QPushButton::clicked, this, &VotingPage::stopAnnouncing);
     connect(saveButton, &QPushButton::clicked, this, &VotingPage::savePicture);
-    connect(projectButton, &QPushButton::clicked, this, &VotingPage::showOrHideProjection);
-    connect(signInButton, &QPushButton::clicked, this, &VotingPage::openSignIn);
-    connect(rulesButton, &QPushButton::clicked, this, &VotingPage::openRules);
-    connect(titleSizeSlider, &QSlider::valueChanged, this, &VotingPage::setProjectionTitleSize);
+    connect(projectButton, &QPushButton::clicked, this, &VotingPage::projectClicked);
+    connect(signInButton, &QPushButton::clicked, this, &VotingPage::signInClicked);
+    connect(rulesButton, &QPushButton::clicked, this, &VotingPage::rulesClicked);
+    connect(titleSizeSlider, &QSlider::valueChanged, this, &VotingPage::projectionTitleSizeChanged);
     auto *oneLine = new OneLineValidator(this);
     for (QLineEdit *e : {titleEdit, option1Edit, option2Edit, option3Edit})
         e->setValidator(oneLine);
@@ -336,39 +333,12 @@ void VotingPage::savePicture()
     });
 }
 
-void VotingPage::setProjection(ProjectionWindow *projection)
+void VotingPage::setProjecting(bool shown)
 {
-    projection_ = projection;
     projectButton->setCheckable(true);
-    projectButton->setChecked(projection->projecting == 1);
-    connect(projection, &ProjectionWindow::shownChanged, projectButton, &QPushButton::setChecked);
+    projectButton->setChecked(shown);
 }
 
-void VotingPage::showOrHideProjection()
-{
-    if (projection_)
-        projection_->showOrHide();
-}
-
-void VotingPage::setProjectionTitleSize(int position)
-{
-    if (projection_)
-        projection_->setTitleSize(position);
-}
-
-void VotingPage::openRules()
-{
-    if (rules_)
-        rules_->showPage(RulesDialog::VotePage);
-}
-
-void VotingPage::openSignIn()
-{
-    if (!signIn_)
-        return;
-    signIn_->show();
-    signIn_->raise();
-    signIn_->activateWindow();
-}
+void VotingPage::setClock(const QString &now) { clockLine->setText(now); }
 
 }  // namespace tavenra::ui

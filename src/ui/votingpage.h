@@ -22,10 +22,6 @@ class VoteTexts;
 
 namespace tavenra::ui {
 
-class ProjectionWindow;
-class SignInWindow;
-class RulesDialog;
-
 // The content of the voting page: the vote's texts and duration, its result lines and charts, and
 // the buttons that announce, save, project and open the sign-in.
 class VotingPage : public QWidget {
@@ -49,14 +45,10 @@ public:
     // Start-up: the title and the three options from [Vote] (defaults for missing keys). The
     // filling writes nothing: the file changes only when the operator changes a text.
     void loadVoteTexts();
-    // The windows the page's buttons open.
     // The project button stays pressed while the projection window is shown.
-    void setProjection(ProjectionWindow *projection);
-    void setSignInWindow(SignInWindow *signIn) { signIn_ = signIn; }
-    void setRulesWindow(RulesDialog *rules) { rules_ = rules; }
-
-    // The elements a vote is drawn into.
-    const VoteView &view() const { return view_; }
+    void setProjecting(bool shown);
+    // The date and time the projection's clock shows, under the page's chart as well.
+    void setClock(const QString &now);
 
     void startVote();
     void showPie();
@@ -64,15 +56,19 @@ public:
     void announce();
     void stopAnnouncing();
     void savePicture();
-    void showOrHideProjection();
-    void setProjectionTitleSize(int position);
-    void openSignIn();
-    void openRules();
     void option1Changed();
     void option2Changed();
     void option3Changed();
     void titleChanged();
 
+signals:
+    // The buttons and the slider of the windows the page opens.
+    void projectClicked();
+    void projectionTitleSizeChanged(int points);
+    void signInClicked();
+    void rulesClicked();
+
+private:
     QLabel *statusLine = nullptr;
     QLabel *resultLine = nullptr;
     QLabel *meetingTitle = nullptr;
@@ -102,7 +98,6 @@ public:
     QRadioButton *barButton = nullptr;
     QSlider *titleSizeSlider = nullptr;
 
-private:
     void writeVoteText(QLineEdit *edit);
 
     const LanguageState &language_;
@@ -110,9 +105,6 @@ private:
     voting::Results &results_;
     Notifier &notifier_;
     voting::VoteTexts *texts_ = nullptr;
-    ProjectionWindow *projection_ = nullptr;
-    SignInWindow *signIn_ = nullptr;
-    RulesDialog *rules_ = nullptr;
     VoteView view_;
 };
 

@@ -2,6 +2,7 @@
 #include "app/instancelock.h"
 #include "settings/inifile.h"
 #include "support/consolerig.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/files.h"
 #include "support/mtdb.h"
@@ -89,8 +90,8 @@ private slots:
         QCOMPARE(console.core().link().state().DeviceConnected, -1);
         QCOMPARE(main->size(), QSize(1072, 705) - QSize(0, 0));
         QCOMPARE(main->windowTitle(), QStringLiteral("Tavenra"));
-        QVERIFY(!main->pages->isVisible());
-        QCOMPARE(main->pages->count(), 4);
+        QVERIFY(!test::control<QTabWidget>(main, "PageControl1")->isVisible());
+        QCOMPARE(test::control<QTabWidget>(main, "PageControl1")->count(), 4);
 
         // The login comes once the loop runs, after the main window.
         QVERIFY(!console.loginDialog()->isVisible());

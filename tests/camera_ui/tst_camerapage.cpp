@@ -1,4 +1,5 @@
 #include "link/frame.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/camerapage.h"
@@ -74,7 +75,16 @@ struct PageRig {
 
 QRadioButton *radio(ui::CameraPage &p, int n)
 {
-    return p.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(n));
+    return test::control<QRadioButton>(&p, QStringLiteral("RadioButton%1").arg(n));
+}
+
+// The mode's four value fields, of inputs 1 to 4.
+QList<QLineEdit *> modeValueEdits(ui::CameraPage &p)
+{
+    QList<QLineEdit *> edits;
+    for (const char *name : {"Edit5", "Edit6", "Edit7", "Edit8"})
+        edits << test::control<QLineEdit>(&p, name);
+    return edits;
 }
 
 }  // namespace
@@ -98,21 +108,24 @@ private slots:
               "Label21",       "Label24",      "Edit5",        "Edit8",        "Button22",
               "Button21"})
             QVERIFY2(p.findChild<QWidget *>(QLatin1String(name)), name);
-        QCOMPARE(p.cameraTypeList->count(), 3);
-        QCOMPARE(p.cameraTypeList->itemText(1), QStringLiteral("PelcoP  (9600)"));
-        QCOMPARE(p.cameraTypeList->currentIndex(), 0);
-        QCOMPARE(p.cameraNumberBox->minimum(), 81);
-        QCOMPARE(p.cameraNumberBox->maximum(), 88);
-        QCOMPARE(p.cameraNumberBox->value(), 81);
-        QCOMPARE(p.micAddressBox->value(), 1);
-        QCOMPARE(p.storageAddressBox->minimum(), 1);
-        QCOMPARE(p.panSpeedBox->maximum(), 24);
-        QCOMPARE(p.tiltSpeedBox->maximum(), 23);
-        QCOMPARE(p.panSpeedBox->value(), 10);
-        QVERIFY(!p.saveButton->isEnabled());
-        QCOMPARE(p.startSettingButton->text(), QStringLiteral("开始设置"));
-        QCOMPARE(p.typeAndNumberLabel->text().count(QLatin1Char(' ')), 49);
-        QVERIFY(p.upButton->focusPolicy() == Qt::NoFocus);
+        auto *cameraTypeList = test::control<QComboBox>(&p, "ComboBox1");
+        auto *cameraNumberBox = test::control<QSpinBox>(&p, "SpinEdit1");
+        auto *panSpeedBox = test::control<QSpinBox>(&p, "SpinEdit5");
+        QCOMPARE(cameraTypeList->count(), 3);
+        QCOMPARE(cameraTypeList->itemText(1), QStringLiteral("PelcoP  (9600)"));
+        QCOMPARE(cameraTypeList->currentIndex(), 0);
+        QCOMPARE(cameraNumberBox->minimum(), 81);
+        QCOMPARE(cameraNumberBox->maximum(), 88);
+        QCOMPARE(cameraNumberBox->value(), 81);
+        QCOMPARE(test::control<QSpinBox>(&p, "SpinEdit2")->value(), 1);
+        QCOMPARE(test::control<QSpinBox>(&p, "SpinEdit7")->minimum(), 1);
+        QCOMPARE(panSpeedBox->maximum(), 24);
+        QCOMPARE(test::control<QSpinBox>(&p, "SpinEdit6")->maximum(), 23);
+        QCOMPARE(panSpeedBox->value(), 10);
+        QVERIFY(!test::control<QPushButton>(&p, "Button13")->isEnabled());
+        QCOMPARE(test::control<QPushButton>(&p, "Button26")->text(), QStringLiteral("开始设置"));
+        QCOMPARE(test::control<QLabel>(&p, "Label11")->text().count(QLatin1Char(' ')), 49);
+        QVERIFY(test::control<ui::HoldButton>(&p, "SpeedButton1")->focusPolicy() == Qt::NoFocus);
         QVERIFY(radio(p, 3)->isChecked() && radio(p, 7)->isChecked());
         QVERIFY(r.rig.written().isEmpty());
     }
@@ -121,31 +134,34 @@ private slots:
     {
         PageRig r(true);
         ui::CameraPage &p = *r.page;
-        QCOMPARE(p.startSettingButton->text(), QStringLiteral("Start Set"));
-        QCOMPARE(p.clearPresetsButton->text(), QStringLiteral("Delete"));
-        QCOMPARE(p.modeOnBox->text(), QStringLiteral(" On/off"));
-        QCOMPARE(p.typeAndNumberLabel->text(), QStringLiteral("Select camera model no") +
-                                                   QString(29, QLatin1Char(' ')) +
-                                                   QStringLiteral("Select video camera no"));
-        QCOMPARE(p.zoomLabel->text(),
+        QCOMPARE(test::control<QPushButton>(&p, "Button26")->text(), QStringLiteral("Start Set"));
+        QCOMPARE(test::control<QPushButton>(&p, "Button23")->text(), QStringLiteral("Delete"));
+        QCOMPARE(test::control<QCheckBox>(&p, "CheckBox3")->text(), QStringLiteral(" On/off"));
+        QCOMPARE(test::control<QLabel>(&p, "Label11")->text(),
+                 QStringLiteral("Select camera model no") + QString(29, QLatin1Char(' ')) +
+                     QStringLiteral("Select video camera no"));
+        QCOMPARE(test::control<QLabel>(&p, "Label12")->text(),
                  QStringLiteral("Tele") + QString(27, QLatin1Char(' ')) + QStringLiteral("Wide"));
-        QCOMPARE(p.cameraTypeList->itemText(2), QStringLiteral("PecoD (9600)"));
+        QCOMPARE(test::control<QComboBox>(&p, "ComboBox1")->itemText(2),
+                 QStringLiteral("PecoD (9600)"));
     }
 
     void cameraTypeSetsTheNumberLimits()
     {
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.cameraNumberBox->setValue(85);
-        p.cameraTypeList->setCurrentIndex(2);
-        QCOMPARE(p.cameraNumberBox->minimum(), 0);
-        QCOMPARE(p.cameraNumberBox->maximum(), 255);
-        QCOMPARE(p.cameraNumberBox->value(), 1);
-        p.cameraNumberBox->setValue(200);
-        p.cameraTypeList->setCurrentIndex(0);
-        QCOMPARE(p.cameraNumberBox->minimum(), 81);
-        QCOMPARE(p.cameraNumberBox->maximum(), 88);
-        QCOMPARE(p.cameraNumberBox->value(), 81);
+        auto *cameraNumberBox = test::control<QSpinBox>(&p, "SpinEdit1");
+        auto *cameraTypeList = test::control<QComboBox>(&p, "ComboBox1");
+        cameraNumberBox->setValue(85);
+        cameraTypeList->setCurrentIndex(2);
+        QCOMPARE(cameraNumberBox->minimum(), 0);
+        QCOMPARE(cameraNumberBox->maximum(), 255);
+        QCOMPARE(cameraNumberBox->value(), 1);
+        cameraNumberBox->setValue(200);
+        cameraTypeList->setCurrentIndex(0);
+        QCOMPARE(cameraNumberBox->minimum(), 81);
+        QCOMPARE(cameraNumberBox->maximum(), 88);
+        QCOMPARE(cameraNumberBox->value(), 81);
     }
 
     // Press and release of any mouse button, one message each.
@@ -185,8 +201,8 @@ private slots:
         QFETCH(QByteArray, onPress);
         QFETCH(QByteArray, onRelease);
         PageRig r;
-        r.page->cameraTypeList->setCurrentIndex(type);
-        r.page->cameraNumberBox->setValue(camera);
+        test::control<QComboBox>(r.page.get(), "ComboBox1")->setCurrentIndex(type);
+        test::control<QSpinBox>(r.page.get(), "SpinEdit1")->setValue(camera);
         auto *b = r.page->findChild<QWidget *>(button);
         QVERIFY(b);
         press(b, Qt::MouseButton(mouse));
@@ -211,7 +227,8 @@ private slots:
         ui::CameraPage &p = *r.page;
         p.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p));
-        press(p.upButton);
+        auto *upButton = test::control<ui::HoldButton>(&p, "SpeedButton1");
+        press(upButton);
         const QByteArray move = framed("1825060B09810106010A0A0301FF");
         const QByteArray stop = framed("1825060B098101060118180303FF");
         QCOMPARE(r.rig.take(), move);
@@ -227,30 +244,32 @@ private slots:
             p.hide();
             break;
         default:
-            p.upButton->setEnabled(false);
+            upButton->setEnabled(false);
             break;
         }
         QTRY_COMPARE(r.rig.written(), stop);
         // The release that may still come (the box closed, the mouse let go) sends nothing more.
         box.hide();
         p.show();
-        p.upButton->setEnabled(true);
-        release(p.upButton);
+        upButton->setEnabled(true);
+        release(upButton);
         QCoreApplication::processEvents();
         QCOMPARE(r.rig.take(), stop);
-        QVERIFY(!p.upButton->held());
+        QVERIFY(!upButton->held());
     }
 
     void speedsAreReadAtThePress()
     {
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.panSpeedBox->setValue(24);
-        p.tiltSpeedBox->setValue(23);
-        press(p.leftButton);
+        auto *panSpeedBox = test::control<QSpinBox>(&p, "SpinEdit5");
+        auto *leftButton = test::control<ui::HoldButton>(&p, "SpeedButton2");
+        panSpeedBox->setValue(24);
+        test::control<QSpinBox>(&p, "SpinEdit6")->setValue(23);
+        press(leftButton);
         QCOMPARE(r.rig.take(), framed("1825060B09810106011817 0103FF"));
-        p.panSpeedBox->setValue(1);
-        release(p.leftButton);
+        panSpeedBox->setValue(1);
+        release(leftButton);
         QCOMPARE(r.rig.take(), framed("1825060B098101060118180303FF"));
     }
 
@@ -265,16 +284,19 @@ private slots:
         QFETCH(bool, english);
         PageRig r(english);
         ui::CameraPage &p = *r.page;
-        p.micAddressBox->setValue(7);
-        click(p.startSettingButton);
-        QCOMPARE(p.startSettingButton->text(),
+        auto *micAddressBox = test::control<QSpinBox>(&p, "SpinEdit2");
+        auto *startSettingButton = test::control<QPushButton>(&p, "Button26");
+        auto *saveButton = test::control<QPushButton>(&p, "Button13");
+        micAddressBox->setValue(7);
+        click(startSettingButton);
+        QCOMPARE(startSettingButton->text(),
                  english ? QStringLiteral("Setting") : QStringLiteral("正在设置"));
-        QVERIFY(p.saveButton->isEnabled());
-        p.micAddressBox->setValue(9);
-        click(p.startSettingButton);
-        QCOMPARE(p.startSettingButton->text(),
+        QVERIFY(saveButton->isEnabled());
+        micAddressBox->setValue(9);
+        click(startSettingButton);
+        QCOMPARE(startSettingButton->text(),
                  english ? QStringLiteral("Start Set") : QStringLiteral("开始设置"));
-        QVERIFY(!p.saveButton->isEnabled());
+        QVERIFY(!saveButton->isEnabled());
         QCOMPARE(r.rig.written().toHex(' '), (framed("18EB07") + framed("18EC09")).toHex(' '));
     }
 
@@ -321,10 +343,11 @@ private slots:
         // and the start button no longer recognises its own caption.
         PageRig r;
         r.rig->chooseLanguage(true);
-        click(r.page->startSettingButton);
+        auto *startSettingButton = test::control<QPushButton>(r.page.get(), "Button26");
+        click(startSettingButton);
         QVERIFY(r.rig.written().isEmpty());
-        QCOMPARE(r.page->startSettingButton->text(), QStringLiteral("开始设置"));
-        QVERIFY(!r.page->saveButton->isEnabled());
+        QCOMPARE(startSettingButton->text(), QStringLiteral("开始设置"));
+        QVERIFY(!test::control<QPushButton>(r.page.get(), "Button13")->isEnabled());
     }
 
     void panoramaBoxByMouseAndByKeyboard()
@@ -332,35 +355,40 @@ private slots:
         PageRig r;
         ui::CameraPage &p = *r.page;
         p.show();
-        p.micAddressBox->setValue(5);
-        click(p.startSettingButton);
+        auto *micAddressBox = test::control<QSpinBox>(&p, "SpinEdit2");
+        auto *startSettingButton = test::control<QPushButton>(&p, "Button26");
+        auto *panoramaBox = test::control<ui::ReleaseCheckBox>(&p, "CheckBox1");
+        auto *saveButton = test::control<QPushButton>(&p, "Button13");
+        micAddressBox->setValue(5);
+        click(startSettingButton);
         r.clear();
 
         // Keyboard: fields hidden, Save usable, position setting keeps running.
-        p.panoramaBox->setFocus();
-        QTest::keyClick(p.panoramaBox, Qt::Key_Space);
-        QVERIFY(p.panoramaBox->isChecked());
-        QVERIFY(p.micAddressBox->isHidden() && p.micAddressLabel->isHidden() &&
-                p.storageAddressBox->isHidden() && p.storageAddressLabel->isHidden());
-        QVERIFY(p.saveButton->isEnabled());
+        panoramaBox->setFocus();
+        QTest::keyClick(panoramaBox, Qt::Key_Space);
+        QVERIFY(panoramaBox->isChecked());
+        QVERIFY(micAddressBox->isHidden() && test::control<QLabel>(&p, "Label13")->isHidden() &&
+                test::control<QSpinBox>(&p, "SpinEdit7")->isHidden() &&
+                test::control<QLabel>(&p, "Label19")->isHidden());
+        QVERIFY(saveButton->isEnabled());
         QVERIFY(r.rig.written().isEmpty());
-        QCOMPARE(p.startSettingButton->text(), QStringLiteral("正在设置"));
+        QCOMPARE(startSettingButton->text(), QStringLiteral("正在设置"));
 
         // Clearing it disables Save although setting still runs.
-        QTest::keyClick(p.panoramaBox, Qt::Key_Space);
-        QVERIFY(!p.panoramaBox->isChecked());
-        QVERIFY(!p.micAddressBox->isHidden());
-        QVERIFY(!p.saveButton->isEnabled());
-        QCOMPARE(p.startSettingButton->text(), QStringLiteral("正在设置"));
+        QTest::keyClick(panoramaBox, Qt::Key_Space);
+        QVERIFY(!panoramaBox->isChecked());
+        QVERIFY(!micAddressBox->isHidden());
+        QVERIFY(!saveButton->isEnabled());
+        QCOMPARE(startSettingButton->text(), QStringLiteral("正在设置"));
 
         // Mouse: the tick stops position setting; Save stays usable.
-        click(p.panoramaBox);
-        QVERIFY(p.panoramaBox->isChecked());
+        click(panoramaBox);
+        QVERIFY(panoramaBox->isChecked());
         QCOMPARE(r.rig.written(), framed("18EC05"));
-        QCOMPARE(p.startSettingButton->text(), QStringLiteral("开始设置"));
-        QVERIFY(p.saveButton->isEnabled());
+        QCOMPARE(startSettingButton->text(), QStringLiteral("开始设置"));
+        QVERIFY(saveButton->isEnabled());
         // Clearing by mouse sends nothing.
-        click(p.panoramaBox);
+        click(panoramaBox);
         QCOMPARE(r.rig.written(), framed("18EC05"));
     }
 
@@ -370,19 +398,21 @@ private slots:
         PageRig r;
         r.rig.units({3, 7, 9});
         ui::CameraPage &p = *r.page;
-        p.micAddressBox->setValue(7);
-        p.storageAddressBox->setValue(7);
-        click(p.startSettingButton);
+        auto *micAddressBox = test::control<QSpinBox>(&p, "SpinEdit2");
+        auto *storageAddressBox = test::control<QSpinBox>(&p, "SpinEdit7");
+        micAddressBox->setValue(7);
+        storageAddressBox->setValue(7);
+        click(test::control<QPushButton>(&p, "Button26"));
         r.clear();
         r.rig.time.duringNextWait = [&] {
-            p.storageAddressBox->setValue(20);
-            p.panoramaBox->setChecked(true);
+            storageAddressBox->setValue(20);
+            test::control<ui::ReleaseCheckBox>(&p, "CheckBox1")->setChecked(true);
         };
-        click(p.saveButton);
+        click(test::control<QPushButton>(&p, "Button13"));
         // The ticked box stops the move, but position setting restarts where it was.
         QCOMPARE(r.rig.written().toHex(' '),
                  (framed("18EC07") + bytes("BE0281071400000D") + framed("18EB07")).toHex(' '));
-        QCOMPARE(p.micAddressBox->value(), 7);
+        QCOMPARE(micAddressBox->value(), 7);
         QCOMPARE(r.rig.notifier.infos, QStringList{QStringLiteral("保存设置完成")});
         QCOMPARE(r.rig.time.waits.size(), 2);
     }
@@ -404,13 +434,16 @@ private slots:
         PageRig r;
         r.rig.units({7, online});
         ui::CameraPage &p = *r.page;
-        p.micAddressBox->setValue(7);
-        p.storageAddressBox->setValue(7);
-        click(p.startSettingButton);
-        click(p.saveButton);
-        QCOMPARE(p.micAddressBox->value(), mic);
-        QCOMPARE(p.storageAddressBox->value(), storage);
-        QCOMPARE(p.startSettingButton->text(), QStringLiteral("正在设置"));
+        auto *micAddressBox = test::control<QSpinBox>(&p, "SpinEdit2");
+        auto *storageAddressBox = test::control<QSpinBox>(&p, "SpinEdit7");
+        auto *startSettingButton = test::control<QPushButton>(&p, "Button26");
+        micAddressBox->setValue(7);
+        storageAddressBox->setValue(7);
+        click(startSettingButton);
+        click(test::control<QPushButton>(&p, "Button13"));
+        QCOMPARE(micAddressBox->value(), mic);
+        QCOMPARE(storageAddressBox->value(), storage);
+        QCOMPARE(startSettingButton->text(), QStringLiteral("正在设置"));
         QVERIFY(r.rig.written().endsWith(positionFrame(0xEB, mic)));
     }
 
@@ -418,10 +451,10 @@ private slots:
     {
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.cameraTypeList->setCurrentIndex(1);
-        p.cameraNumberBox->setValue(0);
-        p.panoramaBox->setChecked(true);
-        click(p.saveButton);
+        test::control<QComboBox>(&p, "ComboBox1")->setCurrentIndex(1);
+        test::control<QSpinBox>(&p, "SpinEdit1")->setValue(0);
+        test::control<ui::ReleaseCheckBox>(&p, "CheckBox1")->setChecked(true);
+        click(test::control<QPushButton>(&p, "Button13"));
         QVERIFY(r.rig.written().isEmpty());
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QVERIFY(r.rig.notifier.errors[0].contains(QLatin1String("-1")));
@@ -446,18 +479,19 @@ private slots:
         QFETCH(QString, cleared);
         PageRig r(english);
         ui::CameraPage &p = *r.page;
-        QCOMPARE(p.linkageButton->text(), enable);
-        click(p.linkageButton);
+        auto *linkageButton = test::control<QPushButton>(&p, "Button16");
+        QCOMPARE(linkageButton->text(), enable);
+        click(linkageButton);
         QCOMPARE(r.rig.take(), framed("180F00"));
-        QCOMPARE(p.linkageButton->text(), disable);
-        click(p.linkageButton);
+        QCOMPARE(linkageButton->text(), disable);
+        click(linkageButton);
         QCOMPARE(r.rig.take(), framed("180F01"));
-        QCOMPARE(p.linkageButton->text(), enable);
+        QCOMPARE(linkageButton->text(), enable);
 
-        p.cameraTypeList->setCurrentIndex(1);
-        p.cameraNumberBox->setValue(5);
-        p.micAddressBox->setValue(7);
-        click(p.clearPresetsButton);
+        test::control<QComboBox>(&p, "ComboBox1")->setCurrentIndex(1);
+        test::control<QSpinBox>(&p, "SpinEdit1")->setValue(5);
+        test::control<QSpinBox>(&p, "SpinEdit2")->setValue(7);
+        click(test::control<QPushButton>(&p, "Button23"));
         QCOMPARE(r.rig.take(), bytes("BE020507FF00000D"));
         QCOMPARE(r.rig.notifier.infos, QStringList{cleared});
     }
@@ -468,8 +502,9 @@ private slots:
         r.rig->speechMode().startReadWatch();
         r.rig->speechMode().read();
         r.rig.time.advance(6000);
-        QVERIFY(r.page->saveButton->isEnabled());
-        QCOMPARE(r.page->startSettingButton->text(), QStringLiteral("开始设置"));
+        QVERIFY(test::control<QPushButton>(r.page.get(), "Button13")->isEnabled());
+        QCOMPARE(test::control<QPushButton>(r.page.get(), "Button26")->text(),
+                 QStringLiteral("开始设置"));
     }
 
     void pageChangeProposesTheFirstOnlineMicrophone()
@@ -477,9 +512,10 @@ private slots:
         PageRig r;
         r.rig.units({9, 4});
         r.page->pageChanged(2);
-        QCOMPARE(r.page->micAddressBox->value(), 4);
+        auto *micAddressBox = test::control<QSpinBox>(r.page.get(), "SpinEdit2");
+        QCOMPARE(micAddressBox->value(), 4);
         r.page->pageChanged(0);
-        QCOMPARE(r.page->micAddressBox->value(), 0);
+        QCOMPARE(micAddressBox->value(), 0);
     }
 };
 
@@ -513,7 +549,7 @@ private slots:
         QCOMPARE(r.rig->matrix().MatrixInput(), input - 1);
         QCOMPARE(r.rig->matrix().MatrixOutput(), output - 1);
         QVERIFY(r.rig.written().isEmpty());  // choosing sends nothing
-        click(p.switchButton);
+        click(test::control<QPushButton>(&p, "Button12"));
         QCOMPARE(r.rig.written(), message);
         QVERIFY(r.rig.time.waits.isEmpty());
     }
@@ -523,11 +559,13 @@ private slots:
         PageRig r;
         ui::CameraPage &p = *r.page;
         p.show();
+        auto *oneToFourBox = test::control<QCheckBox>(&p, "CheckBox2");
+        auto *outputGroup = test::control<QGroupBox>(&p, "GroupBox4");
         click(radio(p, 5));  // input 3
         click(radio(p, 8));  // output 2: not used by the one-to-four switch
-        click(p.oneToFourBox);
-        QVERIFY(p.outputGroup->isHidden());
-        click(p.switchButton);
+        click(oneToFourBox);
+        QVERIFY(outputGroup->isHidden());
+        click(test::control<QPushButton>(&p, "Button12"));
         QCOMPARE(r.rig.written(), bytes("BE01195102000D") + bytes("BE01195112000D") +
                                       bytes("BE01195122000D") + bytes("BE01195132000D"));
         QCOMPARE(r.rig.time.waits.size(), 4);
@@ -535,8 +573,8 @@ private slots:
             QCOMPARE(wait.kind, QStringLiteral("pause"));
             QCOMPARE(wait.ms, 800);
         }
-        click(p.oneToFourBox);
-        QVERIFY(!p.outputGroup->isHidden());
+        click(oneToFourBox);
+        QVERIFY(!outputGroup->isHidden());
     }
 
     void saveModeSettings_data()
@@ -556,12 +594,11 @@ private slots:
         QFETCH(QByteArray, message);
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.modeOnBox->setChecked(on);
-        QLineEdit *edits[] = {p.modeValue1Edit, p.modeValue2Edit, p.modeValue3Edit,
-                              p.modeValue4Edit};
+        test::control<QCheckBox>(&p, "CheckBox3")->setChecked(on);
+        const QList<QLineEdit *> edits = modeValueEdits(p);
         for (int i = 0; i < 4; ++i)
             edits[i]->setText(values[i]);
-        click(p.saveModeButton);
+        click(test::control<QPushButton>(&p, "Button22"));
         QCOMPARE(r.rig.written(), message);
         QVERIFY(r.rig.notifier.infos.isEmpty());
         QVERIFY(r.rig.notifier.errors.isEmpty());
@@ -572,15 +609,14 @@ private slots:
         PageRig r;
         ui::CameraPage &p = *r.page;
         p.show();
-        for (QLineEdit *e :
-             {p.modeValue1Edit, p.modeValue2Edit, p.modeValue3Edit, p.modeValue4Edit}) {
+        for (QLineEdit *e : modeValueEdits(p)) {
             e->setFocus();
             QTest::keyClicks(e, QStringLiteral("G .a-9f"));
             QCOMPARE(e->text(), QStringLiteral("a9"));
             QTest::keyClick(e, Qt::Key_Backspace);
             QCOMPARE(e->text(), QStringLiteral("a"));
         }
-        click(p.saveModeButton);
+        click(test::control<QPushButton>(&p, "Button22"));
         QCOMPARE(r.rig.written(), bytes("BE0301000A0A0A0AFF"));
     }
 
@@ -589,24 +625,25 @@ private slots:
         // Only text put in without typing can get here; the save refuses it as a whole.
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.modeValue1Edit->setText(QStringLiteral("1"));
-        p.modeValue2Edit->setText(QStringLiteral("1."));
-        click(p.saveModeButton);
+        test::control<QLineEdit>(&p, "Edit5")->setText(QStringLiteral("1"));
+        auto *modeValue2Edit = test::control<QLineEdit>(&p, "Edit6");
+        modeValue2Edit->setText(QStringLiteral("1."));
+        click(test::control<QPushButton>(&p, "Button22"));
         QVERIFY(r.rig.written().isEmpty());
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QVERIFY(r.rig.notifier.errors[0].contains(QLatin1String("1.")));
-        QCOMPARE(p.modeValue2Edit->text(), QStringLiteral("1."));
+        QCOMPARE(modeValue2Edit->text(), QStringLiteral("1."));
     }
 
     void removeEmptiesTheValues()
     {
         PageRig r;
         ui::CameraPage &p = *r.page;
-        p.modeValue1Edit->setText(QStringLiteral("12"));
-        p.modeValue4Edit->setText(QStringLiteral("FF"));
-        click(p.clearModeButton);
-        for (QLineEdit *e :
-             {p.modeValue1Edit, p.modeValue2Edit, p.modeValue3Edit, p.modeValue4Edit})
+        const QList<QLineEdit *> edits = modeValueEdits(p);
+        edits[0]->setText(QStringLiteral("12"));
+        edits[3]->setText(QStringLiteral("FF"));
+        click(test::control<QPushButton>(&p, "Button21"));
+        for (QLineEdit *e : edits)
             QVERIFY(e->text().isEmpty());
         QVERIFY(r.rig.written().isEmpty());
     }
@@ -634,10 +671,11 @@ private slots:
         PageRig r;
         ui::CameraPage &p = *r.page;
         r.rig.receive(block);
-        QCOMPARE(p.modeOnBox->isChecked(), on);
-        QCOMPARE((QStringList{p.modeValue1Edit->text(), p.modeValue2Edit->text(),
-                              p.modeValue3Edit->text(), p.modeValue4Edit->text()}),
-                 values);
+        QCOMPARE(test::control<QCheckBox>(&p, "CheckBox3")->isChecked(), on);
+        QStringList shown;
+        for (const QLineEdit *e : modeValueEdits(p))
+            shown << e->text();
+        QCOMPARE(shown, values);
         QVERIFY(r.rig.notifier.infos.isEmpty());
         QVERIFY(r.rig.written().isEmpty());
     }

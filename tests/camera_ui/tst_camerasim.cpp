@@ -1,5 +1,6 @@
 #include "link/frame.h"
 #include "support/consolerig.h"
+#include "support/controls.h"
 #include "support/registry.h"
 #include "ui/camerapage.h"
 #include "ui/logindialog.h"
@@ -59,13 +60,15 @@ std::unique_ptr<test::ConsoleRig> consoleOnTheCameraPage()
     ui::LoginDialog *login = rig->console->loginDialog();
     if (!QTest::qWaitFor([&] { return login->isVisible(); }, 3000))
         return nullptr;
-    QTest::keyClicks(login->passwordEdit, QStringLiteral("1234"));
-    QTest::keyClick(login->passwordEdit, Qt::Key_Return);
+    auto *passwordEdit = test::control<QLineEdit>(login, "Edit1");
+    QTest::keyClicks(passwordEdit, QStringLiteral("1234"));
+    QTest::keyClick(passwordEdit, Qt::Key_Return);
     // The password is checked off the window thread: the pages appear when it answers.
     ui::MainWindow *main = rig->console->mainWindow();
-    if (!QTest::qWaitFor([&] { return main->pages->isVisible(); }, 10000))
+    if (!QTest::qWaitFor(
+            [&] { return test::control<QTabWidget>(main, "PageControl1")->isVisible(); }, 10000))
         return nullptr;
-    main->pages->setCurrentIndex(2);
+    test::control<QTabWidget>(main, "PageControl1")->setCurrentIndex(2);
     return rig;
 }
 
@@ -93,18 +96,24 @@ private slots:
         test::SimProcess &sim = rig->sim;
         ui::CameraPage &page = *rig->console->cameraPage();
         // The page proposes the first unit present.
-        QCOMPARE(page.micAddressBox->value(), 3);
+        auto *micAddressBox = test::control<QSpinBox>(&page, "SpinEdit2");
+        auto *rightButton = test::control<ui::HoldButton>(&page, "SpeedButton4");
+        auto *modeOnBox = test::control<QCheckBox>(&page, "CheckBox3");
+        auto *modeValue1Edit = test::control<QLineEdit>(&page, "Edit5");
+        auto *modeValue3Edit = test::control<QLineEdit>(&page, "Edit7");
+        auto *modeValue4Edit = test::control<QLineEdit>(&page, "Edit8");
+        QCOMPARE(micAddressBox->value(), 3);
 
-        page.micAddressBox->setValue(7);
-        page.storageAddressBox->setValue(7);
-        click(page.startSettingButton);
+        micAddressBox->setValue(7);
+        test::control<QSpinBox>(&page, "SpinEdit7")->setValue(7);
+        click(test::control<QPushButton>(&page, "Button26"));
         QVERIFY(
             !sim.waitForLine(line("^FRAME 18 EB 07 \\| start position setting, microphone 7"), 3000)
                  .isEmpty());
 
         // Steer: press and release pan right.
-        QTest::mousePress(page.rightButton, Qt::LeftButton);
-        QTest::mouseRelease(page.rightButton, Qt::LeftButton);
+        QTest::mousePress(rightButton, Qt::LeftButton);
+        QTest::mouseRelease(rightButton, Qt::LeftButton);
         QVERIFY(!sim.waitForLine(line("^CAMERA 81 01 06 01 0A 0A 02 03 FF \\| VISCA camera 1: pan "
                                       "right, pan speed 10, tilt speed 10 at 9600 baud$"),
                                  3000)
@@ -128,9 +137,9 @@ private slots:
             else if (frame == start)
                 startSent = clock.elapsed();
         });
-        connect(page.micAddressBox, &QSpinBox::valueChanged, &context,
+        connect(micAddressBox, &QSpinBox::valueChanged, &context,
                 [&] { movedOn = clock.elapsed(); });
-        click(page.saveButton);
+        click(test::control<QPushButton>(&page, "Button13"));
         QVERIFY(stopSent >= 0 && movedOn >= 0 && startSent >= 0);
         const qint64 firstWait = movedOn - stopSent, secondWait = startSent - movedOn;
         QVERIFY2(firstWait >= 1000 && firstWait < 1000 + LateMarginMs,
@@ -147,7 +156,7 @@ private slots:
         QVERIFY(!sim.waitForLine(line("^FRAME 18 EB 09 "), 3000).isEmpty());
         QCOMPARE(rig->notifier.infos,
                  (QStringList{QStringLiteral("保存设置完成"), QStringLiteral("保存成功")}));
-        QCOMPARE(page.micAddressBox->value(), 9);
+        QCOMPARE(micAddressBox->value(), 9);
         // Stop came before the record, the restart after it.
         const QStringList lines = sim.lines();
         QVERIFY(indexOf(lines, "^FRAME 18 EC 07 ") >= 0);
@@ -155,24 +164,25 @@ private slots:
         QVERIFY(indexOf(lines, "^TRACK BE 02 81 07") < indexOf(lines, "^FRAME 18 EB 09 "));
 
         // The matrix: one switch, then mode settings answered with the mode status.
-        click(page.input3Button);
-        click(page.output4Button);
-        click(page.switchButton);
+        click(test::control<QRadioButton>(&page, "RadioButton5"));   // input 3
+        click(test::control<QRadioButton>(&page, "RadioButton10"));  // output 4
+        click(test::control<QPushButton>(&page, "Button12"));
         QVERIFY(!sim.waitForLine(line("^VIDEO BE 01 19 51 32 00 0D \\| switch input 3 to output 4"),
                                  3000)
                      .isEmpty());
-        page.modeOnBox->setChecked(true);
-        page.modeValue1Edit->setText(QStringLiteral("12"));
-        page.modeValue3Edit->setText(QStringLiteral("a"));
-        page.modeValue4Edit->setText(QStringLiteral("FF"));
-        click(page.saveModeButton);
+        modeOnBox->setChecked(true);
+        modeValue1Edit->setText(QStringLiteral("12"));
+        modeValue3Edit->setText(QStringLiteral("a"));
+        modeValue4Edit->setText(QStringLiteral("FF"));
+        click(test::control<QPushButton>(&page, "Button22"));
         QVERIFY(!sim.waitForLine(line("^VIDEO BE 03 01 01 12 00 0A FF FF \\| mode on"), 3000)
                      .isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(page.modeValue3Edit->text(), QStringLiteral("0A"), 3000);
-        QCOMPARE((QStringList{page.modeValue1Edit->text(), page.modeValue2Edit->text(),
-                              page.modeValue4Edit->text()}),
-                 (QStringList{QStringLiteral("12"), QStringLiteral("00"), QStringLiteral("FF")}));
-        QVERIFY(page.modeOnBox->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(modeValue3Edit->text(), QStringLiteral("0A"), 3000);
+        QCOMPARE(
+            (QStringList{modeValue1Edit->text(), test::control<QLineEdit>(&page, "Edit6")->text(),
+                         modeValue4Edit->text()}),
+            (QStringList{QStringLiteral("12"), QStringLiteral("00"), QStringLiteral("FF")}));
+        QVERIFY(modeOnBox->isChecked());
         QVERIFY(rig->notifier.errors.isEmpty());
     }
 
@@ -182,8 +192,8 @@ private slots:
         test::SimProcess &sim = rig->sim;
         const int linesBefore = int(sim.lines().size());
         ui::CameraPage &page = *rig->console->cameraPage();
-        click(page.input3Button);  // input 3
-        click(page.oneToFourBox);
+        click(test::control<QRadioButton>(&page, "RadioButton5"));  // input 3
+        click(test::control<QCheckBox>(&page, "CheckBox2"));
 
         // Four messages, each followed by a plain 800 ms pause: nothing else is handled until
         // the last pause is over.
@@ -191,7 +201,7 @@ private slots:
         QTimer::singleShot(0, &page, [&] { handledMeanwhile = true; });
         QElapsedTimer clock;
         clock.start();
-        page.switchButton->click();
+        test::control<QPushButton>(&page, "Button12")->click();
         const qint64 took = clock.elapsed();
         QVERIFY(!handledMeanwhile);
         QVERIFY2(took >= 4 * 800 && took < 4 * 800 + LateMarginMs,

@@ -1,5 +1,6 @@
 #include "app/console.h"
 #include "support/consolerig.h"
+#include "support/controls.h"
 #include "support/registry.h"
 #include "ui/conferencepage.h"
 #include "ui/logindialog.h"
@@ -50,16 +51,16 @@ private slots:
         // Conference page: a microphone click still toggles the button's state; the command
         // goes nowhere.
         auto *conference = console.conferencePage();
-        QCOMPARE(conference->micButtons().size(), size_t(2));
+        QCOMPARE(conference->findChildren<ui::MicButton *>().size(), 2);
         const quint8 before = core.micPanel().state().MicOpen[5];
-        conference->micButtons().at(0)->click();
+        test::control<ui::MicButton>(conference, "Mic0")->click();
         QCOMPARE(int(core.micPanel().state().MicOpen[5]), before ? 0 : 1);
         core.link().sendRaw(QByteArray::fromHex("B1050B01C2"));
         core.link().sendFrame(QByteArray::fromHex("180700"));
 
         // Speech mode read: nothing answers, the indicator gives up after its ticks.
         QSignalSpy timedOut(&core.speechMode(), &conference::SpeechMode::readTimedOut);
-        console.speechModeDialog()->readButton->click();
+        test::control<QPushButton>(console.speechModeDialog(), "Button1")->click();
         QVERIFY(core.speechMode().readIndicator().ReadPending != 0);
         for (int i = 0; i < 6; ++i)
             core.speechMode().readWatchTick();
@@ -68,7 +69,7 @@ private slots:
         QCOMPARE(main->statusText(), QStringLiteral("超时！"));
 
         // Voting page: a vote starts and counts down.
-        console.votingPage()->startButton->click();
+        test::control<QPushButton>(console.votingPage(), "Button1")->click();
         QVERIFY(core.vote().countingDown());
         core.vote().countdownTick();
         core.vote().halt();

@@ -2,6 +2,7 @@
 #include "core/core.h"
 #include "link/qtudptransport.h"
 #include "settings/inifile.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
@@ -54,8 +55,8 @@ private slots:
         test::writeFile(path, before);
         Bench bench(dir.path());
         ui::NetworkDialog dialog(bench.core.language(), bench.core.network(), bench.notifier);
-        dialog.hostEdit->setText(QStringLiteral("127.0.0.9"));
-        dialog.portEdit->setText(QStringLiteral("9200"));
+        test::control<QLineEdit>(&dialog, "Edit1")->setText(QStringLiteral("127.0.0.9"));
+        test::control<QLineEdit>(&dialog, "Edit2")->setText(QStringLiteral("9200"));
         {
             test::ReadOnlyPath readOnly(dir.path());
             dialog.useNetwork();
@@ -91,8 +92,8 @@ private slots:
         ui::RulesDialog dialog(bench.core.language(), bench.core.meetingRules(), bench.core.vote(),
                                bench.notifier);
         dialog.showPage(ui::RulesDialog::VotePage);
-        dialog.decideBox->setChecked(true);
-        dialog.limitEdit->setValue(60);
+        test::control<QCheckBox>(&dialog, "DecideBox")->setChecked(true);
+        test::control<QSpinBox>(&dialog, "LimitEdit")->setValue(60);
         {
             test::ReadOnlyPath readOnly(dir.path());
             dialog.storeAndClose();
@@ -151,11 +152,11 @@ private slots:
                 guarded(bench.notifier, [&] { bench.core.speakingTime().change(60, true); });
             } else {
                 dialog.showPage(ui::RulesDialog::VotePage);
-                dialog.decideBox->setChecked(true);
-                dialog.quorumUnitsButton->setChecked(true);
-                dialog.quorumUnitsEdit->setValue(5);
-                dialog.limitEdit->setValue(60);
-                dialog.autoCloseBox->setChecked(true);
+                test::control<QCheckBox>(&dialog, "DecideBox")->setChecked(true);
+                test::control<QRadioButton>(&dialog, "QuorumUnits")->setChecked(true);
+                test::control<QSpinBox>(&dialog, "QuorumUnitsEdit")->setValue(5);
+                test::control<QSpinBox>(&dialog, "LimitEdit")->setValue(60);
+                test::control<QCheckBox>(&dialog, "AutoCloseBox")->setChecked(true);
                 dialog.storeAndClose();
             }
         };
@@ -198,10 +199,10 @@ private slots:
         Bench bench(dir.path());
         ui::NetworkDialog dialog(bench.core.language(), bench.core.network(), bench.notifier);
         dialog.show();
-        dialog.hostEdit->setText(QStringLiteral("127.0.0.2"));
-        dialog.portEdit->setText(port);
+        test::control<QLineEdit>(&dialog, "Edit1")->setText(QStringLiteral("127.0.0.2"));
+        test::control<QLineEdit>(&dialog, "Edit2")->setText(port);
         bench.serial.clearWritten();
-        dialog.networkButton->click();
+        test::control<QPushButton>(&dialog, "Button1")->click();
 
         QCOMPARE(bench.notifier.errors.size(), 1);
         QVERIFY(bench.notifier.errors.at(0).contains(port));

@@ -1,4 +1,6 @@
+#include "app/wiring.h"
 #include "settings/gb18030.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/files.h"
 #include "support/mtdb.h"
@@ -48,7 +50,7 @@ struct ListRig {
                                                      rig.notifier);
         preview = std::make_unique<ui::ListImportDialog>(rig->language(), rig->participantDb(),
                                                          rig.notifier);
-        page->setImportWindow(preview.get());
+        app::wireListImport(*page, *preview);
     }
     static test::CoreRig::Options options(bool english)
     {
@@ -68,8 +70,9 @@ struct ListRig {
     QStringList errorLines() const
     {
         QStringList out;
-        for (int i = 0; i < preview->errorList->count(); ++i)
-            out << preview->errorList->item(i)->text();
+        auto *errorList = test::control<QListWidget>(preview.get(), "ErrorList");
+        for (int i = 0; i < errorList->count(); ++i)
+            out << errorList->item(i)->text();
         return out;
     }
 
@@ -118,19 +121,24 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, texts);
         ListRig r(english);
-        QCOMPARE((QStringList{r.page->listButton->text(), r.page->importAction->text(),
-                              r.page->exportMt1Action->text(), r.page->exportMt2Action->text(),
-                              r.page->exportMt1TemplateAction->text(),
-                              r.page->exportMt2TemplateAction->text(), r.preview->windowTitle(),
-                              r.preview->importButton->text(), r.preview->tableList->itemText(0),
-                              r.preview->tableList->itemText(1)}),
+        auto *listButton = test::control<QToolButton>(r.page.get(), "ListButton");
+        auto *tableList = test::control<QComboBox>(r.preview.get(), "TableList");
+        const auto action = [&r](const char *name) {
+            return test::control<QAction>(r.page.get(), name)->text();
+        };
+        QCOMPARE((QStringList{listButton->text(), action("ImportAction"), action("ExportMt1Action"),
+                              action("ExportMt2Action"), action("ExportMt1TemplateAction"),
+                              action("ExportMt2TemplateAction"), r.preview->windowTitle(),
+                              test::control<QPushButton>(r.preview.get(), "ImportButton")->text(),
+                              tableList->itemText(0), tableList->itemText(1)}),
                  texts);
-        QCOMPARE(r.page->listButton->popupMode(), QToolButton::InstantPopup);
+        QCOMPARE(listButton->popupMode(), QToolButton::InstantPopup);
         // The grid stays where it was, under the button.
         r.page->resize(1057, 600);
         r.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(r.page.get()));
-        QVERIFY(r.page->grid->y() > r.page->listButton->geometry().bottom());
+        QVERIFY(test::control<QTableView>(r.page.get(), "DBGrid1")->y() >
+                listButton->geometry().bottom());
     }
 
     // A list with errors: every row shown, every error by its line, nothing importable.
@@ -146,20 +154,23 @@ private slots:
         r.page->importFile(path);
         ui::ListImportDialog &p = *r.preview;
         QVERIFY(p.isVisible());
-        QVERIFY(p.fileLabel->text().contains(QStringLiteral("编码：GBK")));
-        QVERIFY(p.fileLabel->text().contains(QStringLiteral("不导入的列：座位")));
-        QCOMPARE(p.rowsGrid->rowCount(), 4);
-        QCOMPARE(p.rowsGrid->item(0, 2)->text(), QStringLiteral("张三"));
-        QCOMPARE(p.rowsGrid->item(2, 0)->text(), QStringLiteral("4"));
-        QVERIFY(p.rowsGrid->isColumnHidden(3));   // 身份: not in the file
-        QVERIFY(!p.rowsGrid->isColumnHidden(5));  // 职务
+        auto *fileLabel = test::control<QLabel>(&p, "FileLabel");
+        auto *rowsGrid = test::control<QTableWidget>(&p, "RowsGrid");
+        QVERIFY(fileLabel->text().contains(QStringLiteral("编码：GBK")));
+        QVERIFY(fileLabel->text().contains(QStringLiteral("不导入的列：座位")));
+        QCOMPARE(rowsGrid->rowCount(), 4);
+        QCOMPARE(rowsGrid->item(0, 2)->text(), QStringLiteral("张三"));
+        QCOMPARE(rowsGrid->item(2, 0)->text(), QStringLiteral("4"));
+        QVERIFY(rowsGrid->isColumnHidden(3));   // 身份: not in the file
+        QVERIFY(!rowsGrid->isColumnHidden(5));  // 职务
         QCOMPARE(r.errorLines(),
                  (QStringList{"第 3 行：地址“300”不在 0 到 255 之间。",
                               "第 4 行：地址 1 重复，第 2 行已经给出。", "第 5 行：缺少姓名。"}));
-        QVERIFY(p.errorList->isVisibleTo(&p));
-        QVERIFY(!p.importButton->isEnabled());
-        QCOMPARE(p.summaryLabel->text(), QStringLiteral("共 4 行，3 个错误：不能导入。"));
-        QCOMPARE(p.rowsGrid->item(1, 1)->background().color(), QColor(0xFD, 0xE2, 0xE0));
+        QVERIFY(test::control<QListWidget>(&p, "ErrorList")->isVisibleTo(&p));
+        QVERIFY(!test::control<QPushButton>(&p, "ImportButton")->isEnabled());
+        QCOMPARE(test::control<QLabel>(&p, "SummaryLabel")->text(),
+                 QStringLiteral("共 4 行，3 个错误：不能导入。"));
+        QCOMPARE(rowsGrid->item(1, 1)->background().color(), QColor(0xFD, 0xE2, 0xE0));
         // Nothing was written.
         QCOMPARE(r.sql(QStringLiteral("select count(*) from mt1 where 姓名<>'';")),
                  QStringLiteral("0"));
@@ -184,7 +195,7 @@ private slots:
         QFETCH(QString, summary);
         ListRig r(true);
         r.page->importFile(r.file("list.csv", "MICaddress,Name\r\n" + rows));
-        QCOMPARE(r.preview->summaryLabel->text(), summary);
+        QCOMPARE(test::control<QLabel>(r.preview.get(), "SummaryLabel")->text(), summary);
     }
 
     // A good list: English headers propose mt2; the import writes it and says so.
@@ -201,18 +212,22 @@ private slots:
         r.page->importFile(path);
         ui::ListImportDialog &p = *r.preview;
         QCOMPARE(p.chosenTable(), QStringLiteral("mt2"));
-        QVERIFY(p.fileLabel->text().contains(QStringLiteral("Encoding: UTF-8 (BOM)")));
-        QVERIFY(!p.errorList->isVisibleTo(&p));
-        QVERIFY(p.importButton->isEnabled());
-        QCOMPARE(p.summaryLabel->text(),
+        QVERIFY(test::control<QLabel>(&p, "FileLabel")
+                    ->text()
+                    .contains(QStringLiteral("Encoding: UTF-8 (BOM)")));
+        QVERIFY(!test::control<QListWidget>(&p, "ErrorList")->isVisibleTo(&p));
+        auto *importButton = test::control<QPushButton>(&p, "ImportButton");
+        auto *rowsGrid = test::control<QTableWidget>(&p, "RowsGrid");
+        QVERIFY(importButton->isEnabled());
+        QCOMPARE(test::control<QLabel>(&p, "SummaryLabel")->text(),
                  QStringLiteral("2 participants. The rows of other addresses stay as they are."));
         // Long values are shown whole.
-        QAbstractItemView *grid = p.rowsGrid;
-        QVERIFY(p.rowsGrid->columnWidth(4) >= grid->sizeHintForColumn(4));
+        QAbstractItemView *grid = rowsGrid;
+        QVERIFY(rowsGrid->columnWidth(4) >= grid->sizeHintForColumn(4));
         // Nothing is written before Import.
         QCOMPARE(r.sql(QStringLiteral("select count(*) from mt2 where Name<>'';")),
                  QStringLiteral("0"));
-        QTest::mouseClick(p.importButton, Qt::LeftButton);
+        QTest::mouseClick(importButton, Qt::LeftButton);
         QVERIFY(!p.isVisible());
         QCOMPARE(r.rig.notifier.infos,
                  QStringList{QStringLiteral("2 participants imported into the English list.")});
@@ -220,7 +235,12 @@ private slots:
                                       "where Name<>'' order by MICaddress;")),
                  QStringLiteral("2|Ann Lee|Ministry of Foreign Affairs\n3|Bob Stone|WHO"));
         // The grid shows the new name of the online unit.
-        QCOMPARE(r.page->grid->model()->index(1, 1).data().toString(), QStringLiteral("Ann Lee"));
+        QCOMPARE(test::control<QTableView>(r.page.get(), "DBGrid1")
+                     ->model()
+                     ->index(1, 1)
+                     .data()
+                     .toString(),
+                 QStringLiteral("Ann Lee"));
         QVERIFY(r.rig.notifier.errors.isEmpty());
     }
 
@@ -229,7 +249,7 @@ private slots:
     {
         ListRig r;
         r.page->importFile(r.file("l.csv", QByteArray("MICaddress,Name\n5,Chen\n")));
-        r.preview->tableList->setCurrentIndex(0);
+        test::control<QComboBox>(r.preview.get(), "TableList")->setCurrentIndex(0);
         r.preview->importList();
         QCOMPARE(r.sql(QStringLiteral("select 姓名 from mt1 where 话筒地址=5;")),
                  QStringLiteral("Chen"));
@@ -281,7 +301,7 @@ private slots:
             r.rig.units({1, 2, 3, 4, 5, 6, 8, 9});
             r.rig->participantDb().showUnits(
                 participants::onlineAddresses(r.rig->micPanel().state().MicOLList));
-            QCOMPARE(r.page->grid->model()->rowCount(), 8);
+            QCOMPARE(test::control<QTableView>(r.page.get(), "DBGrid1")->model()->rowCount(), 8);
         }
         const QString path = r.rig.file(QStringLiteral("out.csv"));
         r.page->exportFile(table, path,
@@ -353,15 +373,18 @@ private slots:
         r.page->importFile(r.file("long.csv", csv));
         ui::ListImportDialog &p = *r.preview;
         QVERIFY(p.isVisible());
-        QCOMPARE(p.rowsGrid->rowCount(), participants::MaxListRows);
-        QCOMPARE(p.rowsGrid->item(255, 0)->text(), QStringLiteral("257"));
-        QCOMPARE(p.errorList->count(), participants::MaxListErrors + 1);
+        auto *rowsGrid = test::control<QTableWidget>(&p, "RowsGrid");
+        QCOMPARE(rowsGrid->rowCount(), participants::MaxListRows);
+        QCOMPARE(rowsGrid->item(255, 0)->text(), QStringLiteral("257"));
+        QCOMPARE(test::control<QListWidget>(&p, "ErrorList")->count(),
+                 participants::MaxListErrors + 1);
         QCOMPARE(r.errorLines().first(), QStringLiteral("Line 258: The address \"256\" is outside "
                                                         "0..255."));
         QCOMPARE(r.errorLines().last(), QStringLiteral("… and 19245 more errors."));
-        QCOMPARE(p.summaryLabel->text(), QStringLiteral("20000 rows, 19745 errors: cannot import. "
-                                                        "The first 256 rows are shown."));
-        QVERIFY(!p.importButton->isEnabled());
+        QCOMPARE(test::control<QLabel>(&p, "SummaryLabel")->text(),
+                 QStringLiteral("20000 rows, 19745 errors: cannot import. "
+                                "The first 256 rows are shown."));
+        QVERIFY(!test::control<QPushButton>(&p, "ImportButton")->isEnabled());
     }
 };
 
@@ -401,7 +424,7 @@ private:
             });
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         });
-        QTest::mouseClick(r.page->listButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QToolButton>(r.page.get(), "ListButton"), Qt::LeftButton);
     }
 
     // Double-clicks a file or folder where the dialog lists it, once it does.
@@ -484,15 +507,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(r.page.get()));
 
         QStringList questions;
-        choose(r, r.page->exportMt1Action, [&](QFileDialog *dialog) {
-            QPointer<QFileDialog> open(dialog);
-            QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
-            enter(dialog, QStringLiteral("names"), QMessageBox::No, &questions);
-            if (!open || !open->isVisible())
-                return;  // taken without a question
-            QCOMPARE(test::readFile(existing), QByteArray("kept"));
-            enter(dialog, QStringLiteral("names"), QMessageBox::Yes, &questions);
-        });
+        choose(r, test::control<QAction>(r.page.get(), "ExportMt1Action"),
+               [&](QFileDialog *dialog) {
+                   QPointer<QFileDialog> open(dialog);
+                   QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
+                   enter(dialog, QStringLiteral("names"), QMessageBox::No, &questions);
+                   if (!open || !open->isVisible())
+                       return;  // taken without a question
+                   QCOMPARE(test::readFile(existing), QByteArray("kept"));
+                   enter(dialog, QStringLiteral("names"), QMessageBox::Yes, &questions);
+               });
         QCOMPARE(questions.size(), 2);
         QVERIFY2(questions.at(0).contains(QStringLiteral("names.csv")),
                  qPrintable(questions.at(0)));
@@ -519,7 +543,7 @@ private slots:
 
         QStringList questions;
         QString opened;
-        choose(r, r.page->importAction, [&](QFileDialog *dialog) {
+        choose(r, test::control<QAction>(r.page.get(), "ImportAction"), [&](QFileDialog *dialog) {
             opened = dialog->directory().absolutePath();
             QVERIFY(doubleClick(dialog, folder.absolutePath()));
             QTRY_COMPARE(dialog->directory().absolutePath(), folder.absolutePath());
@@ -527,18 +551,20 @@ private slots:
         });
         QCOMPARE(opened, QDir(home.path()).absolutePath());
         QVERIFY(r.preview->isVisible());
-        QCOMPARE(r.preview->rowsGrid->rowCount(), 1);
-        QTest::mouseClick(r.preview->cancelButton, Qt::LeftButton);
+        QCOMPARE(test::control<QTableWidget>(r.preview.get(), "RowsGrid")->rowCount(), 1);
+        QTest::mouseClick(test::control<QPushButton>(r.preview.get(), "CancelButton"),
+                          Qt::LeftButton);
         QVERIFY(!r.preview->isVisible());
         r.page->activateWindow();  // the operator clicks back into the page
         QVERIFY(QTest::qWaitForWindowActive(r.page.get()));
 
-        choose(r, r.page->exportMt2TemplateAction, [&](QFileDialog *dialog) {
-            opened = dialog->directory().absolutePath();
-            QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(),
-                     QStringLiteral("英文名单模板.csv"));
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        });
+        choose(r, test::control<QAction>(r.page.get(), "ExportMt2TemplateAction"),
+               [&](QFileDialog *dialog) {
+                   opened = dialog->directory().absolutePath();
+                   QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(),
+                            QStringLiteral("英文名单模板.csv"));
+                   QTest::keyClick(dialog, Qt::Key_Escape);
+               });
         QCOMPARE(opened, folder.absolutePath());
         QVERIFY(questions.isEmpty());
         QVERIFY(r.rig.notifier.infos.isEmpty());

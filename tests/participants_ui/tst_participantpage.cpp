@@ -1,3 +1,4 @@
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
@@ -58,7 +59,7 @@ private slots:
         PageRig r(english);
         QVERIFY(r.db().isOpen());
         r.db().showUnits({9, 4});
-        QTableView *grid = r.page->grid;
+        QTableView *grid = test::control<QTableView>(r.page.get(), "DBGrid1");
         QVERIFY(grid);
         QCOMPARE(grid->objectName(), QStringLiteral("DBGrid1"));
         auto *model = grid->model();
@@ -85,7 +86,7 @@ private slots:
     {
         PageRig r;
         r.db().showUnits({1, 2});
-        QTableView *grid = r.page->grid;
+        QTableView *grid = test::control<QTableView>(r.page.get(), "DBGrid1");
         r.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(r.page.get()));
         const QString name = QStringLiteral("O'Brien'); DROP TABLE mt1; --");

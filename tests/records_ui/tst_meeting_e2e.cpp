@@ -8,6 +8,7 @@
 #include "reports/export.h"
 #include "settings/gb18030.h"
 #include "support/consolerig.h"
+#include "support/controls.h"
 #include "support/mtdb.h"
 #include "support/recordsdb.h"
 #include "support/registry.h"
@@ -127,10 +128,11 @@ private slots:
         app::Console &console = *rig.console;
         ui::LoginDialog &login = *console.loginDialog();
         QTRY_VERIFY_WITH_TIMEOUT(login.isVisible(), 3000);
-        login.passwordEdit->setText(QStringLiteral("chair-2026"));
-        QTest::mouseClick(login.okButton, Qt::LeftButton);
+        test::control<QLineEdit>(&login, "Edit1")->setText(QStringLiteral("chair-2026"));
+        QTest::mouseClick(test::control<QPushButton>(&login, "Button1"), Qt::LeftButton);
         // The password is checked off the window thread: the pages appear when it answers.
-        QTRY_VERIFY_WITH_TIMEOUT(console.mainWindow()->pages->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            test::control<QTabWidget>(console.mainWindow(), "PageControl1")->isVisible(), 10000);
         QVERIFY(rig.core().recorder().meetingRunning());
 
         QTemporaryDir out;
@@ -141,7 +143,7 @@ private slots:
 
         // Unit 3 speaks for at least a second and a half.
         ui::ConferencePage &conference = *console.conferencePage();
-        QToolButton *mic3 = conference.micButtons().at(0);
+        QToolButton *mic3 = test::control<ui::MicButton>(&conference, "Mic0");
         QCOMPARE(mic3->text(), QStringLiteral("3"));
         QTest::mouseClick(mic3, Qt::LeftButton);
         QVERIFY(!rig.sim.waitForLine(QRegularExpression(QStringLiteral("^TX FD EF 03 01")), 3000)
@@ -151,50 +153,54 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.core().micPanel().state().MicOpen[3]), 0, 3000);
 
         // A vote of two seconds; units 3 and 7 answer 1, unit 5 answers 2, unit 9 holds no key.
-        console.mainWindow()->pages->setCurrentIndex(3);
+        test::control<QTabWidget>(console.mainWindow(), "PageControl1")->setCurrentIndex(3);
         ui::VotingPage &voting = *console.votingPage();
-        voting.titleEdit->setText(text(english, "预算", "Budget"));
-        voting.option1Edit->setText(text(english, "同意", "Yes"));
-        voting.option2Edit->setText(text(english, "不同意", "No"));
-        voting.option3Edit->setText(text(english, "弃权", "Abstain"));
-        voting.durationBox->setValue(2);
-        QTest::mouseClick(voting.startButton, Qt::LeftButton);
+        test::control<QLineEdit>(&voting, "Edit4")->setText(text(english, "预算", "Budget"));
+        test::control<QLineEdit>(&voting, "Edit1")->setText(text(english, "同意", "Yes"));
+        test::control<QLineEdit>(&voting, "Edit2")->setText(text(english, "不同意", "No"));
+        test::control<QLineEdit>(&voting, "Edit3")->setText(text(english, "弃权", "Abstain"));
+        test::control<QSpinBox>(&voting, "SpinEdit3")->setValue(2);
+        QTest::mouseClick(test::control<QPushButton>(&voting, "Button1"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(rig.core().vote().collecting(), 4000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.core().vote().collecting(), 4000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.core().vote().tally().VoteCount1, 2, 2000);
         // The decision the room sees under the result.
-        QTRY_VERIFY_WITH_TIMEOUT(!voting.decisionLine->text().isEmpty(), 2000);
-        const QString decision = voting.decisionLine->text();
-        QTest::mouseClick(voting.announceButton, Qt::LeftButton);
+        auto *decisionLine = test::control<QLabel>(&voting, "DecisionLine");
+        QTRY_VERIFY_WITH_TIMEOUT(!decisionLine->text().isEmpty(), 2000);
+        const QString decision = decisionLine->text();
+        QTest::mouseClick(test::control<QPushButton>(&voting, "Button7"), Qt::LeftButton);
 
         // Sign-in: units 3, 5 and 7 sign in, unit 9 does not.
-        QTest::mouseClick(voting.signInButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&voting, "Button24"), Qt::LeftButton);
         ui::SignInWindow &signIn = *console.signInWindow();
-        QTest::mouseClick(signIn.startButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&signIn, "Button1"), Qt::LeftButton);
         QTest::qWait(300);
-        QTest::mouseClick(signIn.stopButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&signIn, "Button2"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(rig.core().signIn().state().SignInCount, 3, 4000);
         QTest::qWait(400);
         signIn.hide();
 
         // The records window, opened from the conference page, shows the meeting running.
-        console.mainWindow()->pages->setCurrentIndex(0);
-        QTest::mouseClick(conference.recordsButton, Qt::LeftButton);
+        test::control<QTabWidget>(console.mainWindow(), "PageControl1")->setCurrentIndex(0);
+        QTest::mouseClick(test::control<QPushButton>(&conference, "RecordsButton"), Qt::LeftButton);
         ui::RecordsWindow &window = *console.recordsWindow();
         QTRY_VERIFY(window.isVisible());
-        QCOMPARE(window.meetingList->rowCount(), 1);
-        QCOMPARE(window.meetingList->item(0, 1)->text(), title);
+        auto *meetingList = test::control<QTableWidget>(&window, "meetingList");
+        auto *eventList = test::control<QTableView>(&window, "eventList");
+        auto *voteAnswers = test::control<QTableWidget>(&window, "voteAnswers");
+        auto *voteSummary = test::control<QLabel>(&window, "voteSummary");
+        QCOMPARE(meetingList->rowCount(), 1);
+        QCOMPARE(meetingList->item(0, 1)->text(), title);
         const QString ended = records::Texts(english).kindName(records::Kind::VoteEnded);
-        for (int r = 0; r < window.eventList->model()->rowCount(); ++r) {
-            if (window.eventList->model()->index(r, 1).data().toString() == ended)
-                window.eventList->setCurrentIndex(window.eventList->model()->index(r, 0));
+        for (int r = 0; r < eventList->model()->rowCount(); ++r) {
+            if (eventList->model()->index(r, 1).data().toString() == ended)
+                eventList->setCurrentIndex(eventList->model()->index(r, 0));
         }
         // Unit 9 holds no key: it answers, and counts as not voting.
-        QCOMPARE(window.voteAnswers->rowCount(), 4);
-        QVERIFY2(window.voteSummary->text().contains(decision),
-                 qPrintable(window.voteSummary->text()));
-        QCOMPARE(window.voteAnswers->item(2, 1)->text(), names[2]);
-        QCOMPARE(window.voteAnswers->item(3, 3)->text(), text(english, "不投票", "Not"));
+        QCOMPARE(voteAnswers->rowCount(), 4);
+        QVERIFY2(voteSummary->text().contains(decision), qPrintable(voteSummary->text()));
+        QCOMPARE(voteAnswers->item(2, 1)->text(), names[2]);
+        QCOMPARE(voteAnswers->item(3, 3)->text(), text(english, "不投票", "Not"));
         QTest::qWait(100);
         const QString shot = out.filePath(QStringLiteral("window.png"));
         QVERIFY(window.grab().save(shot));

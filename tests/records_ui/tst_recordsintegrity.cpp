@@ -2,6 +2,7 @@
 // fact, or broken at a named row; the list opens at once and the checks fill it in.
 #include "records/recorder.h"
 #include "records/store.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/mtdb.h"
 #include "support/recordsdb.h"
@@ -101,7 +102,7 @@ private slots:
         ui::RecordsWindow window(three.rig->language(), three.rig->records(), three.rig.notifier);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTableWidget *list = window.meetingList;
+        QTableWidget *list = test::control<QTableWidget>(&window, "meetingList");
         QCOMPARE(list->rowCount(), 3);
         QTRY_VERIFY(!window.checking());
         QCOMPARE(column(list, IntegrityColumn), shown);
@@ -109,14 +110,15 @@ private slots:
 
         // The line under the list tells the chosen meeting's in full.
         window.chooseMeeting(2);
-        QVERIFY2(window.integrityLine->text().startsWith(brokenLine.arg(changed)),
-                 qPrintable(window.integrityLine->text()));
-        QCOMPARE(list->item(1, IntegrityColumn)->toolTip(), window.integrityLine->text());
+        auto *integrityLine = test::control<QLabel>(&window, "integrityLine");
+        QVERIFY2(integrityLine->text().startsWith(brokenLine.arg(changed)),
+                 qPrintable(integrityLine->text()));
+        QCOMPARE(list->item(1, IntegrityColumn)->toolTip(), integrityLine->text());
 
         // Shown again, nothing has changed: the results stand. Refresh checks again.
         window.refresh();
         QCOMPARE(column(list, IntegrityColumn), shown);
-        QTest::mouseClick(window.refreshButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&window, "refreshButton"), Qt::LeftButton);
         QCOMPARE(column(list, IntegrityColumn), QStringList(3, checking));
         QTRY_COMPARE(column(list, IntegrityColumn), shown);
     }
@@ -152,14 +154,14 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(!window.checking());
-        QTableWidget *list = window.meetingList;
+        QTableWidget *list = test::control<QTableWidget>(&window, "meetingList");
         QCOMPARE(list->rowCount(), 1);
         QTableWidgetItem *found = list->item(0, IntegrityColumn);
         QVERIFY2(found->text().endsWith(QChar(0x2026)) &&
                      shortly.startsWith(found->text().chopped(1)),
                  qPrintable(found->text()));
         QCOMPARE(found->toolTip(), whole);
-        QCOMPARE(window.integrityLine->text(), whole);
+        QCOMPARE(test::control<QLabel>(&window, "integrityLine")->text(), whole);
         QCOMPARE(list->item(0, 1)->text(), title);
         QVERIFY(list->columnWidth(1) >= list->fontMetrics().horizontalAdvance(title) + 7);
         const int last = list->columnCount() - 1;
@@ -175,7 +177,7 @@ private slots:
         three.rig->beginMeeting();
         ui::RecordsWindow window(three.rig->language(), three.rig->records(), three.rig.notifier);
         window.show();
-        QTableWidget *list = window.meetingList;
+        QTableWidget *list = test::control<QTableWidget>(&window, "meetingList");
         QCOMPARE(list->rowCount(), 4);
         QCOMPARE(column(list, IntegrityColumn), QStringList(4, QStringLiteral("Checking…")));
         QTRY_VERIFY(!window.checking());

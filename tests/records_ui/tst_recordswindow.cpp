@@ -2,6 +2,7 @@
 #include "records/recorder.h"
 #include "records/texts.h"
 #include "support/consolerig.h"
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/registry.h"
 #include "support/samplemeeting.h"
@@ -44,7 +45,7 @@ struct Window {
     }
     int rowOf(records::Kind kind) const
     {
-        const QAbstractItemModel *m = window.eventList->model();
+        const QAbstractItemModel *m = test::control<QTableView>(&window, "eventList")->model();
         const QString name = records::Texts(meeting.english).kindName(kind);
         for (int r = 0; r < m->rowCount(); ++r) {
             if (m->index(r, 1).data().toString() == name)
@@ -55,10 +56,11 @@ struct Window {
     QStringList answerRows() const
     {
         QStringList rows;
-        for (int r = 0; r < window.voteAnswers->rowCount(); ++r) {
+        auto *voteAnswers = test::control<QTableWidget>(&window, "voteAnswers");
+        for (int r = 0; r < voteAnswers->rowCount(); ++r) {
             QStringList cells;
             for (int c = 0; c < 4; ++c)
-                cells << window.voteAnswers->item(r, c)->text();
+                cells << voteAnswers->item(r, c)->text();
             rows << cells.join(QLatin1Char(' '));
         }
         return rows;
@@ -139,10 +141,15 @@ private slots:
         QFETCH(QStringList, expected);
         Window w(english);
         const ui::RecordsWindow &r = w.window;
-        QCOMPARE((QStringList{r.windowTitle(), r.meetingsLabel->text(), r.kindLabel->text(),
-                              r.voteBox->title(), r.exportVotes->text(), r.exportAttendance->text(),
-                              r.exportSpeaking->text(), r.exportMinutes->text(),
-                              r.refreshButton->text(), r.closeButton->text()}),
+        QCOMPARE((QStringList{r.windowTitle(), test::control<QLabel>(&r, "meetingsLabel")->text(),
+                              test::control<QLabel>(&r, "kindLabel")->text(),
+                              test::control<QGroupBox>(&r, "voteBox")->title(),
+                              test::control<QPushButton>(&r, "exportVotes")->text(),
+                              test::control<QPushButton>(&r, "exportAttendance")->text(),
+                              test::control<QPushButton>(&r, "exportSpeaking")->text(),
+                              test::control<QPushButton>(&r, "exportMinutes")->text(),
+                              test::control<QPushButton>(&r, "refreshButton")->text(),
+                              test::control<QPushButton>(&r, "closeButton")->text()}),
                  expected);
     }
 
@@ -150,11 +157,14 @@ private slots:
     {
         Window w(false);
         ui::RecordsWindow &r = w.window;
-        QCOMPARE(r.meetingList->rowCount(), 1);
-        QCOMPARE(r.meetingList->item(0, 1)->text(), QStringLiteral("第一次全体会议"));
+        auto *meetingList = test::control<QTableWidget>(&r, "meetingList");
+        auto *eventList = test::control<QTableView>(&r, "eventList");
+        auto *voteSummary = test::control<QLabel>(&r, "voteSummary");
+        QCOMPARE(meetingList->rowCount(), 1);
+        QCOMPARE(meetingList->item(0, 1)->text(), QStringLiteral("第一次全体会议"));
         QCOMPARE(r.meeting(), std::optional<qint64>(1));
-        QCOMPARE(r.eventList->model()->rowCount(), 17);
-        QCOMPARE(r.countLabel->text(), QStringLiteral("共 17 条"));
+        QCOMPARE(eventList->model()->rowCount(), 17);
+        QCOMPARE(test::control<QLabel>(&r, "countLabel")->text(), QStringLiteral("共 17 条"));
 
         const std::pair<records::KindGroup, int> filters[] = {
             {records::KindGroup::Speeches, 6}, {records::KindGroup::Votes, 3},
@@ -162,21 +172,19 @@ private slots:
             {records::KindGroup::Link, 0},     {records::KindGroup::All, 17}};
         for (const auto &[group, rows] : filters) {
             r.chooseGroup(group);
-            QCOMPARE(r.eventList->model()->rowCount(), rows);
+            QCOMPARE(eventList->model()->rowCount(), rows);
         }
 
         // Choosing the vote's end opens its answers, unit by unit.
-        r.eventList->setCurrentIndex(
-            r.eventList->model()->index(w.rowOf(records::Kind::VoteEnded), 0));
+        eventList->setCurrentIndex(eventList->model()->index(w.rowOf(records::Kind::VoteEnded), 0));
         QCOMPARE(w.answerRows(), (QStringList{QStringLiteral("3 张三 代表 同意"),
                                               QStringLiteral("5 李四 代表 不同意"),
                                               QStringLiteral("7 王五 主席 同意")}));
-        QVERIFY2(
-            r.voteSummary->text().contains(QStringLiteral("同意:2  不同意:1  弃权:0  不投票:1")),
-            qPrintable(r.voteSummary->text()));
+        QVERIFY2(voteSummary->text().contains(QStringLiteral("同意:2  不同意:1  弃权:0  不投票:1")),
+                 qPrintable(voteSummary->text()));
         // Any other event closes them again.
-        r.eventList->setCurrentIndex(r.eventList->model()->index(w.rowOf(records::Kind::Login), 0));
-        QCOMPARE(r.voteAnswers->rowCount(), 0);
+        eventList->setCurrentIndex(eventList->model()->index(w.rowOf(records::Kind::Login), 0));
+        QCOMPARE(test::control<QTableWidget>(&r, "voteAnswers")->rowCount(), 0);
     }
 
     void exportWritesAndTells()
@@ -230,7 +238,7 @@ private slots:
         recorder.endMeeting();
         recorder.beginMeeting(QStringLiteral("xxxx"), english, {}, true);
         w.window.refresh();
-        QTableWidget *list = w.window.meetingList;
+        QTableWidget *list = test::control<QTableWidget>(&w.window, "meetingList");
         QStringList titles;
         for (int c = 0; c < list->columnCount(); ++c)
             titles << list->horizontalHeaderItem(c)->text();
@@ -253,7 +261,12 @@ private slots:
         QCOMPARE(list->item(1, 3)->toolTip(), QStringLiteral("2026-03-05 10:35:00"));
         // Its beginning in the events names it so too.
         w.window.chooseMeeting(2);
-        QCOMPARE(w.window.eventList->model()->index(0, 5).data().toString(), untitled);
+        QCOMPARE(test::control<QTableView>(&w.window, "eventList")
+                     ->model()
+                     ->index(0, 5)
+                     .data()
+                     .toString(),
+                 untitled);
         // Every column is seen whole in the window as it opens, the name of the untitled
         // meeting too: as wide as its text and the margins a column sized to its contents
         // gets.
@@ -286,17 +299,18 @@ private slots:
         QFETCH(QStringList, lines);
         Window w(english, "Decide=1\r\nQuorum=1\r\nQuorumUnits=3\r\nMajority=1\r\n");
         ui::RecordsWindow &r = w.window;
+        auto *eventList = test::control<QTableView>(&r, "eventList");
+        auto *voteSummary = test::control<QLabel>(&r, "voteSummary");
         QTest::mouseClick(
-            r.eventList->viewport(), Qt::LeftButton, {},
-            r.eventList
-                ->visualRect(r.eventList->model()->index(w.rowOf(records::Kind::VoteEnded), 1))
+            eventList->viewport(), Qt::LeftButton, {},
+            eventList->visualRect(eventList->model()->index(w.rowOf(records::Kind::VoteEnded), 1))
                 .center());
-        const QStringList summary = r.voteSummary->text().split(QLatin1Char('\n'));
-        QVERIFY2(summary.size() >= 4, qPrintable(r.voteSummary->text()));
+        const QStringList summary = voteSummary->text().split(QLatin1Char('\n'));
+        QVERIFY2(summary.size() >= 4, qPrintable(voteSummary->text()));
         QCOMPARE(summary[1], lines[0]);
         QVERIFY2(summary[2].startsWith(lines[1]), qPrintable(summary[2]));
         QCOMPARE(summary[3], lines[2]);
-        QCOMPARE(r.voteAnswers->rowCount(), 3);
+        QCOMPARE(test::control<QTableWidget>(&r, "voteAnswers")->rowCount(), 3);
     }
 
     // The name typed in the export's dialog decides the file's type.
@@ -323,9 +337,10 @@ private slots:
         QFETCH(int, shown);
         Window w(true);
         QTemporaryDir out;
-        w.window.formatChoice->setCurrentIndex(chosen);
+        auto *formatChoice = test::control<QComboBox>(&w.window, "formatChoice");
+        formatChoice->setCurrentIndex(chosen);
         DialogAnswers answers(out.filePath(typed));
-        QTest::mouseClick(w.window.exportMinutes, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&w.window, "exportMinutes"), Qt::LeftButton);
         QTRY_VERIFY(answers.typed());
         QTRY_COMPARE(w.meeting.rig.notifier.infos.size(), 1);
         QCOMPARE(w.meeting.rig.notifier.infos.last(),
@@ -336,7 +351,7 @@ private slots:
         const QByteArray bytes = test::readFile(out.filePath(written));
         QVERIFY(
             bytes.startsWith(written.endsWith(QLatin1String(".pdf")) ? "%PDF-" : "\xEF\xBB\xBF"));
-        QCOMPARE(w.window.formatChoice->currentIndex(), shown);
+        QCOMPARE(formatChoice->currentIndex(), shown);
         QVERIFY(answers.questions.isEmpty());
     }
 
@@ -351,9 +366,9 @@ private slots:
         QTemporaryDir out;
         const QString link = out.filePath(QStringLiteral("minutes.csv"));
         QVERIFY(QFile::link(file, link));
-        w.window.formatChoice->setCurrentIndex(1);
+        test::control<QComboBox>(&w.window, "formatChoice")->setCurrentIndex(1);
         DialogAnswers answers(link);
-        QTest::mouseClick(w.window.exportMinutes, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&w.window, "exportMinutes"), Qt::LeftButton);
         QTRY_VERIFY(answers.typed());
         QTRY_COMPARE(w.meeting.rig.notifier.errors.size(), 1);
         QVERIFY2(w.meeting.rig.notifier.errors.last().startsWith(QStringLiteral("未导出：")),
@@ -364,7 +379,7 @@ private slots:
         w.meeting.rig->recorder().beginMeeting(QStringLiteral("after"), false, {}, true);
         w.meeting.rig->records().commit();
         w.window.refresh();
-        QCOMPARE(w.window.meetingList->rowCount(), 2);
+        QCOMPARE(test::control<QTableWidget>(&w.window, "meetingList")->rowCount(), 2);
     }
 
     // A long meeting: the export shows its progress, and cancelling it leaves no file.
@@ -383,7 +398,7 @@ private slots:
         QCOMPARE(w.window.meeting(), std::optional<qint64>(1));
         w.window.chooseMeeting(2);
         QCOMPARE(w.window.meeting(), std::optional<qint64>(2));
-        QCOMPARE(w.window.eventList->model()->rowCount(), 12002);
+        QCOMPARE(test::control<QTableView>(&w.window, "eventList")->model()->rowCount(), 12002);
 
         QTemporaryDir out;
         const QString file = out.filePath(QStringLiteral("minutes.pdf"));
@@ -426,15 +441,17 @@ private slots:
         QVERIFY(rig.valid());
         rig.start();
         ui::ConferencePage &page = *rig.console->conferencePage();
-        QPushButton *button = page.recordsButton;
+        auto *button = test::control<QPushButton>(&page, "RecordsButton");
         QCOMPARE(button->text(), caption);
         QCOMPARE(button->geometry(), QRect(611, 528, 137, 33));
-        for (QPushButton *designed :
-             {page.checkButton, page.autoNumberButton, page.manualNumberButton,
-              page.speechModeButton, page.languageButton, page.closeAllButton, page.identityButton,
-              page.networkButton, page.passwordButton})
-            QVERIFY(!designed->geometry().intersects(button->geometry()));
-        QVERIFY(!page.micArea->geometry().intersects(button->geometry()));
+        for (const char *designed : {"Button4", "Button5", "Button6", "Button9", "Button25",
+                                     "Button10", "Button11", "Button18", "Button19"})
+            QVERIFY(!test::control<QPushButton>(&page, designed)
+                         ->geometry()
+                         .intersects(button->geometry()));
+        QVERIFY(!test::control<QScrollArea>(&page, "ScrollBox1")
+                     ->geometry()
+                     .intersects(button->geometry()));
         button->click();
         QTRY_VERIFY(rig.console->recordsWindow()->isVisible());
         rig.console->recordsWindow()->close();

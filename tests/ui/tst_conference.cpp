@@ -1,4 +1,5 @@
 #include "link/frame.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/conferencepage.h"
@@ -37,7 +38,7 @@ test::CoreRig::Options inLanguage(bool english)
 
 QToolButton *buttonOf(ui::ConferencePage &page, int address)
 {
-    for (QToolButton *b : page.micButtons()) {
+    for (ui::MicButton *b : page.findChildren<ui::MicButton *>()) {
         if (b->text() == QString::number(address))
             return b;
     }
@@ -110,13 +111,17 @@ private slots:
         QFETCH(QString, networkCaption);
         PageRig r(true, english);
         ui::ConferencePage &page = *r.page;
-        QCOMPARE(page.checkButton->text(), checkCaption);
-        QCOMPARE(page.networkButton->text(), networkCaption);
-        QCOMPARE(page.networkButton->geometry(), QRect(240, 576, 205, 33));
-        QCOMPARE(page.languageButton->geometry(), QRect(459, 528, 137, 33));
-        QCOMPARE(page.micArea->geometry(), QRect(0, 8, 1049, 513));
-        QCOMPARE(page.checkProgress->geometry(), QRect(0, 608, 1057, 17));
-        QCOMPARE(page.checkProgress->maximum(), 256);
+        const auto *network = test::control<QPushButton>(&page, "Button18");
+        const auto *progress = test::control<QProgressBar>(&page, "ProgressBar1");
+        QCOMPARE(test::control<QPushButton>(&page, "Button4")->text(), checkCaption);
+        QCOMPARE(network->text(), networkCaption);
+        QCOMPARE(network->geometry(), QRect(240, 576, 205, 33));
+        QCOMPARE(test::control<QPushButton>(&page, "Button25")->geometry(),
+                 QRect(459, 528, 137, 33));
+        QCOMPARE(test::control<QScrollArea>(&page, "ScrollBox1")->geometry(),
+                 QRect(0, 8, 1049, 513));
+        QCOMPARE(progress->geometry(), QRect(0, 608, 1057, 17));
+        QCOMPARE(progress->maximum(), 256);
     }
 
     // Clicks, status reports and all-off, with the bytes each click writes.
@@ -148,10 +153,10 @@ private slots:
         five->click();
         QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
 
-        page.closeAllButton->click();
+        test::control<QPushButton>(&page, "Button10")->click();
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
         QVERIFY(!shownOpen(five));
-        page.closeAllButton->click();  // all already closed: still sent
+        test::control<QPushButton>(&page, "Button10")->click();  // all already closed: still sent
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
         five->click();
         QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
@@ -162,7 +167,7 @@ private slots:
         // A second button for the same address closes its flag again.
         r.rig->micPanel().createButton(5);
         QCOMPARE(int(r.panel().MicOpen[5]), 0);
-        QCOMPARE(page.micButtons().size(), size_t(3));
+        QCOMPARE(page.findChildren<ui::MicButton *>().size(), 3);
     }
 
     void anyMousePressSelectsTheUnit()
@@ -178,7 +183,7 @@ private slots:
     {
         PageRig r(false);
         r.rig.units({0, 1, 2});
-        QCOMPARE(r.page->micButtons().size(), size_t(3));
+        QCOMPARE(r.page->findChildren<ui::MicButton *>().size(), 3);
         QCOMPARE(buttonOf(*r.page, 2)->text(), QStringLiteral("2"));
         QVERIFY(buttonOf(*r.page, 2)->icon().isNull());
         QCOMPARE(r.rig.notifier.errors.size(), 1);
@@ -196,9 +201,11 @@ private slots:
             all.push_back(quint8(a));
         r.rig->micPanel().restore(all);
         QCoreApplication::processEvents();
-        QCOMPARE(page.micButtons().size(), size_t(256));
-        QCOMPARE(page.micButtons().back()->geometry(), QRect(190, 2312, 80, 90));
-        QCOMPARE(page.micArea->widget()->height(), 2312 + 90 + 12);
+        QCOMPARE(page.findChildren<ui::MicButton *>().size(), 256);
+        QCOMPARE(test::control<ui::MicButton>(&page, "Mic255")->geometry(),
+                 QRect(190, 2312, 80, 90));
+        QCOMPARE(test::control<QScrollArea>(&page, "ScrollBox1")->widget()->height(),
+                 2312 + 90 + 12);
         QVERIFY(r.rig.notifier.errors.isEmpty());
     }
 
@@ -258,14 +265,16 @@ private slots:
         test::CoreRig rig;
         ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         if (readFirst) {
-            dialog.readButton->click();
+            test::control<QPushButton>(&dialog, "Button1")->click();
             QCOMPARE(rig.take(), bytes("FE01180A0023FF"));
         }
-        QRadioButton *radios[] = {dialog.freeButton, dialog.fifoButton, dialog.limitedButton};
+        QRadioButton *radios[] = {test::control<QRadioButton>(&dialog, "RadioButton1"),
+                                  test::control<QRadioButton>(&dialog, "RadioButton2"),
+                                  test::control<QRadioButton>(&dialog, "RadioButton3")};
         radios[mode]->click();
         if (number)
-            dialog.numberBox->setValue(number);
-        dialog.setButton->click();
+            test::control<QSpinBox>(&dialog, "SpinEdit3")->setValue(number);
+        test::control<QPushButton>(&dialog, "Button2")->click();
         QCOMPARE(rig.take(), link::envelope(payload));
     }
 
@@ -275,21 +284,24 @@ private slots:
         QSignalSpy projection(&rig->speechMode(), &conference::SpeechMode::projectionPrompt);
         ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.size(), QSize(407, 219));
-        QVERIFY(dialog.freeButton->isChecked());
-        QVERIFY(dialog.numberBox->isHidden());
-        QCOMPARE(dialog.numberBox->maximum(), 63);
-        dialog.limitedButton->click();
-        QCOMPARE(dialog.prompt->text(), QStringLiteral("选择限制发言人数"));
-        QCOMPARE(dialog.numberBox->value(), 1);
-        QCOMPARE(dialog.numberBox->maximum(), 19);
-        dialog.fifoButton->click();
-        QCOMPARE(dialog.numberBox->value(), 8);
+        auto *freeButton = test::control<QRadioButton>(&dialog, "RadioButton1");
+        auto *numberBox = test::control<QSpinBox>(&dialog, "SpinEdit3");
+        auto *promptLabel = test::control<QLabel>(&dialog, "Label1");
+        QVERIFY(freeButton->isChecked());
+        QVERIFY(numberBox->isHidden());
+        QCOMPARE(numberBox->maximum(), 63);
+        test::control<QRadioButton>(&dialog, "RadioButton3")->click();
+        QCOMPARE(promptLabel->text(), QStringLiteral("选择限制发言人数"));
+        QCOMPARE(numberBox->value(), 1);
+        QCOMPARE(numberBox->maximum(), 19);
+        test::control<QRadioButton>(&dialog, "RadioButton2")->click();
+        QCOMPARE(numberBox->value(), 8);
         QCOMPARE(projection.size(), 2);
         QCOMPARE(projection.at(1).at(0).toString(), QStringLiteral("选择先进先出发言人数"));
-        dialog.freeButton->click();
-        QCOMPARE(dialog.prompt->text(), QString());
-        QVERIFY(dialog.numberBox->isHidden());
-        QCOMPARE(dialog.numberBox->maximum(), 19);  // stays at 19 once a counted mode was chosen
+        freeButton->click();
+        QCOMPARE(promptLabel->text(), QString());
+        QVERIFY(numberBox->isHidden());
+        QCOMPARE(numberBox->maximum(), 19);  // stays at 19 once a counted mode was chosen
     }
 
     // Each prompt reads whole, clear of the two buttons, in both languages; where the
@@ -312,33 +324,41 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QRect buttons[2];
-        for (QRadioButton *mode : {dialog.fifoButton, dialog.limitedButton, dialog.fifoButton}) {
+        auto *fifoButton = test::control<QRadioButton>(&dialog, "RadioButton2");
+        auto *promptLabel = test::control<QLabel>(&dialog, "Label1");
+        auto *readButton = test::control<QPushButton>(&dialog, "Button1");
+        auto *setButton = test::control<QPushButton>(&dialog, "Button2");
+        auto *numberBox = test::control<QSpinBox>(&dialog, "SpinEdit3");
+        for (QRadioButton *mode :
+             {fifoButton, test::control<QRadioButton>(&dialog, "RadioButton3"), fifoButton}) {
             mode->click();
-            const QRect prompt = dialog.prompt->geometry();
-            const QFontMetrics metrics(dialog.prompt->font());
-            QVERIFY2(metrics.horizontalAdvance(dialog.prompt->text()) <= prompt.width(),
-                     qPrintable(dialog.prompt->text()));
+            const QRect prompt = promptLabel->geometry();
+            const QFontMetrics metrics(promptLabel->font());
+            QVERIFY2(metrics.horizontalAdvance(promptLabel->text()) <= prompt.width(),
+                     qPrintable(promptLabel->text()));
             QVERIFY(metrics.height() <= prompt.height() + 3);
-            for (QWidget *w : {static_cast<QWidget *>(dialog.readButton),
-                               static_cast<QWidget *>(dialog.setButton),
-                               static_cast<QWidget *>(dialog.numberBox)})
+            for (QWidget *w :
+                 {static_cast<QWidget *>(readButton), static_cast<QWidget *>(setButton),
+                  static_cast<QWidget *>(numberBox)})
                 QVERIFY2(!prompt.intersects(w->geometry()), qPrintable(w->objectName()));
-            QVERIFY(!dialog.numberBox->geometry().intersects(dialog.readButton->geometry()));
-            QVERIFY(dialog.modeGroup->contentsRect().contains(dialog.setButton->geometry()));
+            QVERIFY(!numberBox->geometry().intersects(readButton->geometry()));
+            QVERIFY(test::control<QGroupBox>(&dialog, "GroupBox1")
+                        ->contentsRect()
+                        .contains(setButton->geometry()));
             // The buttons stay where they are from one mode to the other.
-            if (mode == dialog.fifoButton && buttons[0].isNull()) {
-                buttons[0] = dialog.readButton->geometry();
-                buttons[1] = dialog.setButton->geometry();
+            if (mode == fifoButton && buttons[0].isNull()) {
+                buttons[0] = readButton->geometry();
+                buttons[1] = setButton->geometry();
             }
-            QCOMPARE(dialog.readButton->geometry(), buttons[0]);
-            QCOMPARE(dialog.setButton->geometry(), buttons[1]);
+            QCOMPARE(readButton->geometry(), buttons[0]);
+            QCOMPARE(setButton->geometry(), buttons[1]);
         }
         if (designPlaces) {
-            QCOMPARE(dialog.prompt->pos(), QPoint(16, 96));
-            QCOMPARE(dialog.readButton->geometry(), QRect(184, 104, 75, 25));
-            QCOMPARE(dialog.setButton->geometry(), QRect(272, 104, 75, 25));
+            QCOMPARE(promptLabel->pos(), QPoint(16, 96));
+            QCOMPARE(readButton->geometry(), QRect(184, 104, 75, 25));
+            QCOMPARE(setButton->geometry(), QRect(272, 104, 75, 25));
         }
-        QCOMPARE(dialog.numberBox->geometry(), QRect(16, 112, 97, 22));
+        QCOMPARE(numberBox->geometry(), QRect(16, 112, 97, 22));
     }
 
     void answer_data()
@@ -486,10 +506,12 @@ private slots:
         test::CoreRig rig(inLanguage(true));
         ui::SpeechModeDialog dialog(rig->language(), rig->speechMode(), rig.notifier);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Work Model Setup"));
-        QCOMPARE(dialog.fifoButton->text(), QStringLiteral("Fifo"));
-        QCOMPARE(dialog.readButton->text(), QStringLiteral("Check"));
-        dialog.fifoButton->click();
-        QCOMPARE(dialog.prompt->text(), QStringLiteral("Select first in first out speakers"));
+        auto *fifoButton = test::control<QRadioButton>(&dialog, "RadioButton2");
+        QCOMPARE(fifoButton->text(), QStringLiteral("Fifo"));
+        QCOMPARE(test::control<QPushButton>(&dialog, "Button1")->text(), QStringLiteral("Check"));
+        fifoButton->click();
+        QCOMPARE(test::control<QLabel>(&dialog, "Label1")->text(),
+                 QStringLiteral("Select first in first out speakers"));
     }
 };
 
@@ -503,15 +525,16 @@ private slots:
         QCOMPARE(dialog.size(), QSize(257, 252));
         rig->numbering().autoNumber();
         QCOMPARE(rig.take(), bytes("B1FF0C0101C2"));
-        dialog.startButton->click();
+        test::control<QPushButton>(&dialog, "Button1")->click();
         QCOMPARE(rig.take(), bytes("B1FF0C00C2"));
-        dialog.downloadButton->click();
+        auto *downloadButton = test::control<QPushButton>(&dialog, "Button2");
+        downloadButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0D00C2"));
-        dialog.addressBox->setValue(255);
-        dialog.downloadButton->click();
-        dialog.downloadButton->click();
+        test::control<QSpinBox>(&dialog, "SpinEdit3")->setValue(255);
+        downloadButton->click();
+        downloadButton->click();
         QCOMPARE(rig.take(), bytes("B1FF0DFFC2B1FF0DFFC2"));
-        dialog.stopButton->click();
+        test::control<QPushButton>(&dialog, "Button3")->click();
         QCOMPARE(rig.take(), bytes("B1FF0F00C2"));
     }
 };

@@ -1,5 +1,7 @@
+#include "app/wiring.h"
 #include "participants/initialpassword.h"
 #include "participants/password.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/identitydialog.h"
@@ -43,11 +45,12 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-// The network dialog on the windowless console.
+// The network dialog on the windowless console, wired as the console wires it.
 struct NetworkRig {
     explicit NetworkRig(bool english = false) : rig(inLanguage(english))
     {
         dialog = std::make_unique<ui::NetworkDialog>(rig->language(), rig->network(), rig.notifier);
+        app::wireNetworkDialog(rig.core(), *dialog);
     }
     test::CoreRig rig;
     std::unique_ptr<ui::NetworkDialog> dialog;
@@ -61,17 +64,19 @@ private slots:
     void freshInstallationOffersTheDefaults()
     {
         NetworkRig r;
-        QCOMPARE(r.dialog->hostEdit->text(), QStringLiteral("192.168.1.100"));
-        QCOMPARE(r.dialog->portEdit->text(), QStringLiteral("9090"));
+        QCOMPARE(test::control<QLineEdit>(r.dialog.get(), "Edit1")->text(),
+                 QStringLiteral("192.168.1.100"));
+        QCOMPARE(test::control<QLineEdit>(r.dialog.get(), "Edit2")->text(), QStringLiteral("9090"));
         QCOMPARE(r.dialog->windowTitle(), QStringLiteral("网络连接"));
     }
 
     void openingAsksForTheAddress()
     {
         NetworkRig r;
-        r.dialog->deviceAddressLabel->setText(QStringLiteral("old"));
+        auto *deviceAddressLabel = test::control<QLabel>(r.dialog.get(), "Label3");
+        deviceAddressLabel->setText(QStringLiteral("old"));
         r.dialog->open();
-        QCOMPARE(r.dialog->deviceAddressLabel->text(), QString());
+        QCOMPARE(deviceAddressLabel->text(), QString());
         QCOMPARE(r.rig.take(), bytes("FE002301"));
         QVERIFY(r.dialog->isVisible());
     }
@@ -96,8 +101,8 @@ private slots:
         QFETCH(QByteArray, sent);
         for (bool english : {false, true}) {
             NetworkRig r(english);
-            r.dialog->hostEdit->setText(ip);
-            r.dialog->setAddressButton->click();
+            test::control<QLineEdit>(r.dialog.get(), "Edit1")->setText(ip);
+            test::control<QPushButton>(r.dialog.get(), "Button2")->click();
             QCOMPARE(r.rig.take(), sent);
             const QString message =
                 english ? QStringLiteral("IP address Error") : QStringLiteral("IP地址格式不符");
@@ -125,9 +130,9 @@ private slots:
         NetworkRig r;
         const QByteArray iniBefore = fileBytes(r.rig->sysIni().path());
         r.dialog->show();
-        r.dialog->hostEdit->setText(ip);
-        r.dialog->portEdit->setText(port);
-        r.dialog->networkButton->click();
+        test::control<QLineEdit>(r.dialog.get(), "Edit1")->setText(ip);
+        test::control<QLineEdit>(r.dialog.get(), "Edit2")->setText(port);
+        test::control<QPushButton>(r.dialog.get(), "Button1")->click();
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QCOMPARE(r.rig->link().state().NetMode, 0);
         QCOMPARE(fileBytes(r.rig->sysIni().path()), iniBefore);
@@ -142,9 +147,11 @@ private slots:
         NetworkRig r;
         ui::NetworkDialog &dialog = *r.dialog;
         dialog.show();
-        dialog.hostEdit->setText(QStringLiteral("127.0.0.2"));
-        dialog.portEdit->setText(QStringLiteral("9090"));
-        dialog.networkButton->click();
+        test::control<QLineEdit>(&dialog, "Edit1")->setText(QStringLiteral("127.0.0.2"));
+        auto *portEdit = test::control<QLineEdit>(&dialog, "Edit2");
+        auto *networkButton = test::control<QPushButton>(&dialog, "Button1");
+        portEdit->setText(QStringLiteral("9090"));
+        networkButton->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(r.rig->link().state().NetMode, 1);
         QCOMPARE(r.rig.udp.boundPort(), quint16(9090));
@@ -158,14 +165,14 @@ private slots:
         QCOMPARE(r.rig->sysIni().costIP(), QStringLiteral("127.0.0.2"));
         QCOMPARE(r.rig->sysIni().costPort(), QStringLiteral("9090"));
 
-        dialog.portEdit->setText(QStringLiteral("9091"));
-        dialog.networkButton->click();
+        portEdit->setText(QStringLiteral("9091"));
+        networkButton->click();
         QCOMPARE(r.rig.udp.boundPort(), quint16(9090));
         QCOMPARE(r.rig.udp.sent.last().port, quint16(9091));
         QVERIFY(r.rig.take().isEmpty());
 
         // Back to serial: frames go to the port, datagrams are ignored.
-        dialog.serialButton->click();
+        test::control<QPushButton>(&dialog, "Button3")->click();
         QCOMPARE(r.rig->link().state().NetMode, 0);
         r.rig->link().sendRaw(bytes("B1FF1000C2"));
         QCOMPARE(r.rig.take(), bytes("B1FF1000C2"));
@@ -178,9 +185,9 @@ private slots:
         NetworkRig r;
         r.rig.udp.setBindResult(false);
         r.dialog->show();
-        r.dialog->hostEdit->setText(QStringLiteral("127.0.0.2"));
-        r.dialog->portEdit->setText(QStringLiteral("9092"));
-        r.dialog->networkButton->click();
+        test::control<QLineEdit>(r.dialog.get(), "Edit1")->setText(QStringLiteral("127.0.0.2"));
+        test::control<QLineEdit>(r.dialog.get(), "Edit2")->setText(QStringLiteral("9092"));
+        test::control<QPushButton>(r.dialog.get(), "Button1")->click();
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QCOMPARE(r.rig->sysIni().costPort(), QStringLiteral("9092"));
         QCOMPARE(r.rig->link().state().NetMode, 0);
@@ -201,8 +208,20 @@ private slots:
         QFETCH(QString, text);
         NetworkRig r(english);
         r.dialog->showAddress(10, 0, 0, 7);
-        QCOMPARE(r.dialog->deviceAddressLabel->text(), text);
-        QCOMPARE(r.dialog->deviceAddressLabel->width(), 200);
+        auto *deviceAddressLabel = test::control<QLabel>(r.dialog.get(), "Label3");
+        QCOMPARE(deviceAddressLabel->text(), text);
+        QCOMPARE(deviceAddressLabel->width(), 200);
+    }
+
+    // The central unit's reply to the request the dialog sends when it opens.
+    void addressReplyFromTheCentralUnit()
+    {
+        NetworkRig r;
+        r.dialog->open();
+        QCOMPARE(r.rig.take(), bytes("FE002301"));
+        r.rig.receiveHex("FE0023010A000007");
+        QCOMPARE(test::control<QLabel>(r.dialog.get(), "Label3")->text(),
+                 QStringLiteral("本机IP地址  10.0.0.7"));
     }
 };
 
@@ -216,10 +235,13 @@ private slots:
         main.applyLanguage();
         main.englishPopupItems();
         QCOMPARE(main.windowTitle(), QStringLiteral("Tavenra"));
-        QCOMPARE(main.pages->tabText(0), QStringLiteral("Control of conference"));
-        QCOMPARE(main.pages->tabText(3), QStringLiteral("Voting of conference"));
-        QCOMPARE(main.chineseAction->text(), QStringLiteral("Simplified Chinese"));
-        QCOMPARE(main.englishAction->text(), QStringLiteral("English"));
+        QCOMPARE(test::control<QTabWidget>(&main, "PageControl1")->tabText(0),
+                 QStringLiteral("Control of conference"));
+        QCOMPARE(test::control<QTabWidget>(&main, "PageControl1")->tabText(3),
+                 QStringLiteral("Voting of conference"));
+        QCOMPARE(test::control<QAction>(&main, "N35")->text(),
+                 QStringLiteral("Simplified Chinese"));
+        QCOMPARE(test::control<QAction>(&main, "N36")->text(), QStringLiteral("English"));
     }
 
     void languagePopupOffersBothLanguages()
@@ -227,12 +249,13 @@ private slots:
         test::CoreRig rig;
         ui::MainWindow main(rig->language());
         main.applyLanguage();
-        QCOMPARE(main.pages->tabText(0), QStringLiteral("会议控制"));
-        QCOMPARE(main.chineseAction->text(), QStringLiteral("简体中文"));
-        QCOMPARE(main.englishAction->text(), QStringLiteral("英语"));
+        QCOMPARE(test::control<QTabWidget>(&main, "PageControl1")->tabText(0),
+                 QStringLiteral("会议控制"));
+        QCOMPARE(test::control<QAction>(&main, "N35")->text(), QStringLiteral("简体中文"));
+        QCOMPARE(test::control<QAction>(&main, "N36")->text(), QStringLiteral("英语"));
         QSignalSpy chosen(&main, &ui::MainWindow::languageChosen);
-        main.englishAction->trigger();
-        main.chineseAction->trigger();
+        test::control<QAction>(&main, "N36")->trigger();
+        test::control<QAction>(&main, "N35")->trigger();
         QCOMPARE(chosen.size(), 2);
         QCOMPARE(chosen.at(0).at(0).toBool(), true);
         QCOMPARE(chosen.at(1).at(0).toBool(), false);
@@ -265,15 +288,16 @@ private slots:
         QSignalSpy in(&login, &ui::LoginDialog::loggedIn);
         login.showLogin();
         QCOMPARE(login.windowTitle(), QStringLiteral("Input Password"));
-        QCOMPARE(login.passwordEdit->echoMode(), QLineEdit::Password);
-        QVERIFY(login.noteLabel->isHidden());
-        QTest::keyClicks(login.passwordEdit, QStringLiteral("nope"));
-        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
+        auto *passwordEdit = test::control<QLineEdit>(&login, "Edit1");
+        QCOMPARE(passwordEdit->echoMode(), QLineEdit::Password);
+        QVERIFY(test::control<QLabel>(&login, "Label2")->isHidden());
+        QTest::keyClicks(passwordEdit, QStringLiteral("nope"));
+        QTest::keyClick(passwordEdit, Qt::Key_Return);
         QTRY_COMPARE(rig.notifier.infos, QStringList{QStringLiteral("Password Error！")});
         QVERIFY(login.isVisible());
-        QVERIFY(login.passwordEdit->isEnabled());
-        login.passwordEdit->setText(QStringLiteral(" pw "));
-        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
+        QVERIFY(passwordEdit->isEnabled());
+        passwordEdit->setText(QStringLiteral(" pw "));
+        QTest::keyClick(passwordEdit, Qt::Key_Return);
         QTRY_COMPARE(in.size(), 1);
         QVERIFY(!login.isVisible());
     }
@@ -297,26 +321,29 @@ private slots:
         test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=" + slow.toLatin1() + "\r\n"));
         ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
         login.showLogin();
-        QTest::keyClicks(login.passwordEdit, QStringLiteral("wrong"));
-        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
+        auto *passwordEdit = test::control<QLineEdit>(&login, "Edit1");
+        auto *busyLabel = test::control<QLabel>(&login, "Label3");
+        auto *okButton = test::control<QPushButton>(&login, "Button1");
+        QTest::keyClicks(passwordEdit, QStringLiteral("wrong"));
+        QTest::keyClick(passwordEdit, Qt::Key_Return);
         QVERIFY(rig->login().busy());
-        QVERIFY(login.busyLabel->isVisible());
-        QCOMPARE(login.busyLabel->text(), busyText);
+        QVERIFY(busyLabel->isVisible());
+        QCOMPARE(busyLabel->text(), busyText);
         QCOMPARE(login.cursor().shape(), Qt::BusyCursor);
-        QVERIFY(!login.okButton->isEnabled());
-        QVERIFY(!login.cancelButton->isEnabled());
-        QVERIFY(!login.passwordEdit->isEnabled());
+        QVERIFY(!okButton->isEnabled());
+        QVERIFY(!test::control<QPushButton>(&login, "Button2")->isEnabled());
+        QVERIFY(!passwordEdit->isEnabled());
         // A second submission in every way the operator has.
         login.submit();
-        login.okButton->click();
+        okButton->click();
         QTest::keyClick(&login, Qt::Key_Return);
         QTest::keyClick(&login, Qt::Key_Escape);
         QVERIFY(login.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
         QCOMPARE(rig.notifier.infos.size(), 1);
-        QVERIFY(!login.busyLabel->isVisible());
-        QVERIFY(login.okButton->isEnabled());
-        QVERIFY(login.passwordEdit->isEnabled());
+        QVERIFY(!busyLabel->isVisible());
+        QVERIFY(okButton->isEnabled());
+        QVERIFY(passwordEdit->isEnabled());
         QCOMPARE(login.cursor().shape(), Qt::ArrowCursor);
     }
 
@@ -325,10 +352,11 @@ private slots:
         test::CoreRig rig;
         ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
         login.showLogin();
-        QVERIFY(login.noteLabel->isVisible());
-        QVERIFY(login.noteLabel->text().contains(QStringLiteral("TAVENRA_INITIAL_PASSWORD")));
-        QVERIFY(!login.okButton->isEnabled());
-        login.cancelButton->click();
+        auto *noteLabel = test::control<QLabel>(&login, "Label2");
+        QVERIFY(noteLabel->isVisible());
+        QVERIFY(noteLabel->text().contains(QStringLiteral("TAVENRA_INITIAL_PASSWORD")));
+        QVERIFY(!test::control<QPushButton>(&login, "Button1")->isEnabled());
+        test::control<QPushButton>(&login, "Button2")->click();
         QVERIFY(!login.isVisible());
     }
 
@@ -354,15 +382,17 @@ private slots:
         ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
         QSignalSpy in(&login, &ui::LoginDialog::loggedIn);
         login.showLogin();
-        QVERIFY(login.noteLabel->isVisible());
+        auto *noteLabel = test::control<QLabel>(&login, "Label2");
+        auto *passwordEdit = test::control<QLineEdit>(&login, "Edit1");
+        QVERIFY(noteLabel->isVisible());
         for (const QString &phrase : phrases + QStringList{rig->sysIni().path()})
-            QVERIFY2(login.noteLabel->text().contains(phrase), qPrintable(login.noteLabel->text()));
-        QVERIFY(!login.okButton->isEnabled());
-        QVERIFY(!login.passwordEdit->isEnabled());
+            QVERIFY2(noteLabel->text().contains(phrase), qPrintable(noteLabel->text()));
+        QVERIFY(!test::control<QPushButton>(&login, "Button1")->isEnabled());
+        QVERIFY(!passwordEdit->isEnabled());
         // Typing what the file shows does not get in.
-        login.passwordEdit->setEnabled(true);
-        login.passwordEdit->setText(QString::fromLatin1(damaged));
-        QTest::keyClick(login.passwordEdit, Qt::Key_Return);
+        passwordEdit->setEnabled(true);
+        passwordEdit->setText(QString::fromLatin1(damaged));
+        QTest::keyClick(passwordEdit, Qt::Key_Return);
         QTest::qWait(50);
         QCOMPARE(in.size(), 0);
         QVERIFY(!rig->login().busy());
@@ -396,25 +426,30 @@ private slots:
         QFETCH(bool, changed);
         test::CoreRig rig(inLanguage(english, "[Data]\r\nPass=1234\r\n"));
         ui::PasswordDialog dialog(rig->language(), rig->login(), rig.notifier);
-        QCOMPARE(dialog.oldPasswordEdit->echoMode(), QLineEdit::Password);
-        QCOMPARE(dialog.newPasswordEdit->echoMode(), QLineEdit::Password);
+        auto *oldPasswordEdit = test::control<QLineEdit>(&dialog, "Edit1");
+        auto *newPasswordEdit = test::control<QLineEdit>(&dialog, "Edit2");
+        auto *okButton = test::control<QPushButton>(&dialog, "Button1");
+        auto *busyLabel = test::control<QLabel>(&dialog, "Label3");
+        auto *cancelButton = test::control<QPushButton>(&dialog, "Button2");
+        QCOMPARE(oldPasswordEdit->echoMode(), QLineEdit::Password);
+        QCOMPARE(newPasswordEdit->echoMode(), QLineEdit::Password);
         dialog.show();
-        dialog.oldPasswordEdit->setText(oldEntry);
-        dialog.newPasswordEdit->setText(QStringLiteral("abcd"));
-        dialog.okButton->click();
+        oldPasswordEdit->setText(oldEntry);
+        newPasswordEdit->setText(QStringLiteral("abcd"));
+        okButton->click();
         // Busy while the passwords are checked and hashed: no second submission.
         QVERIFY(rig->login().busy());
-        QVERIFY(dialog.busyLabel->isVisible());
-        QVERIFY(!dialog.okButton->isEnabled());
-        QVERIFY(!dialog.cancelButton->isEnabled());
+        QVERIFY(busyLabel->isVisible());
+        QVERIFY(!okButton->isEnabled());
+        QVERIFY(!cancelButton->isEnabled());
         dialog.submit();
         dialog.close();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(rig.notifier.infos, QStringList{message}, 30000);
         QVERIFY(rig.notifier.errors.isEmpty());
-        QVERIFY(!dialog.busyLabel->isVisible());
-        QVERIFY(dialog.okButton->isEnabled());
+        QVERIFY(!busyLabel->isVisible());
+        QVERIFY(okButton->isEnabled());
         const QString stored = rig->sysIni().password();
         if (changed) {
             QVERIFY(participants::isHashed(stored));
@@ -425,7 +460,7 @@ private slots:
         // The running console keeps the password it started with.
         QCOMPARE(rig->login().StoredPassword(), QStringLiteral("1234"));
         QVERIFY(dialog.isVisible());
-        dialog.cancelButton->click();
+        cancelButton->click();
         QVERIFY(!dialog.isVisible());
     }
 
@@ -438,16 +473,17 @@ private slots:
         QVERIFY(QFile::remove(rig->sysIni().path()));
         QVERIFY(QDir().mkdir(rig->sysIni().path()));
         QVERIFY(QFile::exists(rig->sysIni().path()));
-        dialog.oldPasswordEdit->setText(QStringLiteral("start"));
-        dialog.newPasswordEdit->setText(QStringLiteral("abcd"));
+        test::control<QLineEdit>(&dialog, "Edit1")->setText(QStringLiteral("start"));
+        test::control<QLineEdit>(&dialog, "Edit2")->setText(QStringLiteral("abcd"));
         participants::writeInitialPassword(rig.appDir(), QStringLiteral("start"));
-        dialog.okButton->click();
+        auto *okButton = test::control<QPushButton>(&dialog, "Button1");
+        okButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
         QCOMPARE(rig.notifier.errors.size(), 1);
         QVERIFY2(rig.notifier.errors[0].contains(rig->sysIni().path()),
                  qPrintable(rig.notifier.errors[0]));
         QVERIFY(rig.notifier.infos.isEmpty());
-        QVERIFY(dialog.okButton->isEnabled());
+        QVERIFY(okButton->isEnabled());
     }
 };
 
@@ -479,32 +515,35 @@ private slots:
         if (dialog == QLatin1String("login")) {
             ui::LoginDialog login(rig->language(), rig->login(), rig.notifier);
             login.showLogin();
-            QTest::keyClicks(login.passwordEdit, entry);
-            QTest::keyClick(login.passwordEdit, Qt::Key_Return);
-            QCOMPARE(login.passwordEdit->text(), QString());
+            auto *passwordEdit = test::control<QLineEdit>(&login, "Edit1");
+            QTest::keyClicks(passwordEdit, entry);
+            QTest::keyClick(passwordEdit, Qt::Key_Return);
+            QCOMPARE(passwordEdit->text(), QString());
             QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
-            QCOMPARE(login.passwordEdit->text(), QString());
-            QVERIFY(!login.passwordEdit->isUndoAvailable());
+            QCOMPARE(passwordEdit->text(), QString());
+            QVERIFY(!passwordEdit->isUndoAvailable());
             return;
         }
         ui::PasswordDialog change(rig->language(), rig->login(), rig.notifier);
         change.show();
-        QTest::keyClicks(change.oldPasswordEdit, entry);
-        QTest::keyClicks(change.newPasswordEdit, QStringLiteral("new one"));
+        auto *oldPasswordEdit = test::control<QLineEdit>(&change, "Edit1");
+        auto *newPasswordEdit = test::control<QLineEdit>(&change, "Edit2");
+        QTest::keyClicks(oldPasswordEdit, entry);
+        QTest::keyClicks(newPasswordEdit, QStringLiteral("new one"));
         if (dialog == QLatin1String("change")) {
-            change.okButton->click();
-            QCOMPARE(change.oldPasswordEdit->text(), QString());
-            QCOMPARE(change.newPasswordEdit->text(), QString());
+            test::control<QPushButton>(&change, "Button1")->click();
+            QCOMPARE(oldPasswordEdit->text(), QString());
+            QCOMPARE(newPasswordEdit->text(), QString());
             QTRY_VERIFY_WITH_TIMEOUT(!rig->login().busy(), 30000);
         }
         QVERIFY(change.isVisible());
-        change.cancelButton->click();
+        test::control<QPushButton>(&change, "Button2")->click();
         QVERIFY(!change.isVisible());
         change.show();
-        QCOMPARE(change.oldPasswordEdit->text(), QString());
-        QCOMPARE(change.newPasswordEdit->text(), QString());
-        QVERIFY(!change.oldPasswordEdit->isUndoAvailable());
-        QVERIFY(!change.newPasswordEdit->isUndoAvailable());
+        QCOMPARE(oldPasswordEdit->text(), QString());
+        QCOMPARE(newPasswordEdit->text(), QString());
+        QVERIFY(!oldPasswordEdit->isUndoAvailable());
+        QVERIFY(!newPasswordEdit->isUndoAvailable());
     }
 };
 
@@ -531,13 +570,14 @@ private slots:
         test::CoreRig rig(inLanguage(english));
         ui::IdentityDialog w(rig->language(), rig->unitIdentity(), rig.notifier);
         QCOMPARE(w.windowTitle(), texts.at(0));
-        QCOMPARE(w.addressLabel->text(), texts.at(1));
-        QCOMPARE(w.identityLabel->text(), texts.at(2));
-        QCOMPARE(w.chairmanButton->text(), texts.at(3));
-        QCOMPARE(w.delegateButton->text(), texts.at(4));
-        QCOMPARE(w.setButton->text(), texts.at(5));
-        QCOMPARE(w.addressBox->value(), 0);
-        QVERIFY(w.chairmanButton->isChecked());
+        QCOMPARE(test::control<QLabel>(&w, "Label1")->text(), texts.at(1));
+        QCOMPARE(test::control<QLabel>(&w, "Label2")->text(), texts.at(2));
+        auto *chairmanButton = test::control<QRadioButton>(&w, "RadioButton1");
+        QCOMPARE(chairmanButton->text(), texts.at(3));
+        QCOMPARE(test::control<QRadioButton>(&w, "RadioButton2")->text(), texts.at(4));
+        QCOMPARE(test::control<QPushButton>(&w, "Button1")->text(), texts.at(5));
+        QCOMPARE(test::control<QSpinBox>(&w, "SpinEdit1")->value(), 0);
+        QVERIFY(chairmanButton->isChecked());
     }
 
     void identityMessage_data()
@@ -562,7 +602,7 @@ private slots:
         w.showIdentity();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(!w.isModal());
-        QSpinBox *spin = w.addressBox;
+        QSpinBox *spin = test::control<QSpinBox>(&w, "SpinEdit1");
         QCOMPARE(spin->maximum(), 255);
         QCOMPARE(spin->minimum(), 0);
         if (!typed.isEmpty()) {
@@ -571,8 +611,8 @@ private slots:
             spin->interpretText();
         }
         if (delegate)
-            QTest::mouseClick(w.delegateButton, Qt::LeftButton);
-        QTest::mouseClick(w.setButton, Qt::LeftButton);
+            QTest::mouseClick(test::control<QRadioButton>(&w, "RadioButton2"), Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&w, "Button1"), Qt::LeftButton);
         QCOMPARE(rig.take().toHex(' '), sent.toHex(' '));
         QVERIFY(w.isVisible());
     }
@@ -586,7 +626,7 @@ private slots:
         ui::IdentityDialog w(rig->language(), rig->unitIdentity(), rig.notifier);
         w.showIdentity();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.setButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&w, "Button1"), Qt::LeftButton);
         QCOMPARE(rig.notifier.errors, QStringList{QStringLiteral("“10.0.0.300”不是有效的IP地址")});
         QCOMPARE(rig.take(), QByteArray());
         QVERIFY(w.isVisible());

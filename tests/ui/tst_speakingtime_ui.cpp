@@ -1,3 +1,4 @@
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/conferencepage.h"
@@ -36,15 +37,16 @@ struct PageRig {
                        .toLatin1();
         return o;
     }
-    QToolButton *button(int address)
+    ui::MicButton *button(int address)
     {
-        for (QToolButton *b : page->micButtons()) {
+        for (ui::MicButton *b : page->findChildren<ui::MicButton *>()) {
             if (b->text() == QString::number(address))
                 return b;
         }
         return nullptr;
     }
-    QString clock(int address) { return page->clockShown(button(address)); }
+    // The speaking time painted on the button (m:ss; empty while it is closed).
+    QString clock(int address) { return button(address)->clock(); }
 
     test::CoreRig rig;
     std::unique_ptr<ui::ConferencePage> page;
@@ -69,14 +71,16 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QString, caption);
         PageRig r(english);
-        QCOMPARE(r.page->speakingTimeButton->text(), caption);
+        auto *button = test::control<QPushButton>(r.page.get(), "SpeechTimeButton");
+        QCOMPARE(button->text(), caption);
         // Beside the page's other buttons, over none of them.
-        QCOMPARE(r.page->speakingTimeButton->geometry(), QRect(611, 576, 137, 33));
-        for (QPushButton *other :
-             {r.page->languageButton, r.page->passwordButton, r.page->recordsButton})
-            QVERIFY(!other->geometry().intersects(r.page->speakingTimeButton->geometry()));
+        QCOMPARE(button->geometry(), QRect(611, 576, 137, 33));
+        for (const char *other : {"Button25", "Button19", "RecordsButton"})
+            QVERIFY(!test::control<QPushButton>(r.page.get(), other)
+                         ->geometry()
+                         .intersects(button->geometry()));
         QSignalSpy clicked(r.page.get(), &ui::ConferencePage::speakingTimeClicked);
-        QTest::mouseClick(r.page->speakingTimeButton, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicked.size(), 1);
     }
 
@@ -236,7 +240,8 @@ private slots:
         QTest::mouseClick(r.button(4), Qt::LeftButton);
         r.rig.time.advance(5000);
         r.rig->micPanel().clearForCheck();
-        QCoreApplication::processEvents();  // the old buttons go
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old buttons go
         r.rig->micPanel().unitAnswered(4, 0, 0xC0);
         // A new button starts with its microphone closed, so the speech has ended.
         QVERIFY(!r.rig->speakingTime().speaking(4));

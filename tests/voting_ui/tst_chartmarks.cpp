@@ -1,3 +1,4 @@
+#include "support/controls.h"
 #include "voting_ui/windows.h"
 
 #include "support/registry.h"
@@ -86,10 +87,7 @@ struct ShownWindows : VotingWindows {
         projection->hide();
     }
     bool exposed = false;
-    std::array<const ui::VoteView *, 2> views() const
-    {
-        return {&page->view(), &projection->view()};
-    }
+    std::array<const QWidget *, 2> views() const { return {page.get(), projection.get()}; }
 };
 
 }  // namespace
@@ -138,12 +136,12 @@ private slots:
         QStringList expected;
         for (const voting::Point &p : points)
             expected << ui::pieMark(p);
-        for (const ui::VoteView *v : w.views()) {
-            const QList<test::ShownMark> marks = test::shownMarks(v->pieChart);
+        for (const QWidget *v : w.views()) {
+            const QList<test::ShownMark> marks = test::shownMarks(test::pieChart(v));
             QStringList texts;
             for (const test::ShownMark &m : marks) {
                 texts << m.text;
-                QVERIFY2(v->pieChart->rect().contains(m.box.toRect()), qPrintable(m.text));
+                QVERIFY2(test::pieChart(v)->rect().contains(m.box.toRect()), qPrintable(m.text));
             }
             // Every mark whole: none cut to fit.
             QCOMPARE(sorted(texts), sorted(expected));
@@ -165,18 +163,18 @@ private slots:
             w.answer(u, u + 1);
         w.rig.time.advance(10 * 1000);  // read to the last unit
         QCoreApplication::processEvents();
-        for (const ui::VoteView *v : w.views()) {
+        for (const QWidget *v : w.views()) {
             qreal drawn = 0;
-            for (const QPieSlice *slice : v->pieSeries->slices())
+            for (const QPieSlice *slice : test::pieSeries(v)->slices())
                 drawn += slice->angleSpan();
             QVERIFY2(qAbs(drawn - 360) < 0.01, "the first vote's pie is whole");
         }
 
         w.page->startVote();
         QCoreApplication::processEvents();
-        for (const ui::VoteView *v : w.views()) {
-            QCOMPARE(v->pieSeries->count(), 4);
-            for (const QPieSlice *slice : v->pieSeries->slices())
+        for (const QWidget *v : w.views()) {
+            QCOMPARE(test::pieSeries(v)->count(), 4);
+            for (const QPieSlice *slice : test::pieSeries(v)->slices())
                 QCOMPARE(slice->angleSpan(), 0.0);
         }
     }
@@ -206,8 +204,8 @@ private slots:
         QCoreApplication::processEvents();
         const QString title =
             english ? QStringLiteral("Voting statistics") : QStringLiteral("表决结果统计");
-        for (const ui::VoteView *v : w.views()) {
-            QChartView *chart = bar ? v->barChart : v->pieChart;
+        for (const QWidget *v : w.views()) {
+            QChartView *chart = bar ? test::barChart(v) : test::pieChart(v);
             QGraphicsTextItem *item = nullptr;
             for (QGraphicsTextItem *t : chartTextItems(chart))
                 if (t->isVisible() && t->toPlainText() == title)
@@ -250,15 +248,15 @@ private slots:
                                   QStringLiteral("VoteContent3"), none}
                     : QStringList{QStringLiteral("赞成"), QStringLiteral("反对"),
                                   QStringLiteral("弃权"), none};
-        for (const ui::VoteView *v : w.views()) {
-            QVERIFY(v->barChart->isVisible());
-            QVERIFY(!v->barChart->chart()->legend()->isVisible());
+        for (const QWidget *v : w.views()) {
+            QVERIFY(test::barChart(v)->isVisible());
+            QVERIFY(!test::barChart(v)->chart()->legend()->isVisible());
             // The names, and the numbers of the value axis.
-            const QStringList shown = shownCategories(v->barChart);
+            const QStringList shown = shownCategories(test::barChart(v));
             for (const QString &name : names)
                 QVERIFY2(shown.contains(name), qPrintable(shown.join(QLatin1Char('|'))));
             // One mark per bar, in bar order from left to right: 2, 0, 1 and 2 (units 3, 4).
-            QList<test::ShownMark> marks = test::shownMarks(v->barChart);
+            QList<test::ShownMark> marks = test::shownMarks(test::barChart(v));
             std::sort(marks.begin(), marks.end(), [](const auto &a, const auto &b) {
                 return a.box.center().x() < b.box.center().x();
             });
@@ -345,10 +343,10 @@ private slots:
         w.answer(1, 2);
         w.answer(2, 3);
         QCoreApplication::processEvents();
-        for (const ui::VoteView *v : w.views()) {
-            QChartView *chart = bar ? v->barChart : v->pieChart;
+        for (const QWidget *v : w.views()) {
+            QChartView *chart = bar ? test::barChart(v) : test::pieChart(v);
             // Nothing that Qt Charts laid out holds a picture, hidden items included.
-            for (QChartView *c : {v->pieChart, v->barChart}) {
+            for (QChartView *c : {test::pieChart(v), test::barChart(v)}) {
                 for (QGraphicsTextItem *t : chartTextItems(c))
                     QVERIFY2(!t->toPlainText().contains(QChar::ObjectReplacementCharacter),
                              qPrintable(t->toPlainText()));
@@ -379,14 +377,15 @@ private slots:
                         });
                     QVERIFY2(shown, qPrintable(marks.join(QLatin1Char('|'))));
                 }
-                if (v == &w.projection->view())
+                if (v == w.projection.get())
                     QVERIFY(marks.contains(img + QStringLiteral(": 1")));
             }
         }
-        QCOMPARE(w.page->titleLine->text(), QStringLiteral("<b>T</b>"));
-        QCOMPARE(w.page->titleLine->textFormat(), Qt::PlainText);
-        QCOMPARE(w.projection->titleLine->textFormat(), Qt::PlainText);
-        QCOMPARE(w.projection->resultLine->textFormat(), Qt::PlainText);
+        auto *pageTitleLine = test::control<QLabel>(w.page.get(), "Label5");
+        QCOMPARE(pageTitleLine->text(), QStringLiteral("<b>T</b>"));
+        QCOMPARE(pageTitleLine->textFormat(), Qt::PlainText);
+        QCOMPARE(test::control<QLabel>(w.projection.get(), "Label5")->textFormat(), Qt::PlainText);
+        QCOMPARE(test::control<QLabel>(w.projection.get(), "Label2")->textFormat(), Qt::PlainText);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/controls.h"
 #include "voting_ui/windows.h"
 
 #include "support/registry.h"
@@ -59,8 +60,10 @@ private slots:
         VotingWindows w;
         w.rig.units({1, 2, 3, 4});
         runVote(w);
-        QCOMPARE(w.page->resultLine->text(), QStringLiteral("赞成:2  反对:1  弃权:1  不投票:0"));
-        for (QLabel *line : {w.page->decisionLine, w.projection->decisionLine}) {
+        QCOMPARE(test::control<QLabel>(w.page.get(), "Label2")->text(),
+                 QStringLiteral("赞成:2  反对:1  弃权:1  不投票:0"));
+        for (QLabel *line : {test::control<QLabel>(w.page.get(), "DecisionLine"),
+                             test::control<QLabel>(w.projection.get(), "DecisionLine")}) {
             QVERIFY(line->text().isEmpty());
             QVERIFY(line->isHidden());
         }
@@ -103,7 +106,9 @@ private slots:
             runVote(w);
         }
         QWidget *band = w.projection->findChild<QWidget *>(QStringLiteral("Panel1"));
-        for (QLabel *line : {w.page->decisionLine, w.projection->decisionLine}) {
+        auto *pageDecisionLine = test::control<QLabel>(w.page.get(), "DecisionLine");
+        auto *projectionDecisionLine = test::control<QLabel>(w.projection.get(), "DecisionLine");
+        for (QLabel *line : {pageDecisionLine, projectionDecisionLine}) {
             QCOMPARE(line->text(), text);
             QVERIFY(!line->isHidden());
             QCOMPARE(line->property("outcome").toString(), outcome);
@@ -111,21 +116,21 @@ private slots:
         QCOMPARE(band->height(),
                  ui::ProjectionWindow::UpperBand + ui::ProjectionWindow::DecisionHeight);
         // Under the result line, in both views; in the projection held as the result line is.
-        QCOMPARE(w.projection->decisionLine->parentWidget()->parentWidget(), band);
-        QVERIFY(w.projection->decisionLine->parentWidget()->isVisibleTo(band));
+        QCOMPARE(projectionDecisionLine->parentWidget()->parentWidget(), band);
+        QVERIFY(projectionDecisionLine->parentWidget()->isVisibleTo(band));
         // The result line sits in the holder that keeps its height.
-        QWidget *resultLine = w.page->resultLine->parentWidget();
-        QCOMPARE(w.page->decisionLine->parentWidget(), resultLine->parentWidget());
+        QWidget *resultLine = test::control<QLabel>(w.page.get(), "Label2")->parentWidget();
+        QCOMPARE(pageDecisionLine->parentWidget(), resultLine->parentWidget());
         w.page->resize(1000, 600);
         w.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.page.get()));
-        QVERIFY(w.page->decisionLine->y() > resultLine->y());
+        QVERIFY(pageDecisionLine->y() > resultLine->y());
 
         // The next start takes the line away again, and the room it took.
         w.page->startVote();
-        for (QLabel *line : {w.page->decisionLine, w.projection->decisionLine})
+        for (QLabel *line : {pageDecisionLine, projectionDecisionLine})
             QVERIFY(line->isHidden());
-        QVERIFY(!w.projection->decisionLine->parentWidget()->isVisibleTo(band));
+        QVERIFY(!projectionDecisionLine->parentWidget()->isVisibleTo(band));
         QCOMPARE(band->height(), ui::ProjectionWindow::UpperBand);
     }
 };
@@ -162,16 +167,22 @@ private slots:
         QFETCH(QStringList, texts);
         VotingWindows w(VotingWindows::inEnglish(english));
         ui::RulesDialog &d = *w.rules;
-        QCOMPARE((QStringList{w.page->rulesButton->text(), d.windowTitle(), d.pages->tabText(0),
-                              d.pages->tabText(1), d.decideBox->text(), d.quorumBox->title(),
-                              d.majorityBox->title(), d.signedInOnlyBox->text(),
-                              d.ballotBox->title(), d.okButton->text()}),
+        auto *pages = test::control<QTabWidget>(&d, "Pages");
+        auto *majorityList = test::control<QComboBox>(&d, "MajorityList");
+        QCOMPARE((QStringList{test::control<QPushButton>(w.page.get(), "RulesButton")->text(),
+                              d.windowTitle(), pages->tabText(0), pages->tabText(1),
+                              test::control<QCheckBox>(&d, "DecideBox")->text(),
+                              test::control<QGroupBox>(&d, "QuorumBox")->title(),
+                              test::control<QGroupBox>(&d, "MajorityBox")->title(),
+                              test::control<QCheckBox>(&d, "SignedInOnlyBox")->text(),
+                              test::control<QGroupBox>(&d, "BallotBox")->title(),
+                              test::control<QPushButton>(&d, "OkButton")->text()}),
                  texts);
-        QCOMPARE(d.majorityList->count(), 4);
-        QCOMPARE(d.baseList->count(), 3);
-        QVERIFY(d.majorityList->itemText(2).startsWith(english ? QStringLiteral("two-thirds")
-                                                               : QStringLiteral("三分之二多数")));
-        QCOMPARE(d.limitEdit->specialValueText(),
+        QCOMPARE(majorityList->count(), 4);
+        QCOMPARE(test::control<QComboBox>(&d, "BaseList")->count(), 3);
+        QVERIFY(majorityList->itemText(2).startsWith(english ? QStringLiteral("two-thirds")
+                                                             : QStringLiteral("三分之二多数")));
+        QCOMPARE(test::control<QSpinBox>(&d, "LimitEdit")->specialValueText(),
                  english ? QStringLiteral("none") : QStringLiteral("不限"));
     }
 
@@ -183,30 +194,35 @@ private slots:
                    "Base=2\r\nBallot=1\r\nSpeechLimit=90\r\n";
         VotingWindows w(o);
         ui::RulesDialog &d = *w.rules;
-        QTest::mouseClick(w.page->rulesButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(w.page.get(), "RulesButton"), Qt::LeftButton);
         QVERIFY(d.isVisible());
-        QCOMPARE(d.pages->currentIndex(), int(ui::RulesDialog::VotePage));
-        QVERIFY(d.decideBox->isChecked());
-        QVERIFY(d.quorumPercentButton->isChecked());
-        QCOMPARE(d.quorumPercentEdit->value(), 60);
-        QVERIFY(d.quorumPercentEdit->isEnabled());
-        QVERIFY(!d.quorumUnitsEdit->isEnabled());
-        QCOMPARE(d.majorityList->currentData().toInt(), int(voting::Majority::TwoThirds));
-        QCOMPARE(d.baseList->currentData().toInt(), int(voting::Base::Panel));
-        QVERIFY(d.namedBallotButton->isChecked());
-        QCOMPARE(d.limitEdit->value(), 90);
+        QCOMPARE(test::control<QTabWidget>(&d, "Pages")->currentIndex(),
+                 int(ui::RulesDialog::VotePage));
+        auto *decideBox = test::control<QCheckBox>(&d, "DecideBox");
+        auto *quorumPercentEdit = test::control<QSpinBox>(&d, "QuorumPercentEdit");
+        auto *majorityList = test::control<QComboBox>(&d, "MajorityList");
+        auto *baseList = test::control<QComboBox>(&d, "BaseList");
+        QVERIFY(decideBox->isChecked());
+        QVERIFY(test::control<QRadioButton>(&d, "QuorumPercent")->isChecked());
+        QCOMPARE(quorumPercentEdit->value(), 60);
+        QVERIFY(quorumPercentEdit->isEnabled());
+        QVERIFY(!test::control<QSpinBox>(&d, "QuorumUnitsEdit")->isEnabled());
+        QCOMPARE(majorityList->currentData().toInt(), int(voting::Majority::TwoThirds));
+        QCOMPARE(baseList->currentData().toInt(), int(voting::Base::Panel));
+        QVERIFY(test::control<QRadioButton>(&d, "BallotNamed")->isChecked());
+        QCOMPARE(test::control<QSpinBox>(&d, "LimitEdit")->value(), 90);
         QVERIFY(d.shownRules() == w.rig->ruleBook().rules());
 
         // A simple majority has no base; rules off, nothing of them can be set.
-        d.majorityList->setCurrentIndex(d.majorityList->findData(int(voting::Majority::Simple)));
-        QVERIFY(!d.baseList->isEnabled());
-        d.decideBox->setChecked(false);
-        QVERIFY(!d.quorumBox->isEnabled());
-        QVERIFY(!d.majorityBox->isEnabled());
-        QVERIFY(!d.signedInOnlyBox->isEnabled());
-        QVERIFY(d.ballotBox->isEnabled());
+        majorityList->setCurrentIndex(majorityList->findData(int(voting::Majority::Simple)));
+        QVERIFY(!baseList->isEnabled());
+        decideBox->setChecked(false);
+        QVERIFY(!test::control<QGroupBox>(&d, "QuorumBox")->isEnabled());
+        QVERIFY(!test::control<QGroupBox>(&d, "MajorityBox")->isEnabled());
+        QVERIFY(!test::control<QCheckBox>(&d, "SignedInOnlyBox")->isEnabled());
+        QVERIFY(test::control<QGroupBox>(&d, "BallotBox")->isEnabled());
         // Cancel keeps what is in force.
-        QTest::mouseClick(d.cancelButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&d, "CancelButton"), Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QVERIFY(w.rig->ruleBook().rules().decide);
     }
@@ -238,23 +254,24 @@ private slots:
         ui::RulesDialog &d = *w.rules;
         d.showPage(ui::RulesDialog::SpeechPage);
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.limitEdit->setValue(30);
-        QLineEdit *edit = d.limitEdit->findChild<QLineEdit *>();
+        auto *limitEdit = test::control<QSpinBox>(&d, "LimitEdit");
+        limitEdit->setValue(30);
+        QLineEdit *edit = limitEdit->findChild<QLineEdit *>();
         QTest::mouseClick(edit, Qt::LeftButton);
-        QTRY_VERIFY(d.limitEdit->hasFocus());
+        QTRY_VERIFY(limitEdit->hasFocus());
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, typed);
         QTest::keyClick(edit, Qt::Key_Tab);  // the focus moves on
-        QVERIFY(!d.limitEdit->hasFocus());
-        QCOMPARE(d.limitEdit->value(), seconds);
-        QCOMPARE(d.limitEdit->text(), shown);
+        QVERIFY(!limitEdit->hasFocus());
+        QCOMPARE(limitEdit->value(), seconds);
+        QCOMPARE(limitEdit->text(), shown);
 
         // The arrows step by 10 s.
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_Up);
-        QCOMPARE(d.limitEdit->value(), qMin(seconds + 10, 3600));
-        QTest::mouseClick(d.okButton, Qt::LeftButton);
+        QCOMPARE(limitEdit->value(), qMin(seconds + 10, 3600));
+        QTest::mouseClick(test::control<QPushButton>(&d, "OkButton"), Qt::LeftButton);
         QCOMPARE(w.rig->speakingTime().limitSeconds(), qMin(seconds + 10, 3600));
     }
 
@@ -265,7 +282,8 @@ private slots:
         ui::RulesDialog &d = *w.rules;
         d.showPage(ui::RulesDialog::SpeechPage);
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        QLineEdit *edit = d.limitEdit->findChild<QLineEdit *>();
+        auto *limitEdit = test::control<QSpinBox>(&d, "LimitEdit");
+        QLineEdit *edit = limitEdit->findChild<QLineEdit *>();
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, QStringLiteral("1:7"));
@@ -273,7 +291,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, QStringLiteral("4000"));
         QCOMPARE(edit->text(), QStringLiteral("400"));
-        QCOMPARE(d.limitEdit->value(), 400);
+        QCOMPARE(limitEdit->value(), 400);
     }
 
     // "Close the microphone at the limit" means nothing without a limit; the note says when
@@ -305,14 +323,16 @@ private slots:
         VotingWindows w(VotingWindows::inEnglish(english));
         ui::RulesDialog &d = *w.rules;
         d.showPage(ui::RulesDialog::SpeechPage);
-        d.limitEdit->setValue(90);
-        d.autoCloseBox->setChecked(true);
-        d.limitEdit->setValue(limit);
-        QCOMPARE(d.autoCloseBox->isEnabled(), limit > 0);
-        QCOMPARE(d.speechNote->text(), note);
-        d.limitEdit->setValue(60);
-        QVERIFY(d.autoCloseBox->isEnabled());
-        QVERIFY(d.autoCloseBox->isChecked());
+        auto *limitEdit = test::control<QSpinBox>(&d, "LimitEdit");
+        auto *autoCloseBox = test::control<QCheckBox>(&d, "AutoCloseBox");
+        limitEdit->setValue(90);
+        autoCloseBox->setChecked(true);
+        limitEdit->setValue(limit);
+        QCOMPARE(autoCloseBox->isEnabled(), limit > 0);
+        QCOMPARE(test::control<QLabel>(&d, "SpeechNote")->text(), note);
+        limitEdit->setValue(60);
+        QVERIFY(autoCloseBox->isEnabled());
+        QVERIFY(autoCloseBox->isChecked());
         d.hide();
     }
 
@@ -325,26 +345,28 @@ private slots:
         ui::RulesDialog &d = *w.rules;
         d.showPage(ui::RulesDialog::VotePage);
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        QVERIFY(d.rulesWarning->isHidden());
-        clickIndicator(d.decideBox);
-        clickIndicator(d.quorumUnitsButton);
-        d.quorumUnitsEdit->setValue(3);
-        QVERIFY(d.rulesWarning->isHidden());
-        QLineEdit *edit = d.quorumUnitsEdit->findChild<QLineEdit *>();
+        auto *rulesWarning = test::control<QLabel>(&d, "RulesWarning");
+        auto *quorumUnitsEdit = test::control<QSpinBox>(&d, "QuorumUnitsEdit");
+        QVERIFY(rulesWarning->isHidden());
+        clickIndicator(test::control<QCheckBox>(&d, "DecideBox"));
+        clickIndicator(test::control<QRadioButton>(&d, "QuorumUnits"));
+        quorumUnitsEdit->setValue(3);
+        QVERIFY(rulesWarning->isHidden());
+        QLineEdit *edit = quorumUnitsEdit->findChild<QLineEdit *>();
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_Up);
-        QCOMPARE(d.quorumUnitsEdit->value(), 4);
-        QVERIFY(!d.rulesWarning->isHidden());
-        QCOMPARE(d.rulesWarning->text(),
+        QCOMPARE(quorumUnitsEdit->value(), 4);
+        QVERIFY(!rulesWarning->isHidden());
+        QCOMPARE(rulesWarning->text(),
                  QStringLiteral("The quorum is 4 units, but the panel has only 3 units: no vote "
                                 "can reach it."));
         // A share of the panel can always be reached.
-        clickIndicator(d.quorumPercentButton);
-        QVERIFY(d.rulesWarning->isHidden());
+        clickIndicator(test::control<QRadioButton>(&d, "QuorumPercent"));
+        QVERIFY(rulesWarning->isHidden());
         // Only signed-in units, and nobody signed in yet.
-        clickIndicator(d.signedInOnlyBox);
-        QVERIFY(!d.rulesWarning->isHidden());
-        QVERIFY(d.rulesWarning->text().startsWith(
+        clickIndicator(test::control<QCheckBox>(&d, "SignedInOnlyBox"));
+        QVERIFY(!rulesWarning->isHidden());
+        QVERIFY(rulesWarning->text().startsWith(
             QStringLiteral("No unit has signed in during this meeting.")));
         // The dialog says what "present" counts.
         QVERIFY(d.findChild<QLabel *>(QStringLiteral("QuorumNote"))
@@ -358,17 +380,19 @@ private slots:
         VotingWindows w;
         ui::RulesDialog &d = *w.rules;
         d.showPage(ui::RulesDialog::SpeechPage);
-        QCOMPARE(d.pages->currentIndex(), int(ui::RulesDialog::SpeechPage));
-        d.decideBox->setChecked(true);
-        d.quorumUnitsButton->setChecked(true);
-        d.quorumUnitsEdit->setValue(12);
-        d.majorityList->setCurrentIndex(
-            d.majorityList->findData(int(voting::Majority::ThreeQuarters)));
-        d.baseList->setCurrentIndex(d.baseList->findData(int(voting::Base::Present)));
-        d.signedInOnlyBox->setChecked(true);
-        d.limitEdit->setValue(120);
-        d.autoCloseBox->setChecked(true);
-        QTest::mouseClick(d.okButton, Qt::LeftButton);
+        QCOMPARE(test::control<QTabWidget>(&d, "Pages")->currentIndex(),
+                 int(ui::RulesDialog::SpeechPage));
+        test::control<QCheckBox>(&d, "DecideBox")->setChecked(true);
+        test::control<QRadioButton>(&d, "QuorumUnits")->setChecked(true);
+        test::control<QSpinBox>(&d, "QuorumUnitsEdit")->setValue(12);
+        auto *majorityList = test::control<QComboBox>(&d, "MajorityList");
+        auto *baseList = test::control<QComboBox>(&d, "BaseList");
+        majorityList->setCurrentIndex(majorityList->findData(int(voting::Majority::ThreeQuarters)));
+        baseList->setCurrentIndex(baseList->findData(int(voting::Base::Present)));
+        test::control<QCheckBox>(&d, "SignedInOnlyBox")->setChecked(true);
+        test::control<QSpinBox>(&d, "LimitEdit")->setValue(120);
+        test::control<QCheckBox>(&d, "AutoCloseBox")->setChecked(true);
+        QTest::mouseClick(test::control<QPushButton>(&d, "OkButton"), Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QVERIFY(w.rig.notifier.errors.isEmpty());
 

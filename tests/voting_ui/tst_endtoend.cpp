@@ -1,3 +1,4 @@
+#include "support/controls.h"
 #include "voting_ui/windows.h"
 
 #include "support/consolerig.h"
@@ -72,11 +73,11 @@ private slots:
         QCOMPARE(rig.core().micPanel().addresses(), (std::vector<quint8>{3, 5, 7, 9}));
         ui::VotingPage &page = *rig.console->votingPage();
         ui::ProjectionWindow &projection = *rig.console->projection();
-        page.titleEdit->setText(QStringLiteral("预算"));
-        page.option1Edit->setText(QStringLiteral("同意"));
-        page.option2Edit->setText(QStringLiteral("不同意"));
-        page.option3Edit->setText(QStringLiteral("弃权"));
-        page.durationBox->setValue(2);
+        test::control<QLineEdit>(&page, "Edit4")->setText(QStringLiteral("预算"));
+        test::control<QLineEdit>(&page, "Edit1")->setText(QStringLiteral("同意"));
+        test::control<QLineEdit>(&page, "Edit2")->setText(QStringLiteral("不同意"));
+        test::control<QLineEdit>(&page, "Edit3")->setText(QStringLiteral("弃权"));
+        test::control<QSpinBox>(&page, "SpinEdit3")->setValue(2);
 
         QElapsedTimer clock;
         QList<Stamp> statuses;
@@ -93,13 +94,13 @@ private slots:
         });
 
         clock.start();
-        QTest::mouseClick(page.startButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&page, "Button1"), Qt::LeftButton);
         // The start holds the console for 200 ms.
         const qint64 started = clock.elapsed();
         QVERIFY2(started >= 200 && started <= 200 + Margin, qPrintable(QString::number(started)));
         QVERIFY(!rig.sim.waitForLine(lineEnding("open vote"), 3000).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(page.statusLine->text(), QStringLiteral("表决时间到！"),
-                                  2000 + Margin + 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::control<QLabel>(&page, "Label1")->text(),
+                                  QStringLiteral("表决时间到！"), 2000 + Margin + 1000);
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 4, 4 * 200 + Margin + 1000);
         test::SimProcess::waitFor(400);  // late or repeated answers would show now
 
@@ -125,26 +126,27 @@ private slots:
         QCOMPARE(rig.sim.count(lineEnding("close vote")), 1);
 
         const QString resultLine = QStringLiteral("同意:2  不同意:1  弃权:0  不投票:1");
-        QCOMPARE(page.resultLine->text(), resultLine);
-        QCOMPARE(projection.resultLine->text(), resultLine);
+        QCOMPARE(test::control<QLabel>(&page, "Label2")->text(), resultLine);
+        QCOMPARE(test::control<QLabel>(&projection, "Label2")->text(), resultLine);
         const TallyState &t = vote.tally();
         QCOMPARE((QList<int>{t.VoteCount1, t.VoteCount2, t.VoteCount3, t.VoteNone}),
                  (QList<int>{2, 1, 0, 1}));
 
         // Both views, both charts.
         page.showBar();
-        for (const ui::VoteView *v : {&page.view(), &projection.view()})
-            QCOMPARE(test::barTexts(v->barSeries),
+        const QWidget *views[] = {&page, &projection};
+        for (const QWidget *v : views)
+            QCOMPARE(test::barTexts(test::barSeries(v)),
                      (QStringList{QStringLiteral("同意=2"), QStringLiteral("不同意=1"),
                                   QStringLiteral("弃权=0"), QStringLiteral("不投票=1")}));
         page.showPie();
-        QCOMPARE(projection.view().pieSeries->slices().at(0)->value(), 2.0);
-        QCOMPARE(page.view().pieSeries->slices().at(3)->value(), 1.0);
+        QCOMPARE(test::pieSeries(&projection)->slices().at(0)->value(), 2.0);
+        QCOMPARE(test::pieSeries(&page)->slices().at(3)->value(), 1.0);
 
         // The result goes to the units.
-        QTest::mouseClick(page.announceButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&page, "Button7"), Qt::LeftButton);
         QVERIFY(!rig.sim.waitForLine(lineEnding("announce result 2 1 0 not 1"), 3000).isEmpty());
-        QTest::mouseClick(page.stopAnnouncingButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&page, "Button8"), Qt::LeftButton);
         QVERIFY(!rig.sim.waitForLine(lineEnding("stop announcing"), 3000).isEmpty());
         QVERIFY2(rig.notifier.errors.isEmpty(), qPrintable(rig.notifier.errors.join('\n')));
     }
@@ -159,9 +161,9 @@ private slots:
         ui::VotingPage &page = *rig.console->votingPage();
         ui::SignInWindow &window = *rig.console->signInWindow();
 
-        QTest::mouseClick(page.signInButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&page, "Button24"), Qt::LeftButton);
         QVERIFY(window.isVisible());
-        QTest::mouseClick(window.startButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&window, "Button1"), Qt::LeftButton);
         QVERIFY(!rig.sim.waitForLine(lineEnding("open sign-in, 2 units sign in"), 3000).isEmpty());
 
         QElapsedTimer clock;
@@ -171,7 +173,7 @@ private slots:
             counts << Stamp{clock.elapsed(), text};
         });
         clock.start();
-        QTest::mouseClick(window.stopButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&window, "Button2"), Qt::LeftButton);
         QVERIFY(!rig.sim.waitForLine(lineEnding("close sign-in"), 3000).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(rig.core().signIn().state().SignInCount, 2,
                                   4 * 200 + Margin + 1000);
@@ -189,8 +191,9 @@ private slots:
                  (QStringList{QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
                               QStringLiteral("9")}));
         QCOMPARE(rig.core().signIn().SignedInList(), QStringLiteral("3,7"));
-        QCOMPARE(window.countLine->text(), QStringLiteral("签到：2     未签到；2"));
-        QCOMPARE(window.grid->model()->rowCount(), 2);
+        QCOMPARE(test::control<QLabel>(&window, "Label2")->text(),
+                 QStringLiteral("签到：2     未签到；2"));
+        QCOMPARE(test::control<QTableView>(&window, "DBGrid1")->model()->rowCount(), 2);
         QCOMPARE(rig.core().vote().tally().VoteCount1, 0);
         QVERIFY2(rig.notifier.errors.isEmpty(), qPrintable(rig.notifier.errors.join('\n')));
         window.hide();

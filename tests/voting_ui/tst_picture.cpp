@@ -1,3 +1,4 @@
+#include "support/controls.h"
 #include "voting_ui/windows.h"
 
 #include "support/registry.h"
@@ -20,8 +21,8 @@ private slots:
     {
         VotingWindows w;
         w.page->resize(1072, 650);
-        w.page->titleEdit->setText(QStringLiteral(" 年度预算 "));
-        QTest::mouseClick(w.page->saveButton, Qt::LeftButton);
+        test::control<QLineEdit>(w.page.get(), "Edit4")->setText(QStringLiteral(" 年度预算 "));
+        QTest::mouseClick(test::control<QPushButton>(w.page.get(), "Button3"), Qt::LeftButton);
         QCOMPARE(w.rig.notifier.infos, QStringList{QStringLiteral("当前表决内容保存成功！")});
         QVERIFY(w.rig.notifier.errors.isEmpty());
 

@@ -1,13 +1,16 @@
+#include "support/controls.h"
 #include "voting_ui/windows.h"
 
 #include "support/registry.h"
 #include "ui/fonts.h"
+#include "ui/speechmodedialog.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
@@ -28,45 +31,52 @@ private slots:
         QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(w.windowTitle(), QStringLiteral("表决内容"));
         QCOMPARE(w.size(), QSize(1199, 725));
-        QCOMPARE(w.titleLine->text(), QStringLiteral("表决大会"));
-        QVERIFY(w.statusLine->text().isEmpty());
-        QVERIFY(w.resultLine->text().isEmpty());
-        for (QLabel *l : {w.statusLine, w.resultLine, w.clockLine, w.titleLine}) {
+        auto *titleLine = test::control<QLabel>(&w, "Label5");
+        auto *statusLine = test::control<QLabel>(&w, "Label1");
+        auto *resultLine = test::control<QLabel>(&w, "Label2");
+        auto *clockLine = test::control<QLabel>(&w, "Label4");
+        auto *clockTimer = test::control<QTimer>(&w, "Timer3");
+        QCOMPARE(titleLine->text(), QStringLiteral("表决大会"));
+        QVERIFY(statusLine->text().isEmpty());
+        QVERIFY(resultLine->text().isEmpty());
+        for (QLabel *l : {statusLine, resultLine, clockLine, titleLine}) {
             QCOMPARE(l->alignment(), Qt::AlignCenter);
             QVERIFY(!l->autoFillBackground());
         }
-        QCOMPARE(w.titleLine->font().pixelSize(), 29);
-        QVERIFY(w.titleLine->font().bold());
-        QCOMPARE(w.titleLine->font().families(), ui::kaiFont(12).families());
-        QCOMPARE(w.clockLine->font().pixelSize(), 24);
+        QCOMPARE(titleLine->font().pixelSize(), 29);
+        QVERIFY(titleLine->font().bold());
+        QCOMPARE(titleLine->font().families(), ui::kaiFont(12).families());
+        QCOMPARE(clockLine->font().pixelSize(), 24);
         // Pie mode once: four points of value 0, empty option labels.
-        QCOMPARE(test::pieTexts(w.view().pieSeries),
+        QCOMPARE(test::pieTexts(test::pieSeries(&w)),
                  (QStringList{QStringLiteral("=0"), QStringLiteral("=0"), QStringLiteral("=0"),
                               QStringLiteral("不投票=0")}));
-        QCOMPARE(w.view().pieChart->chart()->title(), QStringLiteral("表决结果统计"));
-        QVERIFY(!w.view().barChart->isVisibleTo(&w));
-        QVERIFY(w.clockTimer->isActive());
-        QCOMPARE(w.clockTimer->interval(), 1000);
+        QCOMPARE(test::pieChart(&w)->chart()->title(), QStringLiteral("表决结果统计"));
+        QVERIFY(!test::barChart(&w)->isVisibleTo(&w));
+        QVERIFY(clockTimer->isActive());
+        QCOMPARE(clockTimer->interval(), 1000);
     }
 
     void projectButtonToggles()
     {
         VotingWindows w;
         QVERIFY(!w.projection->isVisible());
-        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
-        QCOMPARE(w.projection->projecting, 1);
+        auto *projectButton = test::control<QPushButton>(w.page.get(), "Button20");
+        QTest::mouseClick(projectButton, Qt::LeftButton);
+        QVERIFY(w.projection->projecting());
         QVERIFY(w.projection->isVisible());
         QVERIFY(w.projection->windowState() & Qt::WindowMaximized);
-        QVERIFY(w.page->projectButton->isChecked());
-        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
-        QCOMPARE(w.projection->projecting, 0);
+        QVERIFY(projectButton->isChecked());
+        QTest::mouseClick(projectButton, Qt::LeftButton);
+        QVERIFY(!w.projection->projecting());
         QVERIFY(!w.projection->isVisible());
-        QVERIFY(!w.page->projectButton->isChecked());
+        QVERIFY(!projectButton->isChecked());
         // Hidden, it is still drawn into.
         w.rig.units({1});
         w.page->startVote();
         w.answer(1, 2);
-        QCOMPARE(w.projection->resultLine->text(), QStringLiteral(":0  :1  :0  不投票:0"));
+        QCOMPARE(test::control<QLabel>(w.projection.get(), "Label2")->text(),
+                 QStringLiteral(":0  :1  :0  不投票:0"));
     }
 
     // This machine has one screen: the window covers the console, so Escape, a double-click
@@ -90,10 +100,12 @@ private slots:
         VotingWindows w(VotingWindows::inEnglish(english));
         QCOMPARE(QGuiApplication::screens().size(), 1);
         QVERIFY(ui::ProjectionWindow::coversConsole());
-        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
+        auto *projectButton = test::control<QPushButton>(w.page.get(), "Button20");
+        QTest::mouseClick(projectButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(w.projection.get()));
-        QVERIFY(w.projection->hint()->isVisible());
-        QCOMPARE(w.projection->hint()->text(),
+        const auto *hint = test::control<QLabel>(w.projection.get(), "hint");
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(),
                  english ? QStringLiteral("Press Esc or double-click here to return to the console")
                          : QStringLiteral("按 Esc 键或双击此处返回控制台"));
         if (how == QLatin1String("escape")) {
@@ -101,20 +113,21 @@ private slots:
         } else if (how == QLatin1String("close")) {
             w.projection->close();
         } else {
-            QWidget *target = how.endsWith(QLatin1String("chart"))
-                                  ? w.projection->view().pieChart->viewport()
-                                  : static_cast<QWidget *>(w.projection->titleLine);
+            QWidget *target =
+                how.endsWith(QLatin1String("chart"))
+                    ? test::pieChart(w.projection.get())->viewport()
+                    : static_cast<QWidget *>(test::control<QLabel>(w.projection.get(), "Label5"));
             QTest::mouseDClick(target, Qt::LeftButton);
         }
-        QCOMPARE(w.projection->projecting, 0);
+        QVERIFY(!w.projection->projecting());
         QVERIFY(!w.projection->isVisible());
-        QVERIFY(!w.page->projectButton->isChecked());
+        QVERIFY(!projectButton->isChecked());
         // The button shows it again, as before.
-        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
-        QCOMPARE(w.projection->projecting, 1);
+        QTest::mouseClick(projectButton, Qt::LeftButton);
+        QVERIFY(w.projection->projecting());
         QVERIFY(w.projection->isVisible());
-        QVERIFY(w.page->projectButton->isChecked());
-        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
+        QVERIFY(projectButton->isChecked());
+        QTest::mouseClick(projectButton, Qt::LeftButton);
         QVERIFY(!w.projection->isVisible());
     }
 
@@ -147,7 +160,8 @@ private slots:
             w.answer(unit, 1);
         w.rig.time.runUntilIdle();
 
-        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
+        auto *projectButton = test::control<QPushButton>(w.page.get(), "Button20");
+        QTest::mouseClick(projectButton, Qt::LeftButton);
         ui::ProjectionWindow &form = *w.projection;
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect screen = form.screen()->geometry();
@@ -162,7 +176,7 @@ private slots:
                                   : QStringLiteral("将修订后的预算草案退回财政委员会重新审议并"
                                                    "在下次会议上再次表决");
         w.typeOptions(QStringLiteral("预算"), long1, long2, QStringLiteral("弃权"));
-        w.page->durationBox->setValue(2);
+        test::control<QSpinBox>(w.page.get(), "SpinEdit3")->setValue(2);
         w.page->startVote();
         w.rig.time.advance(2000 + 6 * 200);
         for (auto [unit, key] : {std::pair{1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 1}, {6, 1}})
@@ -173,7 +187,10 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(form.geometry(), screen);
-        for (QLabel *line : {form.resultLine, form.decisionLine}) {
+        auto *resultLine = test::control<QLabel>(&form, "Label2");
+        auto *decisionLine = test::control<QLabel>(&form, "DecisionLine");
+        auto *titleLine = test::control<QLabel>(&form, "Label5");
+        for (QLabel *line : {resultLine, decisionLine}) {
             QVERIFY(line->isVisible());
             const QRect box(line->mapTo(&form, QPoint(0, 0)), line->size());
             QVERIFY2(form.rect().contains(box), qPrintable(line->objectName()));
@@ -182,11 +199,10 @@ private slots:
             QVERIFY(line->height() >= line->heightForWidth(line->width()));
         }
         // The decision line keeps clear of the result line, and the title of both.
-        QVERIFY(form.decisionLine->mapTo(&form, QPoint(0, 0)).y() >=
-                form.resultLine->mapTo(&form, QPoint(0, form.resultLine->height())).y());
-        QVERIFY(form.titleLine->height() >=
-                form.titleLine->heightForWidth(form.titleLine->width()));
-        const QChartView *pie = form.view().pieChart;
+        QVERIFY(decisionLine->mapTo(&form, QPoint(0, 0)).y() >=
+                resultLine->mapTo(&form, QPoint(0, resultLine->height())).y());
+        QVERIFY(titleLine->height() >= titleLine->heightForWidth(titleLine->width()));
+        const QChartView *pie = test::pieChart(&form);
         for (const test::ShownMark &m : test::shownMarks(pie))
             QVERIFY2(QRectF(pie->rect()).contains(m.box), qPrintable(m.text));
 
@@ -201,32 +217,47 @@ private slots:
         w.rig.time.runUntilIdle();
         QCoreApplication::processEvents();
         QCOMPARE(form.geometry(), screen);
-        QCOMPARE(form.resultLine->height(), ui::ProjectionWindow::ResultHeight);
+        QCOMPARE(resultLine->height(), ui::ProjectionWindow::ResultHeight);
         QWidget *band = form.findChild<QWidget *>(QStringLiteral("Panel1"));
         QCOMPARE(band->height(),
-                 ui::ProjectionWindow::UpperBand + form.decisionLine->parentWidget()->height());
-        QCOMPARE(form.decisionLine->height(),
-                 qMax(ui::ProjectionWindow::DecisionHeight,
-                      form.decisionLine->heightForWidth(form.decisionLine->width())));
-        QTest::mouseClick(w.page->projectButton, Qt::LeftButton);
+                 ui::ProjectionWindow::UpperBand + decisionLine->parentWidget()->height());
+        QCOMPARE(decisionLine->height(), qMax(ui::ProjectionWindow::DecisionHeight,
+                                              decisionLine->heightForWidth(decisionLine->width())));
+        QTest::mouseClick(projectButton, Qt::LeftButton);
     }
 
     void titleSizeFollowsTheSlider()
     {
         VotingWindows w;
-        QCOMPARE(w.page->titleSizeSlider->minimum(), 15);
-        QCOMPARE(w.page->titleSizeSlider->maximum(), 50);
-        QCOMPARE(w.page->titleSizeSlider->value(), 22);
-        QCOMPARE(w.projection->titleLine->font().pixelSize(), 29);
-        w.page->titleSizeSlider->setValue(40);
-        QCOMPARE(w.projection->titleLine->font().pointSize(), 40);
+        auto *titleSizeSlider = test::control<QSlider>(w.page.get(), "TrackBar1");
+        QCOMPARE(titleSizeSlider->minimum(), 15);
+        QCOMPARE(titleSizeSlider->maximum(), 50);
+        QCOMPARE(titleSizeSlider->value(), 22);
+        auto *titleLine = test::control<QLabel>(w.projection.get(), "Label5");
+        QCOMPARE(titleLine->font().pixelSize(), 29);
+        titleSizeSlider->setValue(40);
+        QCOMPARE(titleLine->font().pointSize(), 40);
     }
 
     void speechModeTextGoesToTheStatusLine()
     {
         VotingWindows w;
         w.projection->setStatusLine(QStringLiteral("选择限制发言人数"));
-        QCOMPARE(w.projection->statusLine->text(), QStringLiteral("选择限制发言人数"));
+        QCOMPARE(test::control<QLabel>(w.projection.get(), "Label1")->text(),
+                 QStringLiteral("选择限制发言人数"));
+    }
+
+    // The mode chosen in the speech mode dialog puts its prompt on the projection, as the
+    // console wires the two.
+    void speechModePromptReachesTheStatusLine()
+    {
+        VotingWindows w;
+        ui::SpeechModeDialog dialog(w.rig->language(), w.rig->speechMode(), w.rig.notifier);
+        const auto *statusLine = test::control<QLabel>(w.projection.get(), "Label1");
+        test::control<QRadioButton>(&dialog, "RadioButton3")->click();
+        QCOMPARE(statusLine->text(), QStringLiteral("选择限制发言人数"));
+        test::control<QRadioButton>(&dialog, "RadioButton2")->click();
+        QCOMPARE(statusLine->text(), QStringLiteral("选择先进先出发言人数"));
     }
 
     void clockInBothViews()
@@ -235,8 +266,10 @@ private slots:
         w.projection->clockTick();
         const QRegularExpression format(
             QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"));
-        QVERIFY(format.match(w.projection->clockLine->text()).hasMatch());
-        QCOMPARE(w.page->clockLine->text(), w.projection->clockLine->text());
+        auto *projectionClockLine = test::control<QLabel>(w.projection.get(), "Label4");
+        QVERIFY(format.match(projectionClockLine->text()).hasMatch());
+        QCOMPARE(test::control<QLabel>(w.page.get(), "Label4")->text(),
+                 projectionClockLine->text());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/controls.h"
 #include "voting_ui/windows.h"
 
 #include "support/consolerig.h"
@@ -63,9 +64,11 @@ private slots:
         ui::VotingPage &page = *rig.console->votingPage();
         ui::ProjectionWindow &projection = *rig.console->projection();
         ui::RulesDialog &dialog = *rig.console->rulesDialog();
-        page.option1Edit->setText(english ? QStringLiteral("Yes") : QStringLiteral("同意"));
-        page.option2Edit->setText(english ? QStringLiteral("No") : QStringLiteral("不同意"));
-        page.durationBox->setValue(2);
+        test::control<QLineEdit>(&page, "Edit1")
+            ->setText(english ? QStringLiteral("Yes") : QStringLiteral("同意"));
+        test::control<QLineEdit>(&page, "Edit2")
+            ->setText(english ? QStringLiteral("No") : QStringLiteral("不同意"));
+        test::control<QSpinBox>(&page, "SpinEdit3")->setValue(2);
 
         // Keys 1, 1, 1, 2 and none: four votes cast among five units.
         const Rule rules[] = {
@@ -85,25 +88,29 @@ private slots:
                                            : QStringLiteral("同意:3  不同意:1  弃权:0  不投票:1");
         int votes = 0;
         for (const Rule &rule : rules) {
-            QTest::mouseClick(page.rulesButton, Qt::LeftButton);
+            QTest::mouseClick(test::control<QPushButton>(&page, "RulesButton"), Qt::LeftButton);
             QVERIFY(dialog.isVisible());
-            dialog.decideBox->setChecked(true);
-            dialog.majorityList->setCurrentIndex(dialog.majorityList->findData(int(rule.majority)));
-            dialog.baseList->setCurrentIndex(dialog.baseList->findData(int(rule.base)));
-            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            test::control<QCheckBox>(&dialog, "DecideBox")->setChecked(true);
+            auto *majorityList = test::control<QComboBox>(&dialog, "MajorityList");
+            auto *baseList = test::control<QComboBox>(&dialog, "BaseList");
+            majorityList->setCurrentIndex(majorityList->findData(int(rule.majority)));
+            baseList->setCurrentIndex(baseList->findData(int(rule.base)));
+            QTest::mouseClick(test::control<QPushButton>(&dialog, "OkButton"), Qt::LeftButton);
             QVERIFY(!dialog.isVisible());
 
-            QTest::mouseClick(page.startButton, Qt::LeftButton);
+            QTest::mouseClick(test::control<QPushButton>(&page, "Button1"), Qt::LeftButton);
             ++votes;
-            QVERIFY(page.decisionLine->isHidden());
+            auto *pageDecisionLine = test::control<QLabel>(&page, "DecisionLine");
+            QVERIFY(pageDecisionLine->isHidden());
             const QString expected = QString::fromUtf8(english ? rule.english : rule.chinese);
-            QTRY_COMPARE_WITH_TIMEOUT(page.decisionLine->text(), expected,
+            QTRY_COMPARE_WITH_TIMEOUT(pageDecisionLine->text(), expected,
                                       2000 + 6 * 200 + Margin + 1000);
-            QCOMPARE(projection.decisionLine->text(), expected);
-            QVERIFY(!page.decisionLine->isHidden());
-            QVERIFY(!projection.decisionLine->isHidden());
-            QCOMPARE(page.resultLine->text(), resultLine);
-            QCOMPARE(projection.resultLine->text(), resultLine);
+            auto *projectionDecisionLine = test::control<QLabel>(&projection, "DecisionLine");
+            QCOMPARE(projectionDecisionLine->text(), expected);
+            QVERIFY(!pageDecisionLine->isHidden());
+            QVERIFY(!projectionDecisionLine->isHidden());
+            QCOMPARE(test::control<QLabel>(&page, "Label2")->text(), resultLine);
+            QCOMPARE(test::control<QLabel>(&projection, "Label2")->text(), resultLine);
             QCOMPARE(rig.sim.count(QRegularExpression(QStringLiteral("close vote$"))), votes);
         }
         // Every unit was read once per vote, with the bytes of a vote without rules.

@@ -1,3 +1,4 @@
+#include "support/controls.h"
 #include "voting_ui/windows.h"
 
 #include "support/mtdb.h"
@@ -64,30 +65,38 @@ private slots:
         QFETCH(QStringList, pie);
         VotingWindows windows(VotingWindows::inEnglish(english));
         ui::SignInWindow &w = *windows.signInWindow;
-        QCOMPARE((QStringList{w.windowTitle(), w.heading->text(), w.startButton->text(),
-                              w.stopButton->text(), w.pieChart->chart()->title()}),
+        QCOMPARE((QStringList{w.windowTitle(), test::control<QLabel>(&w, "Label5")->text(),
+                              test::control<QPushButton>(&w, "Button1")->text(),
+                              test::control<QPushButton>(&w, "Button2")->text(),
+                              test::control<QChartView>(&w, "Chart1")->chart()->title()}),
                  texts);
-        QCOMPARE(test::pieTexts(w.pieSeries), pie);
-        QVERIFY(w.countLine->text().isEmpty());
-        QCOMPARE(w.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(test::pieTexts(test::pieSeries(&w)), pie);
+        QVERIFY(test::control<QLabel>(&w, "Label2")->text().isEmpty());
+        QCOMPARE(test::control<QTableView>(&w, "DBGrid1")->editTriggers(),
+                 QAbstractItemView::NoEditTriggers);
     }
 
     void startShowsTheCountAndOpens()
     {
         VotingWindows w;
         w.rig.units({3, 7, 12, 20, 21});
-        QTest::mouseClick(w.signInWindow->startButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(w.signInWindow.get(), "Button1"),
+                          Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0904C2"));
-        QCOMPARE(w.signInWindow->heading->text(), QStringLiteral("开始签到"));
-        QCOMPARE(w.signInWindow->countLine->text(), QStringLiteral("签到：0     未签到；5"));
-        QCOMPARE(w.signInWindow->pieChart->chart()->title(), QStringLiteral("签到结果"));
-        QCOMPARE(test::pieTexts(w.signInWindow->pieSeries),
+        auto *heading = test::control<QLabel>(w.signInWindow.get(), "Label5");
+        QCOMPARE(heading->text(), QStringLiteral("开始签到"));
+        QCOMPARE(test::control<QLabel>(w.signInWindow.get(), "Label2")->text(),
+                 QStringLiteral("签到：0     未签到；5"));
+        QCOMPARE(test::control<QChartView>(w.signInWindow.get(), "Chart1")->chart()->title(),
+                 QStringLiteral("签到结果"));
+        QCOMPARE(test::pieTexts(test::pieSeries(w.signInWindow.get())),
                  (QStringList{QStringLiteral("已签到=0"), QStringLiteral("未签到=0")}));
         QCOMPARE(w.rig->signIn().state().SignInActive, 0);
 
-        QTest::mouseClick(w.signInWindow->stopButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(w.signInWindow.get(), "Button2"),
+                          Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0905C2"));
-        QCOMPARE(w.signInWindow->heading->text(), QStringLiteral("签到结束"));
+        QCOMPARE(heading->text(), QStringLiteral("签到结束"));
         QCOMPARE(w.rig->signIn().state().SignInActive, 1);
         QVERIFY(w.rig->signIn().polling());
     }
@@ -178,21 +187,22 @@ private slots:
         w.answer(12, 1);
 
         QVERIFY2(w.rig.notifier.errors.isEmpty(), qPrintable(w.rig.notifier.errors.join('\n')));
-        QCOMPARE(w.signInWindow->countLine->text(), countLine);
-        QCOMPARE(test::pieTexts(w.signInWindow->pieSeries), pie);
-        QCOMPARE(gridRows(w.signInWindow->grid), rows);
+        QCOMPARE(test::control<QLabel>(w.signInWindow.get(), "Label2")->text(), countLine);
+        QCOMPARE(test::pieTexts(test::pieSeries(w.signInWindow.get())), pie);
+        auto *grid = test::control<QTableView>(w.signInWindow.get(), "DBGrid1");
+        QCOMPARE(gridRows(grid), rows);
         // At least the layout's widths, and every header and cell whole ("MICaddress", not
         // "ICaddre").
-        QHeaderView *header = w.signInWindow->grid->horizontalHeader();
+        QHeaderView *header = grid->horizontalHeader();
         const int least[] = {50, 70, 70};
         for (int c = 0; c < 3; ++c) {
-            const int width = w.signInWindow->grid->columnWidth(c);
+            const int width = grid->columnWidth(c);
             QVERIFY(width >= least[c]);
             QVERIFY2(width >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
-            QAbstractItemModel *model = w.signInWindow->grid->model();
+            QAbstractItemModel *model = grid->model();
             for (int r = 0; r < model->rowCount(); ++r) {
                 const QString cell = model->index(r, c).data().toString();
-                QVERIFY(w.signInWindow->grid->fontMetrics().horizontalAdvance(cell) < width);
+                QVERIFY(grid->fontMetrics().horizontalAdvance(cell) < width);
             }
         }
     }

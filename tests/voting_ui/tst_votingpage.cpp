@@ -1,3 +1,4 @@
+#include "support/controls.h"
 #include "voting_ui/windows.h"
 
 #include "settings/sysini.h"
@@ -58,14 +59,18 @@ private slots:
         QFETCH(QStringList, texts);
         VotingWindows w(VotingWindows::inEnglish(english));
         ui::VotingPage &p = *w.page;
-        QCOMPARE((QStringList{p.titleLine->text(), p.durationLabel->text(),
-                              p.announceButton->text(), p.stopAnnouncingButton->text(),
-                              p.titleSizeLabel->text(), p.chartModeGroup->title()}),
+        QCOMPARE((QStringList{test::control<QLabel>(&p, "Label5")->text(),
+                              test::control<QLabel>(&p, "Label6")->text(),
+                              test::control<QPushButton>(&p, "Button7")->text(),
+                              test::control<QPushButton>(&p, "Button8")->text(),
+                              test::control<QLabel>(&p, "Label20")->text(),
+                              test::control<QGroupBox>(&p, "GroupBox5")->title()}),
                  texts);
-        QCOMPARE(p.durationBox->value(), 30);
-        QCOMPARE(p.durationBox->minimum(), 2);
-        QCOMPARE(p.durationBox->maximum(), 300);
-        QVERIFY(p.pieButton->isChecked());
+        auto *durationBox = test::control<QSpinBox>(&p, "SpinEdit3");
+        QCOMPARE(durationBox->value(), 30);
+        QCOMPARE(durationBox->minimum(), 2);
+        QCOMPARE(durationBox->maximum(), 300);
+        QVERIFY(test::control<QRadioButton>(&p, "RadioButton1")->isChecked());
         for (const char *name :
              {"Edit1",    "Edit2",        "Edit3",        "Edit4",     "SpinEdit3",
               "Button1",  "Button3",      "Button7",      "Button8",   "Button20",
@@ -77,13 +82,16 @@ private slots:
     void startUpSteps()
     {
         VotingWindows w;
-        w.page->statusLine->setText(QStringLiteral("x"));
-        w.page->resultLine->setText(QStringLiteral("y"));
+        auto *statusLine = test::control<QLabel>(w.page.get(), "Label1");
+        auto *resultLine = test::control<QLabel>(w.page.get(), "Label2");
+        statusLine->setText(QStringLiteral("x"));
+        resultLine->setText(QStringLiteral("y"));
         w.page->setMeetingTitle(QStringLiteral("第十届年会"));
         w.page->clearLines();
-        QCOMPARE(w.page->meetingTitle->text(), QStringLiteral("第十届年会"));
-        QVERIFY(w.page->statusLine->text().isEmpty());
-        QVERIFY(w.page->resultLine->text().isEmpty());
+        QCOMPARE(test::control<QLabel>(w.page.get(), "Label3")->text(),
+                 QStringLiteral("第十届年会"));
+        QVERIFY(statusLine->text().isEmpty());
+        QVERIFY(resultLine->text().isEmpty());
     }
 
     void voteTextsAreFilledAndWrittenThroughOnChange_data()
@@ -106,16 +114,19 @@ private slots:
         VotingWindows w(VotingWindows::inEnglish(english));
         const QByteArray before = fileBytes(w.rig->sysIni().path());
         w.page->loadVoteTexts();
-        QCOMPARE((QStringList{w.page->titleEdit->text(), w.page->option1Edit->text(),
-                              w.page->option2Edit->text(), w.page->option3Edit->text()}),
+        auto *titleEdit = test::control<QLineEdit>(w.page.get(), "Edit4");
+        auto *option2Edit = test::control<QLineEdit>(w.page.get(), "Edit2");
+        QCOMPARE((QStringList{
+                     titleEdit->text(), test::control<QLineEdit>(w.page.get(), "Edit1")->text(),
+                     option2Edit->text(), test::control<QLineEdit>(w.page.get(), "Edit3")->text()}),
                  defaults);
         // Filling is no change: the defaults are shown, not stored.
         QCOMPARE(fileBytes(w.rig->sysIni().path()), before);
 
         settings::SysIni reread(w.rig.appDir(), w.rig->language());
-        QTest::keyClicks(w.page->option2Edit, QStringLiteral("x y"));
+        QTest::keyClicks(option2Edit, QStringLiteral("x y"));
         QCOMPARE(reread.voteContent(2), defaults[2] + QStringLiteral("x y"));
-        w.page->titleEdit->setText(QStringLiteral("新 标题"));
+        titleEdit->setText(QStringLiteral("新 标题"));
         QCOMPARE(reread.voteTitle(), QStringLiteral("新 标题"));
         QVERIFY(w.rig.notifier.errors.isEmpty());
     }
@@ -149,8 +160,10 @@ private slots:
         QVERIFY(w.rig->startUp());
         w.page->loadVoteTexts();
         QCOMPARE(fileBytes(path), ini);
-        QCOMPARE(w.page->titleEdit->text(), w.rig->sysIni().voteTitle());
-        QCOMPARE(w.page->option1Edit->text(), w.rig->sysIni().voteContent(1));
+        QCOMPARE(test::control<QLineEdit>(w.page.get(), "Edit4")->text(),
+                 w.rig->sysIni().voteTitle());
+        QCOMPARE(test::control<QLineEdit>(w.page.get(), "Edit1")->text(),
+                 w.rig->sysIni().voteContent(1));
     }
 
     // The vote texts are single lines of Sys.ini: a line break that reaches a field, typed,
@@ -195,7 +208,7 @@ private slots:
     void typingIsStoredWithoutTheStartUpFill()
     {
         VotingWindows w;
-        w.page->option1Edit->setText(QStringLiteral("同意"));
+        test::control<QLineEdit>(w.page.get(), "Edit1")->setText(QStringLiteral("同意"));
         settings::SysIni reread(w.rig.appDir(), w.rig->language());
         QCOMPARE(reread.voteContent(1), QStringLiteral("同意"));
     }
@@ -203,7 +216,7 @@ private slots:
     void emptiedDurationCountsAsTwoSeconds()
     {
         VotingWindows w;
-        w.page->durationBox->findChild<QLineEdit *>()->clear();
+        test::control<QSpinBox>(w.page.get(), "SpinEdit3")->findChild<QLineEdit *>()->clear();
         w.page->startVote();
         QCOMPARE(w.rig->vote().VoteSeconds(), 2);
         w.rig.take();
@@ -230,7 +243,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, seconds);
         VotingWindows w;
-        QSpinBox *box = w.page->durationBox;
+        QSpinBox *box = test::control<QSpinBox>(w.page.get(), "SpinEdit3");
         QCOMPARE(box->value(), 30);
         box->show();
         box->setFocus();
@@ -238,7 +251,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, typed);
         QCOMPARE(box->cleanText(), typed);
-        QTest::mouseClick(w.page->startButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(w.page.get(), "Button1"), Qt::LeftButton);
         QCOMPARE(w.rig->vote().VoteSeconds(), seconds);
         QCOMPARE(box->value(), seconds);
         // The countdown ends after exactly that many seconds.
@@ -271,7 +284,7 @@ private slots:
         w.page->show();
         w.page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.page.get()));
-        QSpinBox *box = w.page->durationBox;
+        QSpinBox *box = test::control<QSpinBox>(w.page.get(), "SpinEdit3");
         QLineEdit *edit = box->findChild<QLineEdit *>();
         QTest::mouseClick(edit, Qt::LeftButton);
         QTRY_VERIFY(box->hasFocus());
@@ -280,18 +293,20 @@ private slots:
         QTest::keyClicks(edit, typed);
         QCOMPARE(box->text(), typed);
 
-        QTest::mouseClick(w.page->startButton, Qt::LeftButton);
-        QVERIFY(w.page->startButton->hasFocus());
+        auto *startButton = test::control<QPushButton>(w.page.get(), "Button1");
+        QTest::mouseClick(startButton, Qt::LeftButton);
+        QVERIFY(startButton->hasFocus());
         QCOMPARE(w.rig->vote().VoteSeconds(), seconds);
         QCOMPARE(box->value(), seconds);
         w.rig.time.advance(1000 - w.rig.time.now());
-        QCOMPARE(w.page->statusLine->text(), QStringLiteral("剩余时间：%1").arg(seconds - 1));
+        QCOMPARE(test::control<QLabel>(w.page.get(), "Label1")->text(),
+                 QStringLiteral("剩余时间：%1").arg(seconds - 1));
     }
 
     void signInButtonOpensTheWindowWithoutBlocking()
     {
         VotingWindows w;
-        QTest::mouseClick(w.page->signInButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(w.page.get(), "Button24"), Qt::LeftButton);
         QVERIFY(w.signInWindow->isVisible());
         QVERIFY(!w.signInWindow->isModal());
         w.signInWindow->hide();
@@ -308,40 +323,44 @@ private slots:
         w.rig.units({3, 5, 7});
         w.typeOptions(QStringLiteral("  预算  "), QStringLiteral(" 赞成 "), QStringLiteral("反对"),
                       QStringLiteral("弃权"));
-        w.page->durationBox->setValue(2);
-        QTest::mouseClick(w.page->startButton, Qt::LeftButton);
+        test::control<QSpinBox>(w.page.get(), "SpinEdit3")->setValue(2);
+        QTest::mouseClick(test::control<QPushButton>(w.page.get(), "Button1"), Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0900C2"));
         QCOMPARE(w.rig.time.waits.size(), 1);
         QCOMPARE(w.rig.time.waits.at(0).ms, 200);
         QCOMPARE(w.rig->vote().tally().VoteLabel1, QStringLiteral("赞成"));
-        for (QLabel *title : {w.page->titleLine, w.projection->titleLine})
+        for (QLabel *title : {test::control<QLabel>(w.page.get(), "Label5"),
+                              test::control<QLabel>(w.projection.get(), "Label5")})
             QCOMPARE(title->text(), QStringLiteral("预算"));
 
         w.rig.time.advance(1000 - w.rig.time.now());
-        for (QLabel *status : {w.page->statusLine, w.projection->statusLine})
+        auto *pageStatusLine = test::control<QLabel>(w.page.get(), "Label1");
+        auto *projectionStatusLine = test::control<QLabel>(w.projection.get(), "Label1");
+        auto *pageResultLine = test::control<QLabel>(w.page.get(), "Label2");
+        for (QLabel *status : {pageStatusLine, projectionStatusLine})
             QCOMPARE(status->text(), QStringLiteral("剩余时间：1"));
         w.rig.time.advance(1000);
-        for (QLabel *status : {w.page->statusLine, w.projection->statusLine})
+        for (QLabel *status : {pageStatusLine, projectionStatusLine})
             QCOMPARE(status->text(), QStringLiteral("表决时间到！"));
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0901C2"));
 
         // No answers yet: the no-vote point holds every unit; the result line is empty.
         const QStringList expected{QStringLiteral("赞成=0"), QStringLiteral("反对=0"),
                                    QStringLiteral("弃权=0"), QStringLiteral("不投票=3")};
-        QCOMPARE(test::pieTexts(w.page->view().pieSeries), expected);
-        QCOMPARE(test::pieTexts(w.projection->view().pieSeries), expected);
-        QCOMPARE(test::barTexts(w.projection->view().barSeries),
+        QCOMPARE(test::pieTexts(test::pieSeries(w.page.get())), expected);
+        QCOMPARE(test::pieTexts(test::pieSeries(w.projection.get())), expected);
+        QCOMPARE(test::barTexts(test::barSeries(w.projection.get())),
                  (QStringList{QStringLiteral("赞成=0"), QStringLiteral("反对=0"),
                               QStringLiteral("弃权=0"), QStringLiteral("不投票=3")}));
-        QVERIFY(w.page->resultLine->text().isEmpty());
+        QVERIFY(pageResultLine->text().isEmpty());
 
         // Options edited after the start wait for the next start.
-        w.page->option1Edit->setText(QStringLiteral("X"));
+        test::control<QLineEdit>(w.page.get(), "Edit1")->setText(QStringLiteral("X"));
         w.answer(3, 1);
-        for (QLabel *result : {w.page->resultLine, w.projection->resultLine})
+        for (QLabel *result : {pageResultLine, test::control<QLabel>(w.projection.get(), "Label2")})
             QCOMPARE(result->text(), QStringLiteral("赞成:1  反对:0  弃权:0  不投票:2"));
         w.page->startVote();
-        QCOMPARE(w.page->view().barSeries->barSets().at(0)->label(), QStringLiteral("赞成"));
+        QCOMPARE(test::barSeries(w.page.get())->barSets().at(0)->label(), QStringLiteral("赞成"));
         QCOMPARE(w.rig->vote().tally().VoteLabel1, QStringLiteral("X"));
     }
 
@@ -366,12 +385,12 @@ private slots:
         w.answer(2, 1);
         w.answer(3, 2);
         w.answer(4, 0);
-        QCOMPARE(w.page->resultLine->text(), expected);
-        QCOMPARE(w.projection->resultLine->text(), expected);
+        QCOMPARE(test::control<QLabel>(w.page.get(), "Label2")->text(), expected);
+        QCOMPARE(test::control<QLabel>(w.projection.get(), "Label2")->text(), expected);
         // Pie mode: the pies follow, the bars keep the start's zeros.
-        QCOMPARE(w.projection->view().pieSeries->slices().at(0)->value(), 2.0);
-        QCOMPARE(w.projection->view().pieSeries->slices().at(3)->value(), 3.0);
-        QCOMPARE(w.page->view().barSeries->barSets().at(0)->at(0), 0.0);
+        QCOMPARE(test::pieSeries(w.projection.get())->slices().at(0)->value(), 2.0);
+        QCOMPARE(test::pieSeries(w.projection.get())->slices().at(3)->value(), 3.0);
+        QCOMPARE(test::barSeries(w.page.get())->barSets().at(0)->at(0), 0.0);
     }
 
     void modeSwitchKeepsTheNumbers()
@@ -389,23 +408,23 @@ private slots:
         const QStringList pies{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("C=0"),
                                QStringLiteral("不投票=1")};
 
-        w.page->barButton->click();
-        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()}) {
-            QVERIFY(v->barChart->isVisibleTo(v->barChart->parentWidget()));
-            QVERIFY(!v->pieChart->isVisibleTo(v->pieChart->parentWidget()));
-            QCOMPARE(test::barTexts(v->barSeries), bars);
-            QCOMPARE(v->barChart->chart()->title(), QStringLiteral("表决结果统计"));
+        test::control<QRadioButton>(w.page.get(), "RadioButton2")->click();
+        for (const QWidget *v : w.voteViews()) {
+            QVERIFY(test::barChart(v)->isVisibleTo(test::barChart(v)->parentWidget()));
+            QVERIFY(!test::pieChart(v)->isVisibleTo(test::pieChart(v)->parentWidget()));
+            QCOMPARE(test::barTexts(test::barSeries(v)), bars);
+            QCOMPARE(test::barChart(v)->chart()->title(), QStringLiteral("表决结果统计"));
         }
         // In bar mode an answer redraws the bars only.
         w.answer(4, 3);
-        QCOMPARE(test::barTexts(w.projection->view().barSeries).at(2), QStringLiteral("C=1"));
-        QCOMPARE(test::pieTexts(w.projection->view().pieSeries), pies);
+        QCOMPARE(test::barTexts(test::barSeries(w.projection.get())).at(2), QStringLiteral("C=1"));
+        QCOMPARE(test::pieTexts(test::pieSeries(w.projection.get())), pies);
 
-        w.page->pieButton->click();
-        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()}) {
-            QVERIFY(v->pieChart->isVisibleTo(v->pieChart->parentWidget()));
-            QVERIFY(!v->barChart->isVisibleTo(v->barChart->parentWidget()));
-            QCOMPARE(test::pieTexts(v->pieSeries),
+        test::control<QRadioButton>(w.page.get(), "RadioButton1")->click();
+        for (const QWidget *v : w.voteViews()) {
+            QVERIFY(test::pieChart(v)->isVisibleTo(test::pieChart(v)->parentWidget()));
+            QVERIFY(!test::barChart(v)->isVisibleTo(test::barChart(v)->parentWidget()));
+            QCOMPARE(test::pieTexts(test::pieSeries(v)),
                      (QStringList{QStringLiteral("A=1"), QStringLiteral("B=2"),
                                   QStringLiteral("C=1"), QStringLiteral("不投票=0")}));
         }
@@ -420,9 +439,9 @@ private slots:
         w.answer(2, 1);
         w.answer(3, 2);
         w.rig.take();
-        QTest::mouseClick(w.page->announceButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(w.page.get(), "Button7"), Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF090202010003C2"));
-        QTest::mouseClick(w.page->stopAnnouncingButton, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(w.page.get(), "Button8"), Qt::LeftButton);
         QCOMPARE(w.rig.take(), QByteArray::fromHex("B1FF0903C2"));
     }
 
@@ -458,11 +477,11 @@ private slots:
         }
         const QStringList expected{QStringLiteral("=64"), QStringLiteral("=64"),
                                    QStringLiteral("=64"), QStringLiteral("不投票=64")};
-        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()})
-            QCOMPARE(test::barTexts(v->barSeries), expected);
+        for (const QWidget *v : w.voteViews())
+            QCOMPARE(test::barTexts(test::barSeries(v)), expected);
         w.page->showPie();
-        for (const ui::VoteView *v : {&w.page->view(), &w.projection->view()})
-            QCOMPARE(test::pieTexts(v->pieSeries),
+        for (const QWidget *v : w.voteViews())
+            QCOMPARE(test::pieTexts(test::pieSeries(v)),
                      (QStringList{QStringLiteral("=64"), QStringLiteral("=64"),
                                   QStringLiteral("=64"), QStringLiteral("不投票=64")}));
         QVERIFY(w.rig.notifier.errors.isEmpty());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/wiring.h"
+#include "support/controls.h"
 #include "support/corerig.h"
 #include "ui/projectionwindow.h"
 #include "ui/rulesdialog.h"
@@ -22,8 +24,8 @@
 
 namespace tavenra::test {
 
-// The voting page, the projection window and the sign-in window on the windowless console,
-// connected to it as the console connects them.
+// The voting page, the projection window, the sign-in window and the rules dialog on the
+// windowless console, wired by the console's own function.
 struct VotingWindows {
     VotingWindows() : VotingWindows(CoreRig::Options{}) {}
     explicit VotingWindows(CoreRig::Options options) : rig(std::move(options))
@@ -31,15 +33,11 @@ struct VotingWindows {
         core::Core &core = rig.core();
         page = std::make_unique<ui::VotingPage>(core.language(), core.vote(), core.results(),
                                                 rig.notifier);
-        page->setVoteTexts(core.voteTexts());
         projection = std::make_unique<ui::ProjectionWindow>(core.language());
-        projection->attach(core.vote(), *page);
         signInWindow = std::make_unique<ui::SignInWindow>(core.language());
-        signInWindow->attach(core.signIn(), rig.notifier);
-        page->setSignInWindow(signInWindow.get());
         rules = std::make_unique<ui::RulesDialog>(core.language(), core.meetingRules(), core.vote(),
                                                   rig.notifier);
-        page->setRulesWindow(rules.get());
+        app::wireVotingWindows(core, rig.notifier, {*page, *projection, *signInWindow, *rules});
     }
     static CoreRig::Options inEnglish(bool english)
     {
@@ -58,11 +56,14 @@ struct VotingWindows {
     }
     void typeOptions(const QString &title, const QString &o1, const QString &o2, const QString &o3)
     {
-        page->titleEdit->setText(title);
-        page->option1Edit->setText(o1);
-        page->option2Edit->setText(o2);
-        page->option3Edit->setText(o3);
+        control<QLineEdit>(page.get(), "Edit4")->setText(title);
+        control<QLineEdit>(page.get(), "Edit1")->setText(o1);
+        control<QLineEdit>(page.get(), "Edit2")->setText(o2);
+        control<QLineEdit>(page.get(), "Edit3")->setText(o3);
     }
+
+    // The two windows a vote is drawn into.
+    std::array<const QWidget *, 2> voteViews() const { return {page.get(), projection.get()}; }
 
     CoreRig rig;
     // The windows go before the console they show.
@@ -71,6 +72,29 @@ struct VotingWindows {
     std::unique_ptr<ui::SignInWindow> signInWindow;
     std::unique_ptr<ui::RulesDialog> rules;
 };
+
+// The charts a vote is drawn into, by the names the voting page and the projection give
+// them (the sign-in window's pie has the pie's names too).
+inline QChartView *pieChart(const QWidget *window) { return control<QChartView>(window, "Chart1"); }
+inline QChartView *barChart(const QWidget *window) { return control<QChartView>(window, "Chart2"); }
+template <typename Series>
+Series *seriesOf(const QChartView *chart, const char *seriesName)
+{
+    const QList<QAbstractSeries *> all = chart->chart()->series();
+    for (QAbstractSeries *s : all) {
+        if (s->objectName() == QLatin1String(seriesName))
+            return qobject_cast<Series *>(s);
+    }
+    qFatal("no series %s in %s", seriesName, qPrintable(chart->objectName()));
+}
+inline QPieSeries *pieSeries(const QWidget *window)
+{
+    return seriesOf<QPieSeries>(pieChart(window), "Series1");
+}
+inline QStackedBarSeries *barSeries(const QWidget *window)
+{
+    return seriesOf<QStackedBarSeries>(barChart(window), "Series2");
+}
 
 inline QStringList pieTexts(const QPieSeries *s)
 {

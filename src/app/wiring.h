@@ -1,0 +1,47 @@
+#pragma once
+
+namespace tavenra {
+class Notifier;
+}
+namespace tavenra::core {
+class Core;
+}
+namespace tavenra::ui {
+class ListImportDialog;
+class NetworkDialog;
+class ParticipantPage;
+class ProjectionWindow;
+class RulesDialog;
+class SignInWindow;
+class VotingPage;
+}  // namespace tavenra::ui
+
+namespace tavenra::app {
+
+// How the console connects its windows to Core and to each other, one function a piece.
+// Console calls each once, when the windows are made; the tests of those windows call the
+// same functions on a Core of their own, so a window under test is wired as in the program.
+
+// The central unit's reply to the address request shows in the network dialog.
+void wireNetworkDialog(core::Core &core, ui::NetworkDialog &dialog);
+
+// A list the participant page has read goes to the import preview.
+void wireListImport(ui::ParticipantPage &page, ui::ListImportDialog &preview);
+
+// The voting page and the windows its buttons open.
+struct VotingWindows {
+    ui::VotingPage &page;
+    ui::ProjectionWindow &projection;
+    ui::SignInWindow &signIn;
+    ui::RulesDialog &rules;
+};
+
+// The voting windows on Core and on each other: the page's vote texts stored in Sys.ini;
+// the vote drawn on the projection as well, whose clock the page shows too; the page's
+// project button and title slider acting on the projection, the button pressed while it
+// projects; the speech mode's prompt on the projection's status line; the sign-in window
+// running the sign-in (its failures told through notifier) and opened by the page; the
+// rules dialog opened on its voting page.
+void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows &windows);
+
+}  // namespace tavenra::app
