@@ -618,8 +618,8 @@ private slots:
                 if (meeting)
                     core.beginMeeting();
                 int received = 0;
-                connect(&udp, &link::UdpTransport::datagramReceived, this,
-                        [&](const QByteArray &, const QHostAddress &) { ++received; });
+                connect(&udp, &link::Transport::blockReceived, this,
+                        [&](const QByteArray &) { ++received; });
                 QUdpSocket probe;
                 probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
                 const quint16 port = probe.localPort();

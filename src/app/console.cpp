@@ -35,7 +35,11 @@ namespace tavenra::app {
 Console::Console(ConsoleOptions options, QObject *parent)
     : QObject(parent), options_(std::move(options)),
       realTime_(options_.time ? nullptr : std::make_unique<RealTime>()),
-      busyTime_(options_.time ? *options_.time : *realTime_), time_(busyTime_)
+      busyTime_(options_.time ? *options_.time : *realTime_), time_(busyTime_),
+      qtSerial_(options_.serial ? nullptr : std::make_unique<link::QtSerialTransport>()),
+      qtUdp_(options_.udp ? nullptr : std::make_unique<link::QtUdpTransport>()),
+      serial_(options_.serial ? *options_.serial : *qtSerial_),
+      udp_(options_.udp ? *options_.udp : *qtUdp_)
 {
     if (options_.notifier) {
         notifier_ = options_.notifier;
@@ -104,7 +108,7 @@ void Console::createMainWindow()
             [this](const QString &text) { main_->setStatusText(text); });
     connect(core_.get(), &core::Core::linkStatus, main_.get(), &ui::MainWindow::setLinkStatus);
     // A pulled adapter: say so where the link status is shown; sends are dropped from here on.
-    connect(&serial_, &link::SerialTransport::portLost, main_.get(), [this](const QString &device) {
+    connect(&serial_, &link::Transport::lost, main_.get(), [this](const QString &device) {
         main_->setLinkStatus(
             core_->language().text("串口连接已断开：%1", "Serial link lost: %1").arg(device));
     });

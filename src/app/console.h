@@ -43,6 +43,9 @@ struct ConsoleOptions {
     bool serialPortsGiven = false;  // false: TAVENRA_SERIAL_PORTS or the machine's devices
     Notifier *notifier = nullptr;   // null: message boxes
     TimeSource *time = nullptr;     // null: the real clock
+    // null: the serial port and the UDP socket (a test gives a simulated central unit's)
+    link::SerialTransport *serial = nullptr;
+    link::UdpTransport *udp = nullptr;
 };
 
 // The composition root: the real clock and transports, the windowless Core, and every window
@@ -95,8 +98,10 @@ private:
     // Every plain pause shows the busy cursor.
     BusyTime busyTime_;
     TimeSource &time_;
-    link::QtSerialTransport serial_;
-    link::QtUdpTransport udp_;
+    std::unique_ptr<link::QtSerialTransport> qtSerial_;
+    std::unique_ptr<link::QtUdpTransport> qtUdp_;
+    link::SerialTransport &serial_;
+    link::UdpTransport &udp_;
     std::unique_ptr<core::Core> core_;
     std::unique_ptr<QTranslator> qtTexts_;
 

@@ -45,9 +45,8 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
            Notifier &notifier, TimeSource &time, QObject *parent)
     : QObject(parent), options_(std::move(options)), notifier_(notifier), time_(time),
       serial_(serial), appDir_(options_.appDir), sysIni_(appDir_, language_.state()),
-      onlineList_(sysIni_), dispatcher_(*this),
-      link_(language_.state(), serial, udp, dispatcher_, notifier), panel_(link_),
-      speakingTime_(language_.state(), panel_, sysIni_, time, notifier),
+      onlineList_(sysIni_), link_(language_.state(), serial, udp, dispatcher_, notifier),
+      panel_(link_), speakingTime_(language_.state(), panel_, sysIni_, time, notifier),
       speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
       db_(language_.state(), appDir_, panel_.state()),
       unitCheck_(language_.state(), link_, panel_, db_, time, notifier),
@@ -92,6 +91,37 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     link_.resetConnection();
     records_.setSealKey(&sealKey_);
     wireRecorder();
+    wireReceivers();
+}
+
+void Core::wireReceivers()
+{
+    link::ReceiveOwners owners;
+    owners.signInActive = [this] { return signIn_.state().SignInActive == 1; };
+    owners.checkRunning = [this] { return unitCheck_.CheckMode() == 3; };
+    owners.micStatus = [this](quint8 unit, quint8 status) { panel_.statusReport(unit, status); };
+    owners.voteKey = [this](quint8 unit, quint8 key) { vote_.voteKey(unit, key); };
+    owners.signIn = [this](quint8 unit) { signIn_.signIn(unit); };
+    owners.discoveryReply = [this](quint8 unit, quint8 status, quint8 kind) {
+        unitCheck_.discoveryReply(unit, status, kind);
+    };
+    // The one reply with two owners: the link's state, and the records.
+    owners.connectReply = [this](quint8 p, quint8 q, quint8 r) {
+        link_.connectReply(p, q, r);
+        recorder_.linkAnswered(QStringLiteral("%1.%2.%3").arg(p).arg(q).arg(r));
+    };
+    owners.speechModeReply = [this](const QByteArray &block) { speechMode_.answer(block); };
+    owners.storeAcknowledged = [this](quint8 b1, quint8 b2, quint8 b3, quint8 b4) {
+        camera_.store().storeAcknowledged(b1, b2, b3, b4);
+    };
+    owners.matrixStatus = [this](quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4) {
+        matrix_.matrixStatus(on, in1, in2, in3, in4);
+    };
+    // The address is for the network dialog, which sits above Core.
+    owners.networkAddress = [this](quint8 a, quint8 b, quint8 c, quint8 d) {
+        emit networkAddressReceived(a, b, c, d);
+    };
+    dispatcher_.setOwners(std::move(owners));
 }
 
 void Core::wireRecorder()
@@ -144,7 +174,7 @@ void Core::wireRecorder()
     connect(&signIn_, &voting::SignIn::reading, this,
             [this] { recorder_.signInRead(panel_.addresses()); });
     connect(&signIn_, &voting::SignIn::unitSignedIn, this, [r](quint8 unit) { r->signedIn(unit); });
-    connect(&serial_, &link::SerialTransport::portLost, this, [this](const QString &device) {
+    connect(&serial_, &link::Transport::lost, this, [this](const QString &device) {
         if (link_.state().NetMode != 1)
             recorder_.linkLost(device);
     });
@@ -231,43 +261,5 @@ void Core::sendQuitSequence()
 }
 
 void Core::chooseLanguage(bool english) { language_.choose(english, sysIni_, notifier_); }
-
-bool Core::signInActive() const { return signIn_.state().SignInActive == 1; }
-
-bool Core::checkRunning() const { return unitCheck_.CheckMode() == 3; }
-
-void Core::micStatus(quint8 unit, quint8 status) { panel_.statusReport(unit, status); }
-
-void Core::voteKey(quint8 unit, quint8 key) { vote_.voteKey(unit, key); }
-
-void Core::signIn(quint8 unit) { signIn_.signIn(unit); }
-
-void Core::discoveryReply(quint8 unit, quint8 status, quint8 kind)
-{
-    unitCheck_.discoveryReply(unit, status, kind);
-}
-
-void Core::connectReply(quint8 p, quint8 q, quint8 r)
-{
-    link_.connectReply(p, q, r);
-    recorder_.linkAnswered(QStringLiteral("%1.%2.%3").arg(p).arg(q).arg(r));
-}
-
-void Core::speechModeReply(const QByteArray &block) { speechMode_.answer(block); }
-
-void Core::storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4)
-{
-    camera_.store().storeAcknowledged(b1, b2, b3, b4);
-}
-
-void Core::matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4)
-{
-    matrix_.matrixStatus(on, in1, in2, in3, in4);
-}
-
-void Core::networkAddress(quint8 a, quint8 b, quint8 c, quint8 d)
-{
-    emit networkAddressReceived(a, b, c, d);
-}
 
 }  // namespace tavenra::core

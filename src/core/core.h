@@ -49,10 +49,10 @@ struct CoreOptions {
 // subsystem, wired to each other; it runs the start-up and the shutdown. Windows are put
 // on top of it by app::Console; tests and the fuzzer drive it on its own.
 //
-// It owns AppDir and routes each received block to the subsystem that owns what the block
-// changes. It keeps Sys.ini and lends it, writable, only to the owners of its keys; everyone
-// else reads it, or asks an owner.
-class Core : public QObject, public link::ReceiveHandler {
+// It owns AppDir and gives the dispatcher the owner of what each received block changes. It
+// keeps Sys.ini and lends it, writable, only to the owners of its keys; everyone else reads
+// it, or asks an owner.
+class Core : public QObject {
     Q_OBJECT
 public:
     // The settings file is opened at once: the language and the password are known before
@@ -105,19 +105,6 @@ public:
     records::Store &records() { return records_; }
     records::Recorder &recorder() { return recorder_; }
 
-    // ReceiveHandler: where each routed block goes.
-    bool signInActive() const override;
-    bool checkRunning() const override;
-    void micStatus(quint8 unit, quint8 status) override;
-    void voteKey(quint8 unit, quint8 key) override;
-    void signIn(quint8 unit) override;
-    void discoveryReply(quint8 unit, quint8 status, quint8 kind) override;
-    void connectReply(quint8 p, quint8 q, quint8 r) override;
-    void speechModeReply(const QByteArray &block) override;
-    void storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4) override;
-    void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4) override;
-    void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d) override;
-
 signals:
     // The splash shows while the console waits and searches; it goes when the search ends.
     void searchStarting();
@@ -131,6 +118,8 @@ private:
     void restorePanel();
     void sendQuitSequence();
     void wireRecorder();
+    // The dispatcher's table: each row's owner, and who answers its two questions.
+    void wireReceivers();
 
     CoreOptions options_;
     Notifier &notifier_;

@@ -21,7 +21,7 @@ Route Dispatcher::route(const QByteArray &block)
     if (b0 == msg::StatusReport && n >= 2 && at(block, 1) == 0xEF) {
         if (n < StatusReportLength)
             return Route::Dropped;
-        handler_.micStatus(at(block, 2), at(block, 3));
+        owners_.micStatus(at(block, 2), at(block, 3));
         return Route::StatusReport;
     }
 
@@ -35,16 +35,16 @@ Route Dispatcher::route(const QByteArray &block)
             if (n < KeyLength)
                 return Route::Dropped;
             const quint8 key = at(block, 3);
-            if (key == 1 && handler_.signInActive())
-                handler_.signIn(unit);
+            if (key == 1 && owners_.signInActive())
+                owners_.signIn(unit);
             else
-                handler_.voteKey(unit, key);
+                owners_.voteKey(unit, key);
             return Route::Key;
         }
-        if (kind == 0x0E && handler_.checkRunning()) {
+        if (kind == 0x0E && owners_.checkRunning()) {
             if (n < DiscoveryLength)
                 return Route::Dropped;
-            handler_.discoveryReply(unit, at(block, 3), at(block, 4));
+            owners_.discoveryReply(unit, at(block, 3), at(block, 4));
             return Route::Discovery;
         }
         return Route::OtherUnitEvent;
@@ -58,13 +58,13 @@ Route Dispatcher::route(const QByteArray &block)
         if (command == 0x07) {
             if (n < ConnectLength)
                 return Route::Dropped;
-            handler_.connectReply(at(block, 4), at(block, 5), at(block, 6));
+            owners_.connectReply(at(block, 4), at(block, 5), at(block, 6));
             return Route::Connect;
         }
         if (command == 0x0A) {
             if (n < SpeechModeReplyLength)
                 return Route::Dropped;
-            handler_.speechModeReply(block);
+            owners_.speechModeReply(block);
             return Route::SpeechMode;
         }
         return Route::OtherReply;
@@ -73,14 +73,14 @@ Route Dispatcher::route(const QByteArray &block)
     // Rows 8 and 9: an acknowledgement wins over a matrix status with the same b5.
     if (b0 == msg::VideoReply) {
         if (n >= SaveAckLength && at(block, 5) == 0x0D) {
-            handler_.storeAcknowledged(at(block, 1), at(block, 2), at(block, 3), at(block, 4));
+            owners_.storeAcknowledged(at(block, 1), at(block, 2), at(block, 3), at(block, 4));
             return Route::SaveAck;
         }
         if (n >= 3 && at(block, 1) == 0x03 && at(block, 2) == 0x02) {
             if (n < MatrixStatusLength)
                 return Route::Dropped;
-            handler_.matrixStatus(at(block, 3), at(block, 4), at(block, 5), at(block, 6),
-                                  at(block, 7));
+            owners_.matrixStatus(at(block, 3), at(block, 4), at(block, 5), at(block, 6),
+                                 at(block, 7));
             return Route::MatrixStatus;
         }
         return Route::Unknown;
@@ -90,7 +90,7 @@ Route Dispatcher::route(const QByteArray &block)
     if (b0 == msg::Reply && n >= 3 && at(block, 2) == 0x23) {
         if (n < NetworkAddressLength)
             return Route::Dropped;
-        handler_.networkAddress(at(block, 4), at(block, 5), at(block, 6), at(block, 7));
+        owners_.networkAddress(at(block, 4), at(block, 5), at(block, 6), at(block, 7));
         return Route::NetworkAddress;
     }
 

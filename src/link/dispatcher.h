@@ -2,32 +2,33 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace tavenra::link {
 
-// Where each routed block goes. The composition root wires these to the subsystems, and
-// answers the two questions the routing table asks of the console's state.
-class ReceiveHandler {
-public:
-    virtual ~ReceiveHandler() = default;
-
+// The owners of what the routed blocks change, one entry a row, and the answers to the two
+// questions the routing table asks of the console's state. The composition root fills every
+// entry once, with the owners themselves: a block goes from the dispatcher straight to the
+// subsystem it concerns. An entry may throw; the link's guard takes it.
+struct ReceiveOwners {
     // Row 2 asks whether sign-in is being collected (SignInActive 1): then key 1 signs in.
-    virtual bool signInActive() const = 0;
+    std::function<bool()> signInActive;
     // Row 3 asks whether the microphone check runs (CheckMode 3).
-    virtual bool checkRunning() const = 0;
+    std::function<bool()> checkRunning;
 
     // FD EF aa ss: the unit's microphone status byte.
-    virtual void micStatus(quint8 unit, quint8 status) = 0;
-    virtual void voteKey(quint8 unit, quint8 key) = 0;
-    virtual void signIn(quint8 unit) = 0;
-    virtual void discoveryReply(quint8 unit, quint8 status, quint8 kind) = 0;
+    std::function<void(quint8 unit, quint8 status)> micStatus;
+    std::function<void(quint8 unit, quint8 key)> voteKey;
+    std::function<void(quint8 unit)> signIn;
+    std::function<void(quint8 unit, quint8 status, quint8 kind)> discoveryReply;
     // FE 18 xx 07 pp qq rr: the central unit answered the connect probe (version p.q.r).
-    virtual void connectReply(quint8 p, quint8 q, quint8 r) = 0;
+    std::function<void(quint8 p, quint8 q, quint8 r)> connectReply;
     // The whole block, at least SpeechModeReplyLength bytes.
-    virtual void speechModeReply(const QByteArray &block) = 0;
+    std::function<void(const QByteArray &block)> speechModeReply;
     // BE b1 b2 b3 b4 0D: a tracking store record was acknowledged.
-    virtual void storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4) = 0;
-    virtual void matrixStatus(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4) = 0;
-    virtual void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d) = 0;
+    std::function<void(quint8 b1, quint8 b2, quint8 b3, quint8 b4)> storeAcknowledged;
+    std::function<void(quint8 on, quint8 in1, quint8 in2, quint8 in3, quint8 in4)> matrixStatus;
+    std::function<void(quint8 a, quint8 b, quint8 c, quint8 d)> networkAddress;
 };
 
 // Which branch a block took; Dropped when it matched a row but was too short for it.
@@ -47,7 +48,7 @@ enum class Route {
 };
 
 // Looks at the first bytes of a received block, decodes it and hands it to one
-// method of the handler. It decodes and routes only; what a block means to the console is
+// owner of the table. It decodes and routes only; what a block means to the console is
 // its subsystem's business.
 //
 // The rows are tried from top to bottom and the first whose leading bytes match decides.
@@ -66,12 +67,15 @@ public:
     static constexpr int MatrixStatusLength = 8;      // BE 03 02 ss aa bb cc dd
     static constexpr int NetworkAddressLength = 8;    // FE xx 23 xx aa bb cc dd
 
-    explicit Dispatcher(ReceiveHandler &handler) : handler_(handler) {}
+    Dispatcher() = default;
+    explicit Dispatcher(ReceiveOwners owners) : owners_(std::move(owners)) {}
+    // Every entry given: a row without its owner would throw at its first block.
+    void setOwners(ReceiveOwners owners) { owners_ = std::move(owners); }
 
     Route route(const QByteArray &block);
 
 private:
-    ReceiveHandler &handler_;
+    ReceiveOwners owners_;
 };
 
 }  // namespace tavenra::link

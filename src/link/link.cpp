@@ -13,8 +13,22 @@ Link::Link(const LanguageState &language, SerialTransport &serial, UdpTransport 
     : QObject(parent), language_(language), serial_(serial), udp_(udp), dispatcher_(dispatcher),
       notifier_(notifier)
 {
-    connect(&serial_, &SerialTransport::blockReceived, this, &Link::receiveSerial);
-    connect(&udp_, &UdpTransport::datagramReceived, this, &Link::receiveDatagram);
+    connect(&serial_, &Transport::blockReceived, this, &Link::receiveSerial);
+    connect(&udp_, &Transport::blockReceived, this, &Link::receiveDatagram);
+}
+
+Transport &Link::live()
+{
+    if (state_.NetMode == 1)
+        return udp_;
+    return serial_;
+}
+
+const Transport &Link::live() const
+{
+    if (state_.NetMode == 1)
+        return udp_;
+    return serial_;
 }
 
 void Link::sendFrame(const QByteArray &buf, int n)
@@ -40,33 +54,17 @@ void Link::route(const QByteArray &bytes)
 {
     if (shutDown_)
         return;
-    if (state_.NetMode != 1) {
-        serial_.write(bytes);
-        return;
+    if (state_.NetMode == 1) {
+        // An address that cannot be used is the operator's to correct: said, nothing sent.
+        parsePort(state_.RemotePort, language_);
+        if (!ipv4Address(state_.RemoteHost))
+            throw Error(language_.text("“%1”不是有效的IP地址", "'%1' is not a valid IP address")
+                            .arg(state_.RemoteHost));
     }
-    const quint16 port = parsePort(state_.RemotePort, language_);
-    const std::optional<QHostAddress> host = ipv4Address(state_.RemoteHost);
-    if (!host)
-        throw Error(language_.text("“%1”不是有效的IP地址", "'%1' is not a valid IP address")
-                        .arg(state_.RemoteHost));
-    udp_.send(bytes, *host, port);
+    live().write(bytes);
 }
 
-bool Link::canSend() const
-{
-    if (shutDown_)
-        return false;
-    if (state_.NetMode != 1)
-        return serial_.isOpen();
-    if (!udp_.isBound() || !ipv4Address(state_.RemoteHost))
-        return false;
-    try {
-        parsePort(state_.RemotePort, language_);
-    } catch (const Error &) {
-        return false;
-    }
-    return true;
-}
+bool Link::canSend() const { return !shutDown_ && live().canSend(); }
 
 void Link::resetConnection()
 {
@@ -90,6 +88,7 @@ void Link::setRemote(const QString &host, const QString &port)
 {
     state_.RemoteHost = host;
     state_.RemotePort = port;
+    udp_.setPeer(ipv4Address(host), portNumber(port).value_or(0));
 }
 
 void Link::setNetMode(qint32 mode) { state_.NetMode = mode; }
@@ -99,28 +98,32 @@ void Link::receiveSerial(const QByteArray &block)
     guarded(notifier_, [&] { dispatcher_.route(block.left(ReceiveBuffer)); });
 }
 
-void Link::receiveDatagram(const QByteArray &datagram, const QHostAddress &sender)
+void Link::receiveDatagram(const QByteArray &datagram)
 {
     if (state_.NetMode == 0)
-        return;
-    // Only the central unit we talk to may drive the console.
-    const std::optional<QHostAddress> peer = ipv4Address(state_.RemoteHost);
-    if (!peer || !sender.isEqual(*peer, QHostAddress::ConvertV4MappedToIPv4))
         return;
     guardedSilently([&] { dispatcher_.route(datagram.left(ReceiveBuffer)); });
 }
 
-quint16 parsePort(const QString &text, const LanguageState &language)
+std::optional<quint16> portNumber(const QString &text)
 {
     bool ok = false;
     const QString t = text.trimmed();
     const uint port = t.toUInt(&ok, 10);
     if (!ok || port < 1 || port > 65535 || t.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    return quint16(port);
+}
+
+quint16 parsePort(const QString &text, const LanguageState &language)
+{
+    const std::optional<quint16> port = portNumber(text);
+    if (!port)
         throw Error(language
                         .text("“%1”不是有效的端口号（1 到 65535）",
                               "'%1' is not a valid port number (1 to 65535)")
                         .arg(text));
-    return quint16(port);
+    return *port;
 }
 
 }  // namespace tavenra::link

@@ -7,13 +7,15 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <optional>
+
 namespace tavenra::link {
 
 class Dispatcher;
 
-// Sends framed and raw messages on the link that NetMode selects, and hands every received
-// block to the dispatcher. Owns the link's state: whether a central unit answered, and which
-// link is in use with its address.
+// Sends framed and raw messages on the transport that NetMode selects, and hands every
+// received block to the dispatcher. Owns the link's state: whether a central unit answered,
+// and which link is in use with its address (which it gives the UDP transport as its peer).
 class Link : public QObject {
     Q_OBJECT
 public:
@@ -53,9 +55,10 @@ public:
     // 1 network link, anything else the serial link.
     void setNetMode(qint32 mode);
 
-    // Receive paths; public so the transports' signals and tests reach the same code.
+    // Receive paths; public so the transports' signals and tests reach the same code. A
+    // datagram has passed the UDP transport's peer filter already.
     void receiveSerial(const QByteArray &block);
-    void receiveDatagram(const QByteArray &datagram, const QHostAddress &sender);
+    void receiveDatagram(const QByteArray &datagram);
 
     SerialTransport &serial() { return serial_; }
     UdpTransport &udp() { return udp_; }
@@ -68,6 +71,9 @@ signals:
 
 private:
     void route(const QByteArray &bytes);
+    // The transport NetMode chooses: 1 the network, anything else the serial port.
+    Transport &live();
+    const Transport &live() const;
 
     const LanguageState &language_;
     LinkState state_;
@@ -81,5 +87,7 @@ private:
 
 // The decimal UDP port in text, 1..65535; throws tavenra::Error otherwise.
 quint16 parsePort(const QString &text, const LanguageState &language);
+// The same reading without the message: none when the text is no port.
+std::optional<quint16> portNumber(const QString &text);
 
 }  // namespace tavenra::link

@@ -83,13 +83,13 @@ void QtSerialTransport::open(const QString &device)
     port_.setRequestToSend(true);
     port_.clearError();
 
-    reader_ = std::make_unique<SerialReader>(readHandle, ReadBufferBytes);
     const quint64 session = ++session_;
+    reader_ = std::make_unique<SerialReader>(readHandle, ReadBufferBytes, this,
+                                             [this, session](const QByteArray &b) {
+                                                 if (session == session_)
+                                                     blocks_.push(b);
+                                             });
     SerialReader *reader = reader_.get();
-    connect(reader, &SerialReader::block, this, [this, session](const QByteArray &b) {
-        if (session == session_)
-            blocks_.push(b);
-    });
     connect(reader, &SerialReader::lost, this, [this, session] {
         if (session == session_)
             onLost();
@@ -164,7 +164,7 @@ void QtSerialTransport::onError(QSerialPort::SerialPortError error)
 void QtSerialTransport::onLost()
 {
     close();
-    emit portLost(device_);
+    emit lost(device_);
 }
 
 }  // namespace tavenra::link

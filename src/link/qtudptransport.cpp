@@ -38,7 +38,7 @@ void QtUdpTransport::onReadyRead()
     for (int n = 0; n < BlocksPerTurn && socket_.hasPendingDatagrams(); ++n) {
         const QNetworkDatagram d = socket_.receiveDatagram();
         if (d.isValid())
-            emit datagramReceived(d.data(), d.senderAddress());
+            received(d.data(), d.senderAddress());
     }
 }
 

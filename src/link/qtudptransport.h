@@ -14,6 +14,8 @@ public:
     void bind(quint16 port) override;
     bool isBound() const override;
     quint16 boundPort() const override;
+
+protected:
     void send(const QByteArray &datagram, const QHostAddress &host, quint16 port) override;
 
 private:

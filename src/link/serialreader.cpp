@@ -11,8 +11,10 @@
 
 namespace tavenra::link {
 
-SerialReader::SerialReader(int handle, qint64 pendingLimit, QObject *parent)
-    : QThread(parent), handle_(handle), pendingLimit_(pendingLimit)
+SerialReader::SerialReader(int handle, qint64 pendingLimit, const QObject *receiver, Sink sink,
+                           QObject *parent)
+    : QThread(parent), handle_(handle), pendingLimit_(pendingLimit), receiver_(receiver),
+      sink_(std::move(sink))
 {
 }
 
@@ -31,10 +33,10 @@ void SerialReader::run()
     // Everything here lives on this thread: its timers and the notifier run on its own loop.
     RealTime time;
     BlockAssembler assembler(time);
-    connect(&assembler, &BlockAssembler::block, &assembler, [this](const QByteArray &b) {
-        pending_ += b.size();
-        emit block(b);
-    });
+    // Counted here, before the block is posted: the receiver's taken() comes after.
+    connect(&assembler, &BlockAssembler::block, &assembler,
+            [this](const QByteArray &b) { pending_ += b.size(); });
+    connect(&assembler, &BlockAssembler::block, receiver_, sink_);
     QSocketNotifier notifier(handle_, QSocketNotifier::Read);
     // While the window thread is behind by more than the limit, reading waits.
     QTimer resume;

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 namespace tavenra::link {
 
@@ -15,17 +16,20 @@ namespace tavenra::link {
 class SerialReader : public QThread {
     Q_OBJECT
 public:
-    // Takes the read handle over (closed when the reader ends). Blocks wait for the window
-    // thread up to about pendingLimit bytes; beyond that the driver keeps the rest.
-    SerialReader(int handle, qint64 pendingLimit, QObject *parent = nullptr);
+    // Where the assembler's blocks go: called in the thread of receiver (queued there).
+    using Sink = std::function<void(const QByteArray &block)>;
+
+    // Takes the read handle over (closed when the reader ends). Each block the assembler
+    // ends goes straight to sink, in receiver's thread. Blocks wait there up to about
+    // pendingLimit bytes; beyond that the driver keeps the rest.
+    SerialReader(int handle, qint64 pendingLimit, const QObject *receiver, Sink sink,
+                 QObject *parent = nullptr);
     ~SerialReader() override;
 
     // The window thread took a block of this many bytes.
     void taken(qint64 bytes) { pending_ -= bytes; }
 
 signals:
-    // Emitted on the reader's thread; connect with a queued (or automatic) connection.
-    void block(const QByteArray &block);
     // The device went away (a pulled adapter, the other end of a pseudo-terminal closed).
     void lost();
 
@@ -35,6 +39,8 @@ protected:
 private:
     const int handle_;
     const qint64 pendingLimit_;
+    const QObject *const receiver_;
+    const Sink sink_;
     std::atomic<qint64> pending_{0};
 };
 

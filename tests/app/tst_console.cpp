@@ -47,8 +47,10 @@ QString readIni(const QString &dir, const char *section, const char *key)
         .readString(QLatin1String(section), QLatin1String(key), QStringLiteral("<absent>"));
 }
 
-// The four quit frames, in order, as the simulator decoded them.
-QStringList quitLines(test::SimProcess &sim)
+// The four quit frames, in order, as the simulator decoded them (its process, or its central
+// unit in this process).
+template <class Simulator>
+QStringList quitLines(Simulator &sim)
 {
     QStringList quit;
     for (const QString &line : sim.lines()) {
@@ -150,11 +152,11 @@ private slots:
 
     void unwritableSettingsStillSendTheQuitSequence()
     {
-        test::ConsoleRig rig;
+        test::SimConsoleRig rig;
         QVERIFY(rig.valid());
         app::Console &console = *rig.console;
         test::RecordingNotifier &notifier = rig.notifier;
-        test::SimProcess &sim = rig.sim;
+        test::SimTransport &sim = rig.sim;
         console.start();
         console.loginDialog()->hide();
         // Sys.ini turns into a folder: no write can replace it.

@@ -10,6 +10,45 @@ using namespace tavenra;
 class RoutingTest : public QObject {
     Q_OBJECT
 private slots:
+    // Core gives every row of the routing table its owner: each routed block reaches one
+    // (a row without one would throw), and the two questions are answered by sign-in and the
+    // check.
+    void everyRowHasItsOwner_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<QString>("running");  // "sign-in", "check" or ""
+        QTest::addColumn<int>("route");
+        const auto row = [](const char *name, const char *hex, link::Route route,
+                            const char *running = "") {
+            QTest::newRow(name) << QByteArray::fromHex(hex) << QString::fromLatin1(running)
+                                << int(route);
+        };
+        row("status report", "FDEF0701", link::Route::StatusReport);
+        row("vote key", "B2070A02", link::Route::Key);
+        row("sign-in key", "B2070A01", link::Route::Key, "sign-in");
+        row("discovery reply", "B2070E00C0", link::Route::Discovery, "check");
+        row("discovery outside a check", "B2070E00C0", link::Route::OtherUnitEvent);
+        row("connect reply", "FE180107010203", link::Route::Connect);
+        row("speech mode reply", "FE18010A01000000000305", link::Route::SpeechMode);
+        row("store acknowledged", "BE0302010A0D", link::Route::SaveAck);
+        row("matrix status", "BE030201010203FF", link::Route::MatrixStatus);
+        row("network address", "FE0023010A010203", link::Route::NetworkAddress);
+    }
+    void everyRowHasItsOwner()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(QString, running);
+        QFETCH(int, route);
+        test::CoreRig rig;
+        rig.units({7});
+        if (running == QLatin1String("sign-in"))
+            rig->signIn().start();
+        if (running == QLatin1String("check"))
+            rig->unitCheck().start();
+        QCOMPARE(int(rig->dispatcher().route(block)), route);
+        QVERIFY2(rig.notifier.errors.isEmpty(), qPrintable(rig.notifier.errors.join('\n')));
+    }
+
     void statusReportSetsMicOpen_data()
     {
         QTest::addColumn<int>("status");

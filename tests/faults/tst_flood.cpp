@@ -48,13 +48,11 @@ private slots:
                         time);
         core.beginMeeting();
 
-        // What reaches the console from the simulator, counted beside the link.
+        // What reaches the console from the simulator, counted beside the link (the transport
+        // hands on only the central unit's datagrams).
         int received = 0;
-        connect(&udp, &link::UdpTransport::datagramReceived, this,
-                [&](const QByteArray &, const QHostAddress &sender) {
-                    if (sender == QHostAddress(QStringLiteral("127.0.0.2")))
-                        ++received;
-                });
+        connect(&udp, &link::Transport::blockReceived, this,
+                [&](const QByteArray &) { ++received; });
 
         const quint16 port = freeUdpPort();
         test::SimProcess sim;

@@ -17,19 +17,19 @@
 
 using namespace tavenra;
 
-// The USB adapter of the serial link is pulled while the console runs: the simulator closes
-// its pseudo-terminal under the open port.
+// The USB adapter of the serial link is pulled while the console runs: the simulated device
+// goes away under the open port.
 class SerialLostTest : public QObject {
     Q_OBJECT
 private slots:
     void pulledAdapterLeavesEveryPageWorking()
     {
-        test::ConsoleRig::Options options;
+        test::SimConsoleRig::Options options;
         options.sysIni = "[Online]\r\nMicOL=0,5,9\r\n";
-        test::ConsoleRig rig(options);
+        test::SimConsoleRig rig(options);
         QVERIFY(rig.valid());
         app::Console &console = *rig.console;
-        test::SimProcess &sim = rig.sim;
+        test::SimTransport &sim = rig.sim;
         test::RecordingNotifier &notifier = rig.notifier;
         core::Core &core = rig.core();
         console.start();
@@ -39,12 +39,9 @@ private slots:
         QCOMPARE(main->linkStatus(), QStringLiteral("软件与设备连接成功！"));
         QVERIFY(console.serial().isOpen());
 
-        sim.command("hangup");
-        QVERIFY(!sim.waitForLine(
-                        QRegularExpression(QStringLiteral("^NOTE pseudo-terminal hung up")), 3000)
-                     .isEmpty());
+        sim.loseLink();
         QTRY_COMPARE_WITH_TIMEOUT(main->linkStatus(),
-                                  QStringLiteral("串口连接已断开：") + sim.ptyPath(), 3000);
+                                  QStringLiteral("串口连接已断开：") + sim.device(), 3000);
         QVERIFY(!console.serial().isOpen());
         QVERIFY(notifier.errors.isEmpty());
 
@@ -81,7 +78,7 @@ private slots:
         core.unitCheck().stop();
 
         QVERIFY2(notifier.errors.isEmpty(), qPrintable(notifier.errors.join(QLatin1Char('\n'))));
-        QCOMPARE(main->linkStatus(), QStringLiteral("串口连接已断开：") + sim.ptyPath());
+        QCOMPARE(main->linkStatus(), QStringLiteral("串口连接已断开：") + sim.device());
 
         // The shutdown sequence still runs to its end.
         QSignalSpy finished(&console, &app::Console::finished);

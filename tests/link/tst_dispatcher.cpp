@@ -70,7 +70,7 @@ private slots:
         test::RecordingHandler handler;
         handler.checkRunningAnswer = checkMode == 3;
         handler.signInActiveAnswer = signIn == 1;
-        link::Dispatcher dispatcher(handler);
+        link::Dispatcher dispatcher(handler.table());
         // Hand over a copy cut to its length, so a read past the end would be caught by the
         // sanitizer build.
         const QByteArray exact(block.constData(), block.size());

@@ -21,7 +21,7 @@ struct LinkFixture {
     test::FakeUdpTransport udp;
     test::RecordingNotifier notifier;
     test::RecordingHandler handler;
-    link::Dispatcher dispatcher{handler};
+    link::Dispatcher dispatcher{handler.table()};
     link::Link link{language, serial, udp, dispatcher, notifier};
     LinkFixture() { serial.open(QStringLiteral("/dev/fake")); }
     void network(const char *host, const QString &port)

@@ -174,7 +174,7 @@ private slots:
         test::FakeUdpTransport udp;
         test::RecordingNotifier notifier;
         test::RecordingHandler handler;
-        link::Dispatcher dispatcher(handler);
+        link::Dispatcher dispatcher(handler.table());
         link::Link linkUnderTest(language, serial, udp, dispatcher, notifier);
         BlockLog log;
         connect(&serial, &link::SerialTransport::blockReceived, this,
@@ -289,15 +289,14 @@ private slots:
         QList<QByteArray> blocks;
         QMutex lock;
         {
-            link::SerialReader reader(::fcntl(ends[0], F_DUPFD_CLOEXEC, 0), limit);
             // Counted on the reader's thread, as it hands them on; the window thread takes none.
-            connect(
-                &reader, &link::SerialReader::block, &reader,
-                [&](const QByteArray &b) {
-                    const QMutexLocker locked(&lock);
-                    blocks << b;
-                },
-                Qt::DirectConnection);
+            QObject onReaderThread;
+            link::SerialReader reader(::fcntl(ends[0], F_DUPFD_CLOEXEC, 0), limit, &onReaderThread,
+                                      [&](const QByteArray &b) {
+                                          const QMutexLocker locked(&lock);
+                                          blocks << b;
+                                      });
+            onReaderThread.moveToThread(&reader);
             reader.start();
             QTRY_VERIFY_WITH_TIMEOUT(waitingInPipe() <= sent.size() - limit, 5000);
             QThread::msleep(300);  // time to read on, were it to
@@ -345,9 +344,10 @@ private slots:
         link::QtUdpTransport udp;
         udp.bind(port);
         QVERIFY(udp.isBound());
-        QSignalSpy got(&udp, &link::UdpTransport::datagramReceived);
+        udp.setPeer(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        QSignalSpy got(&udp, &link::Transport::blockReceived);
 
-        udp.send(bytes("FE0118070020FF"), QHostAddress(QStringLiteral("127.0.0.2")), port);
+        udp.write(bytes("FE0118070020FF"));
         QTRY_VERIFY_WITH_TIMEOUT(peer.hasPendingDatagrams(), 2000);
         QByteArray in(int(peer.pendingDatagramSize()), '\0');
         QHostAddress from;
@@ -361,8 +361,51 @@ private slots:
         peer.writeDatagram(big, from, fromPort);
         QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 2000);
         QCOMPARE(got.at(0).at(0).toByteArray(), bytes("FE180107010203"));
-        QCOMPARE(got.at(0).at(1).value<QHostAddress>(), QHostAddress(QStringLiteral("127.0.0.2")));
         QCOMPARE(got.at(1).at(0).toByteArray().size(), 2500);  // the link cuts it, not the socket
+    }
+
+    // The socket takes datagrams from every address: the transport hands on only the central
+    // unit's, from whatever port, and none before it knows the unit's address.
+    void udpTakesOnlyTheCentralUnitsDatagrams()
+    {
+        const QHostAddress unit(QStringLiteral("127.0.0.2"));
+        QUdpSocket central;
+        QVERIFY(central.bind(unit, 0,
+                             QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+        QUdpSocket stranger;
+        QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+        QUdpSocket otherPort;
+        QVERIFY(otherPort.bind(unit, 0));
+        link::QtUdpTransport udp;
+        udp.bind(central.localPort());
+        QList<QByteArray> got;
+        connect(&udp, &link::Transport::blockReceived, this,
+                [&](const QByteArray &d) { got << d; });
+        const auto sendAll = [&](char n) {
+            central.writeDatagram(QByteArray("\xFD\xEF\x01", 3) + n, QHostAddress::LocalHost,
+                                  udp.boundPort());
+            stranger.writeDatagram(QByteArray("\xFD\xEF\x02", 3) + n, QHostAddress::LocalHost,
+                                   udp.boundPort());
+            otherPort.writeDatagram(QByteArray("\xFD\xEF\x03", 3) + n, QHostAddress::LocalHost,
+                                    udp.boundPort());
+        };
+
+        sendAll('\x00');  // no central unit known yet: nothing taken
+        QTest::qWait(200);
+        QVERIFY(got.isEmpty());
+
+        udp.setPeer(unit, central.localPort());
+        sendAll('\x01');
+        sendAll('\x02');
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), 4, 2000);
+        QTest::qWait(200);  // a stranger's datagram would show now
+        QCOMPARE(got, (QList<QByteArray>{bytes("FDEF0101"), bytes("FDEF0301"), bytes("FDEF0102"),
+                                         bytes("FDEF0302")}));
+
+        udp.setPeer(std::nullopt, 0);  // an address that cannot be used takes nothing
+        sendAll('\x03');
+        QTest::qWait(200);
+        QCOMPARE(got.size(), 4);
     }
 
     void udpPortInUseIsAnError()
@@ -401,16 +444,15 @@ private slots:
         test::FakeUdpTransport udp;
         test::RecordingNotifier notifier;
         // The console's own wiring of the connect reply, and nothing else.
-        struct ConnectHandler : test::RecordingHandler {
-            link::Link *link = nullptr;
-            void connectReply(quint8 p, quint8 q, quint8 r) override
-            {
-                link->connectReply(p, q, r);
-            }
-        } handler;
-        link::Dispatcher dispatcher(handler);
+        test::RecordingHandler handler;
+        link::ReceiveOwners owners = handler.table();
+        link::Link *linkInUse = nullptr;
+        owners.connectReply = [&](quint8 p, quint8 q, quint8 r) {
+            linkInUse->connectReply(p, q, r);
+        };
+        link::Dispatcher dispatcher(owners);
         link::Link linkUnderTest(language, serial, udp, dispatcher, notifier);
-        handler.link = &linkUnderTest;
+        linkInUse = &linkUnderTest;
         QSignalSpy status(&linkUnderTest, &link::Link::linkStatus);
 
         link::PortSearch search(

@@ -130,9 +130,10 @@ private slots:
                           QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
         link::QtUdpTransport udp;
         udp.bind(peer.localPort());
+        udp.setPeer(QHostAddress(QStringLiteral("127.0.0.2")), peer.localPort());
         QList<QByteArray> arrived;
-        connect(&udp, &link::UdpTransport::datagramReceived, this,
-                [&](const QByteArray &d, const QHostAddress &) { arrived << d; });
+        connect(&udp, &link::Transport::blockReceived, this,
+                [&](const QByteArray &d) { arrived << d; });
 
         const int total = 3 * link::BlocksPerTurn + 5;
         QList<QByteArray> sent;

@@ -3,11 +3,13 @@
 #include "app/console.h"
 #include "support/fakes.h"
 #include "support/simprocess.h"
+#include "support/simtransport.h"
 #include "support/virtualtime.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -44,6 +46,39 @@ struct ConsoleRig {
     std::unique_ptr<app::Console> console;
 
 private:
+    bool valid_ = false;
+};
+
+// The real console with its windows against the simulator's central unit in this process
+// (SimTransport, both transports), on the virtual clock: for window tests that follow the
+// protocol but not its pacing on the real clock. While the event loop turns (a QTRY_… wait,
+// a qWait), the clock moves on to the next thing due at each turn, so the console's walks
+// and the unit's replies happen in their order without taking their real time.
+struct SimConsoleRig {
+    struct Options {
+        QStringList simArguments;  // the simulator's options
+        bool database = true;
+        QByteArray sysIni;  // Sys.ini before the start, when not empty
+    };
+
+    SimConsoleRig() : SimConsoleRig(Options{}) {}
+    explicit SimConsoleRig(Options options);
+    ~SimConsoleRig();
+
+    bool valid() const { return valid_; }
+    // Runs the console's start-up (splash wait and search included).
+    void start() { console->start(); }
+    core::Core &core() { return console->core(); }
+    QString appDir() const { return dir.path() + QLatin1Char('/'); }
+
+    QTemporaryDir dir;
+    VirtualTime time;
+    SimTransport sim{time};
+    RecordingNotifier notifier;
+    std::unique_ptr<app::Console> console;
+
+private:
+    QTimer clock_;
     bool valid_ = false;
 };
 

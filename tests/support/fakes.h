@@ -88,7 +88,7 @@ public:
     void injectError()
     {
         open_ = false;
-        emit portLost(device_);
+        emit lost(device_);
     }
 
     QStringList opened;  // every device open() was asked for
@@ -111,9 +111,10 @@ public:
     {
         sent.append({datagram, host, port});
     }
+    // A datagram from sender, through the transport's peer filter as the socket's are.
     void feedReceived(const QByteArray &datagram, const QHostAddress &sender)
     {
-        emit datagramReceived(datagram, sender);
+        received(datagram, sender);
     }
     void setBindResult(bool ok) { bindResult_ = ok; }
 
@@ -129,45 +130,12 @@ private:
     bool bindResult_ = true;
 };
 
-// Remembers what the dispatcher routed to the subsystems.
-class RecordingHandler : public link::ReceiveHandler {
+// Remembers what the dispatcher routed to the subsystems: table() gives the dispatcher its
+// owners, each writing one line.
+class RecordingHandler {
 public:
-    bool signInActive() const override { return signInActiveAnswer; }
-    bool checkRunning() const override { return checkRunningAnswer; }
-    void micStatus(quint8 unit, quint8 status) override
-    {
-        calls << QStringLiteral("mic %1 %2").arg(unit).arg(status);
-    }
-    void voteKey(quint8 unit, quint8 key) override
-    {
-        calls << QStringLiteral("vote %1 %2").arg(unit).arg(key);
-    }
-    void signIn(quint8 unit) override { calls << QStringLiteral("signin %1").arg(unit); }
-    void discoveryReply(quint8 unit, quint8 status, quint8 kind) override
-    {
-        calls << QStringLiteral("discovery %1 %2 %3").arg(unit).arg(status).arg(kind);
-    }
-    void connectReply(quint8 p, quint8 q, quint8 r) override
-    {
-        calls << QStringLiteral("connect %1.%2.%3").arg(p).arg(q).arg(r);
-    }
-    void speechModeReply(const QByteArray &block) override
-    {
-        calls << QStringLiteral("speech %1").arg(QString::fromLatin1(block.left(10).toHex(' ')));
-        lastBlock = block;
-    }
-    void storeAcknowledged(quint8 b1, quint8 b2, quint8 b3, quint8 b4) override
-    {
-        calls << QStringLiteral("ack %1 %2 %3 %4").arg(b1).arg(b2).arg(b3).arg(b4);
-    }
-    void matrixStatus(quint8 on, quint8 a, quint8 b, quint8 c, quint8 d) override
-    {
-        calls << QStringLiteral("matrix %1 %2 %3 %4 %5").arg(on).arg(a).arg(b).arg(c).arg(d);
-    }
-    void networkAddress(quint8 a, quint8 b, quint8 c, quint8 d) override
-    {
-        calls << QStringLiteral("address %1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);
-    }
+    link::ReceiveOwners table();
+
     bool signInActiveAnswer = false;
     bool checkRunningAnswer = false;
     QStringList calls;

@@ -128,6 +128,8 @@ void VirtualTime::advance(qint64 ms)
     now_ = std::max(now_, target);
 }
 
+bool VirtualTime::step() { return fireNext(std::numeric_limits<qint64>::max()); }
+
 bool VirtualTime::idle() const
 {
     if (!posted_.empty())

@@ -37,6 +37,8 @@ public:
     qint64 monotonicMSecs() const override { return now_; }
     // Moves the clock on by ms; what falls due on the way happens, in time order.
     void advance(qint64 ms);
+    // Moves the clock on to the next thing due, which happens; false when nothing waits.
+    bool step();
     // fn happens afterMs from now.
     void post(qint64 afterMs, std::function<void()> fn);
     // Moves on until no timer runs and nothing is posted (at most limitMs).

@@ -3,7 +3,6 @@
 
 #include "support/consolerig.h"
 #include "support/registry.h"
-#include "support/simprocess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,9 +20,9 @@ namespace {
 constexpr int Margin = 1500;
 
 // Units 3 to 11 on the chain and on the panel; keys 1, 1, 1, 2 and none.
-test::ConsoleRig::Options meeting(bool english)
+test::SimConsoleRig::Options meeting(bool english)
 {
-    test::ConsoleRig::Options options;
+    test::SimConsoleRig::Options options;
     options.simArguments =
         QStringList{QStringLiteral("--units"), QStringLiteral("3:C0,5:C0,7:C1,9:C0,11:C0"),
                     QStringLiteral("--keys"), QStringLiteral("3:1,5:1,7:1,9:2")};
@@ -57,7 +56,7 @@ private slots:
     {
         QFETCH(bool, english);
         test::QuietRelayout quiet;
-        test::ConsoleRig rig(meeting(english));
+        test::SimConsoleRig rig(meeting(english));
         QVERIFY(rig.valid());
         rig.start();
         QCOMPARE(rig.core().link().state().DeviceConnected, -1);
