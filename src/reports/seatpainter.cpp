@@ -80,7 +80,7 @@ void tick(QPainter &painter, const QRectF &box, const QColor &colour)
     painter.drawPath(path);
 }
 
-constexpr double MarkSize = 15;
+constexpr double MarkSize = 18;
 
 }  // namespace
 
@@ -150,12 +150,12 @@ void paintSeat(QPainter &painter, const SeatLook &look, const QString &fontFamil
     // The marks stand in the top right corner: signed in outermost, the vote beside it.
     double markRight = SeatWidth - inner;
     if (look.signedIn) {
-        paintSignedInMark(painter, QRectF(markRight - MarkSize, inner + 1.5, MarkSize, MarkSize));
-        markRight -= MarkSize + 3;
+        paintSignedInMark(painter, QRectF(markRight - MarkSize, inner, MarkSize, MarkSize));
+        markRight -= MarkSize + 2;
     }
     if (look.answered)
-        paintVoteMark(painter, QRectF(markRight - MarkSize, inner + 1.5, MarkSize, MarkSize),
-                      look.key, fontFamily);
+        paintVoteMark(painter, QRectF(markRight - MarkSize, inner, MarkSize, MarkSize), look.key,
+                      fontFamily);
 
     if (!look.name.isEmpty()) {
         painter.setPen(colours.text);

@@ -70,7 +70,7 @@ SeatPlanScene::SeatPlanScene(const Sources &sources, Use use, QObject *parent)
         trayCaption_ = addSimpleText(
             sources_.language.text("未安排座位的单元", "Units not placed on the plan"));
         QFont caption = QGuiApplication::font();
-        caption.setPixelSize(16);
+        caption.setPixelSize(20);
         caption.setBold(true);
         trayCaption_->setFont(caption);
         trayCaption_->setBrush(QColor(0x3B, 0x4A, 0x5C));
@@ -247,7 +247,7 @@ QRectF SeatPlanScene::contentRect() const
 {
     QRectF r = room();
     if (!tray_.isNull())
-        r |= tray_.adjusted(0, -28, 0, 0);
+        r |= tray_.adjusted(0, -32, 0, 0);
     if (r.isEmpty())
         r = QRectF(0, 0, RoomWidth, DefaultRoomHeight);
     return r.adjusted(-Margin, -Margin, Margin, Margin);
@@ -360,7 +360,7 @@ void SeatPlanScene::placeTray(const std::vector<int> &units, const QRectF &room)
         QRectF(origin, QSizeF(width, height)).adjusted(-GridStep, -GridStep, GridStep, GridStep);
     trayBox_->setRect(tray_);
     trayBox_->show();
-    trayCaption_->setPos(tray_.left(), tray_.top() - 26);
+    trayCaption_->setPos(tray_.left(), tray_.top() - 30);
     trayCaption_->show();
 }
 
