@@ -54,10 +54,10 @@ void seatPlanPage(PdfDocument &doc, const conference::SeatPlan &plan, const QIma
         // The key: the mark, then what it says.
         const double size = key * 0.45;
         const double middle = area.bottom() - key / 2;
+        paintSignedInMark(painter, QRectF(area.left(), middle - size / 2, size, size));
         QFont f = PdfDocument::face(9);
         painter.setFont(f);
         painter.setPen(Qt::black);
-        paintSignedInMark(painter, QRectF(area.left(), middle - size / 2, size, size));
         const QString signedIn = t.text("已签到", "signed in");
         const QString faint =
             t.text("虚线：这次签到没有读到的单元", "dashed: a unit this sign-in did not read");
