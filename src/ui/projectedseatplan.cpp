@@ -11,11 +11,15 @@ ProjectedSeatPlan::ProjectedSeatPlan(const SeatPlanScene::Sources &sources, QWid
     : QWidget(parent), sources_(sources)
 {
     setObjectName(QStringLiteral("ProjectedSeatPlan"));
+    // It shares the projection's middle with the charts, whatever the size of its scene (a
+    // graphics view asks for its scene's size).
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     view = new QGraphicsView(this);
     view->setObjectName(QStringLiteral("ProjectedSeatPlanGraphics"));
     view->setRenderHint(QPainter::Antialiasing);
     view->setFrameShape(QFrame::NoFrame);
     view->setInteractive(false);
+    view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     legend = new SeatLegend(sources_.language, false, this);
@@ -48,9 +52,15 @@ void ProjectedSeatPlan::showEvent(QShowEvent *event)
 void ProjectedSeatPlan::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The legend's texts grow with the projection as the seats do.
-    legend->setTextSize(qBound(12, height() / 28, 28));
-    legend->setFixedHeight(qBound(12, height() / 28, 28) * 2);
+    // The legend's texts grow with the projection as the seats do, as far as its width has
+    // room for them.
+    int pixels = qBound(12, height() / 28, 28);
+    legend->setTextSize(pixels);
+    const int room = width() - 16;
+    if (legend->sizeHint().width() > room)
+        pixels = qMax(8, pixels * room / legend->sizeHint().width());
+    legend->setTextSize(pixels);
+    legend->setFixedHeight(pixels * 2);
     fit();
 }
 

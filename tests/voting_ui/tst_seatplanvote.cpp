@@ -120,6 +120,9 @@ private slots:
         QTRY_VERIFY(p.projected->isVisible());
         // Beside the charts, which give it half of the middle.
         QTRY_VERIFY(chart->width() < wholeWidth * 3 / 4);
+        QVERIFY2(
+            qAbs(chart->width() - p.projected->width()) < wholeWidth / 10,
+            qPrintable(QStringLiteral("%1 and %2").arg(chart->width()).arg(p.projected->width())));
         QVERIFY(p.projected->geometry().left() >= chart->geometry().right());
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         QVERIFY(!p.projected->isVisible());
