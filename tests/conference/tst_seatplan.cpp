@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "conference/seatplan.h"
 #include "conference/seatplanstore.h"
+#include "support/corerig.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/readonly.h"
@@ -361,6 +362,32 @@ private slots:
         QCOMPARE(r.store.plan(), plan);
         QCOMPARE(told.size(), 1);
         QCOMPARE(test::readFile(r.file()), conference::seatPlanJson(plan));
+    }
+
+    // The console reads the plan at its start-up, once the panel is there, and writes
+    // nothing for it.
+    void theStartUpReadsThePlan()
+    {
+        test::CoreRig::Options options;
+        options.ports = {QStringLiteral("/dev/ttyX0")};
+        options.serialOpen = false;
+        options.english = true;
+        test::CoreRig rig(options);
+        rig.answerProbes();
+        const QByteArray text = "{\"version\": 1, \"seats\": [\n"
+                                "{\"address\": 4, \"x\": 8, \"y\": 16},\n"
+                                "{\"address\": 4, \"x\": 0, \"y\": 0}]}";
+        test::writeFile(rig.file(QStringLiteral("Seats.json")), text);
+        const QByteArray ini = test::readFile(rig.file(QStringLiteral("Sys.ini")));
+        QVERIFY(rig->seatPlans().plan().empty());
+        QVERIFY(rig->startUp());
+        QCOMPARE(seatsOf(rig->seatPlans().plan()), (Seats{{4, {8, 16}}}));
+        QCOMPARE(rig.notifier.notices.size(), 1);
+        QVERIFY(rig.notifier.notices.at(0).contains(
+            QStringLiteral("line 3: the address 4 is given already on line 2")));
+        QCOMPARE(test::readFile(rig.file(QStringLiteral("Seats.json"))), text);
+        QCOMPARE(test::readFile(rig.file(QStringLiteral("Sys.ini"))), ini);
+        QVERIFY(!rig->panelView().seatPlan());
     }
 
     // The editor's arrangements.
