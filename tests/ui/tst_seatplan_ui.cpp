@@ -16,7 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsView>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -433,6 +435,47 @@ private slots:
         r.click(r.tool("SeatPlanEdit"));
         QVERIFY(!r.plan->editing());
         QCOMPARE(r.rig->seatPlans().plan().seats.count(1), size_t(1));
+    }
+
+    // The room's picture: named from the program folder, PNG or JPEG, drawn 1600 wide; any
+    // other file is no picture, and the plan goes on without one.
+    void roomPicture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("PNG") << QStringLiteral("room.png") << QByteArray("PNG") << true;
+        QTest::newRow("JPEG, in a folder of its own")
+            << QStringLiteral("pictures/room.jpg") << QByteArray("JPEG") << true;
+        QTest::newRow("a bitmap") << QStringLiteral("room.bmp") << QByteArray("BMP") << false;
+        QTest::newRow("missing") << QStringLiteral("gone.png") << QByteArray() << false;
+    }
+    void roomPicture()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, shown);
+        PlanRig r(withIni("[Panel]\r\nView=1\r\n"));
+        if (!format.isEmpty()) {
+            QImage picture(800, 400, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            QDir().mkpath(QFileInfo(r.rig.file(file)).path());
+            QVERIFY(picture.save(r.rig.file(file), format.constData()));
+        }
+        SeatPlan plan;
+        plan.seats[1] = QPoint(0, 0);
+        plan.background = file;
+        r.rig->seatPlans().change(plan);
+        r.rig.units({1});
+        QVERIFY(r.show());
+        QCoreApplication::processEvents();
+        QCOMPARE(r.scene().hasBackground(), shown);
+        // The room is the picture's: 1600 wide, as high as its proportions make it.
+        const QRectF content = r.scene().contentRect();
+        QCOMPARE(content.height() > 700, shown);
+        if (shown)
+            QCOMPARE(r.scene().background().width(), 800);
+        QVERIFY(r.rig.notifier.errors.isEmpty());
     }
 
     // Entering and leaving the editor without a change writes nothing.
