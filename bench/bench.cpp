@@ -2,6 +2,7 @@
 // steps of the console with 256 units, start-up, memory, and the accuracy of the protocol's
 // pacing on the real clock. Run by hand; the table at the end marks a figure that misses.
 #include "app/console.h"
+#include "app/wiring.h"
 #include "base/error.h"
 #include "flood.h"
 #include "goals.h"
@@ -23,6 +24,8 @@
 #include "ui/mainwindow.h"
 #include "ui/projectionwindow.h"
 #include "ui/recordswindow.h"
+#include "ui/seatitem.h"
+#include "ui/seatplanview.h"
 #include "ui/votingpage.h"
 #include "voting/vote.h"
 
@@ -31,8 +34,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -442,6 +450,94 @@ private slots:
                median(ms), QStringLiteral("ms"), 2);
         report(QStringLiteral("speaking time, the tick that turns 256 buttons amber or red"),
                turning, QStringLiteral("ms"), 2);
+    }
+
+    // The seat plan of 256 seats, all placed and named, over a photograph of the room: the
+    // plan view opened from the buttons (the scene made, the names read, the picture decoded,
+    // painted), and bursts of 256 status reports, every microphone changing, until painted.
+    void seatPlanOf256()
+    {
+        std::vector<double> opened;
+        std::vector<double> bursts;
+        for (int run = 0; run < 5; ++run) {
+            test::CoreRig rig;
+            rig->participantDb().open();
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::database(participants::ParticipantDb::ConnectionName);
+                db.transaction();
+                QSqlQuery name(db);
+                name.prepare(QStringLiteral("update mt1 set 姓名 = ? where 话筒地址 = ?"));
+                for (int a = 0; a < 256; ++a) {
+                    name.addBindValue(QStringLiteral("代表%1号").arg(a));
+                    name.addBindValue(a);
+                    name.exec();
+                }
+                db.commit();
+            }
+            // A 1920 × 1080 photograph's worth of JPEG.
+            QImage room(1920, 1080, QImage::Format_RGB32);
+            QRandomGenerator dice(7);
+            QPainter painter(&room);
+            for (int i = 0; i < 400; ++i)
+                painter.fillRect(QRect(dice.bounded(1920), dice.bounded(1080),
+                                       40 + dice.bounded(300), 20 + dice.bounded(200)),
+                                 QColor::fromRgb(dice.generate()));
+            painter.end();
+            QVERIFY(room.save(rig.file(QStringLiteral("room.jpg")), "JPEG", 85));
+            std::vector<quint8> units(256);
+            std::vector<int> addresses(256);
+            for (int a = 0; a < 256; ++a) {
+                units[size_t(a)] = quint8(a);
+                addresses[size_t(a)] = a;
+            }
+            rig->micPanel().restore(units);
+            conference::SeatPlan plan;
+            plan.seats = conference::inRows(addresses, {0, 0}, 16);
+            plan.background = QStringLiteral("room.jpg");
+            rig->seatPlans().change(plan);
+
+            ui::ConferencePage page(rig->language(), rig->AppDir(), rig->micPanel(),
+                                    rig->speakingTime(), rig.notifier);
+            auto *view = new ui::SeatPlanView(app::seatPlanSources(rig.core(), rig.notifier),
+                                              rig->seatPlans(), &page);
+            app::wireSeatPlan(rig.core(), rig.notifier, page, *view);
+            page.resize(1057, 625);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            QTest::qWait(50);
+            PaintWatch painted(
+                {test::control<QGraphicsView>(&page, "SeatPlanGraphics")->viewport()});
+            QElapsedTimer clock;
+            clock.start();
+            test::control<QPushButton>(&page, "SeatPlanButton")->click();
+            while (!painted.allPainted() && clock.elapsed() < 5000)
+                QCoreApplication::processEvents();
+            opened.push_back(clock.nsecsElapsed() / 1e6);
+            QCOMPARE(view->scene().seat(255)->look().name, QStringLiteral("代表255号"));
+            QVERIFY(view->scene().hasBackground());
+
+            QTest::qWait(50);
+            for (int burst = 0; burst < 20; ++burst) {
+                painted.reset();
+                clock.restart();
+                for (int a = 0; a < 256; ++a)
+                    rig.receive(QByteArray::fromHex("FDEF") + char(a) + char(1 - burst % 2));
+                while (!painted.allPainted() && clock.elapsed() < 5000)
+                    QCoreApplication::processEvents();
+                bursts.push_back(clock.nsecsElapsed() / 1e6);
+                QCOMPARE(view->scene().seat(128)->look().open, burst % 2 == 0);
+            }
+        }
+        report(
+            QStringLiteral("seat plan, 256 seats and a picture: the plan view opened and painted, "
+                           "median"),
+            median(opened), QStringLiteral("ms"), 100);
+        report(QStringLiteral("seat plan, 256 status reports (every microphone changing) until "
+                              "painted, median"),
+               median(bursts), QStringLiteral("ms"), 16);
+        report(QStringLiteral("  the same, slowest of %1").arg(bursts.size()),
+               *std::max_element(bursts.begin(), bursts.end()), QStringLiteral("ms"), 16);
     }
 
     // The whole console against the simulator with 256 units: start-up, idle memory, the

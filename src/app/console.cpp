@@ -15,9 +15,11 @@
 #include "ui/numberingdialog.h"
 #include "ui/participantpage.h"
 #include "ui/passworddialog.h"
+#include "ui/projectedseatplan.h"
 #include "ui/projectionwindow.h"
 #include "ui/recordswindow.h"
 #include "ui/rulesdialog.h"
+#include "ui/seatplanview.h"
 #include "ui/signinwindow.h"
 #include "ui/speechmodedialog.h"
 #include "ui/splash.h"
@@ -131,6 +133,9 @@ void Console::createPages()
     conferencePage_ = new ui::ConferencePage(language, core_->AppDir(), core_->micPanel(),
                                              core_->speakingTime(), *notifier_);
     main_->setPageContent(0, conferencePage_);
+    seatPlan_ = new ui::SeatPlanView(seatPlanSources(*core_, *notifier_), core_->seatPlans(),
+                                     conferencePage_);
+    wireSeatPlan(*core_, *notifier_, *conferencePage_, *seatPlan_);
     participantPage_ = new ui::ParticipantPage(language, core_->participantDb(), *notifier_);
     main_->setPageContent(1, participantPage_);
     cameraPage_ = new ui::CameraPage(language, core_->camera(), core_->matrix(), *notifier_);
@@ -167,6 +172,10 @@ void Console::createDialogs()
     rules_ = std::make_unique<ui::RulesDialog>(language, core_->meetingRules(), core_->vote(),
                                                *notifier_);
     wireVotingWindows(*core_, *notifier_, {*votingPage_, *projection_, *signInWindow_, *rules_});
+    projectedPlan_ =
+        new ui::ProjectedSeatPlan(seatPlanSources(*core_, *notifier_), projection_.get());
+    wireProjectedSeatPlan(*votingPage_, *projection_, *projectedPlan_);
+    records_->setSeatPlans(core_->seatPlans());
     listImport_ =
         std::make_unique<ui::ListImportDialog>(language, core_->participantDb(), *notifier_);
     wireListImport(*participantPage_, *listImport_);

@@ -26,9 +26,11 @@ class NetworkDialog;
 class NumberingDialog;
 class ParticipantPage;
 class PasswordDialog;
+class ProjectedSeatPlan;
 class ProjectionWindow;
 class RecordsWindow;
 class RulesDialog;
+class SeatPlanView;
 class SignInWindow;
 class SpeechModeDialog;
 class Splash;
@@ -76,6 +78,8 @@ public:
     ui::SignInWindow *signInWindow() { return signInWindow_.get(); }
     ui::RecordsWindow *recordsWindow() { return records_.get(); }
     ui::RulesDialog *rulesDialog() { return rules_.get(); }
+    ui::SeatPlanView *seatPlanView() { return seatPlan_; }
+    ui::ProjectedSeatPlan *projectedSeatPlan() { return projectedPlan_; }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -111,6 +115,9 @@ private:
     ui::CameraPage *cameraPage_ = nullptr;
     ui::ParticipantPage *participantPage_ = nullptr;
     ui::VotingPage *votingPage_ = nullptr;
+    // Owned by the conference page and by the projection.
+    ui::SeatPlanView *seatPlan_ = nullptr;
+    ui::ProjectedSeatPlan *projectedPlan_ = nullptr;
     std::unique_ptr<ui::SpeechModeDialog> speechModeDialog_;
     std::unique_ptr<ui::NumberingDialog> numberingDialog_;
     std::unique_ptr<ui::LoginDialog> loginDialog_;

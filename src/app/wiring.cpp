@@ -1,11 +1,15 @@
 #include "app/wiring.h"
 
+#include "base/guard.h"
 #include "core/core.h"
+#include "ui/conferencepage.h"
 #include "ui/listimportdialog.h"
 #include "ui/networkdialog.h"
 #include "ui/participantpage.h"
+#include "ui/projectedseatplan.h"
 #include "ui/projectionwindow.h"
 #include "ui/rulesdialog.h"
+#include "ui/seatplanview.h"
 #include "ui/signinwindow.h"
 #include "ui/votingpage.h"
 
@@ -52,6 +56,35 @@ void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows
     });
     QObject::connect(&page, &ui::VotingPage::rulesClicked, &rules,
                      [&rules] { rules.showPage(ui::RulesDialog::VotePage); });
+}
+
+ui::SeatPlanScene::Sources seatPlanSources(core::Core &core, Notifier &notifier)
+{
+    return {core.language(), core.micPanel(),      core.speakingTime(), core.signIn(),
+            core.vote(),     core.participantDb(), core.seatPlans(),    notifier};
+}
+
+void wireSeatPlan(core::Core &core, Notifier &notifier, ui::ConferencePage &page,
+                  ui::SeatPlanView &plan)
+{
+    conference::PanelView &choice = core.panelView();
+    page.setSeatPlan(&plan);
+    page.showSeatPlan(choice.seatPlan());
+    QObject::connect(&choice, &conference::PanelView::chosen, &page,
+                     &ui::ConferencePage::showSeatPlan);
+    QObject::connect(&page, &ui::ConferencePage::seatPlanClicked, &page,
+                     [&choice, &notifier, &page] {
+                         guarded(notifier, [&] { choice.choose(!choice.seatPlan()); });
+                         // After a store that failed the switch shows the choice in force.
+                         page.showSeatPlan(choice.seatPlan());
+                     });
+}
+
+void wireProjectedSeatPlan(ui::VotingPage &page, ui::ProjectionWindow &projection,
+                           ui::ProjectedSeatPlan &plan)
+{
+    projection.setSeatPlan(&plan);
+    QObject::connect(&page, &ui::VotingPage::projectSeatPlanToggled, &plan, &QWidget::setVisible);
 }
 
 }  // namespace tavenra::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/seatplanscene.h"
+
 namespace tavenra {
 class Notifier;
 }
@@ -7,11 +9,14 @@ namespace tavenra::core {
 class Core;
 }
 namespace tavenra::ui {
+class ConferencePage;
 class ListImportDialog;
 class NetworkDialog;
 class ParticipantPage;
+class ProjectedSeatPlan;
 class ProjectionWindow;
 class RulesDialog;
+class SeatPlanView;
 class SignInWindow;
 class VotingPage;
 }  // namespace tavenra::ui
@@ -43,5 +48,19 @@ struct VotingWindows {
 // running the sign-in (its failures told through notifier) and opened by the page; the
 // rules dialog opened on its voting page.
 void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows &windows);
+
+// What the seat plans are drawn from: the owners of Core's microphones, speeches, sign-in,
+// votes, participants and plan; a click's failure is told through notifier.
+ui::SeatPlanScene::Sources seatPlanSources(core::Core &core, Notifier &notifier);
+
+// The seat plan on the conference page, in the place of the buttons while the panel view's
+// choice says so; the page's switch changes the choice (stored by its owner first: a store
+// that fails is told through notifier, and the page goes on showing what the file says).
+void wireSeatPlan(core::Core &core, Notifier &notifier, ui::ConferencePage &page,
+                  ui::SeatPlanView &plan);
+
+// The seat plan on the projection, beside its charts while the voting page's box is ticked.
+void wireProjectedSeatPlan(ui::VotingPage &page, ui::ProjectionWindow &projection,
+                           ui::ProjectedSeatPlan &plan);
 
 }  // namespace tavenra::app

@@ -60,7 +60,8 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
       records_(options_.recordsFile.isEmpty() ? records::Store::fileIn(appDir_)
                                               : options_.recordsFile,
                language_.state(), notifier, time),
-      recorder_(records_, time)
+      recorder_(records_, time), seatPlans_(language_.state(), appDir_, notifier, time),
+      panelView_(sysIni_)
 {
     connect(&link_, &link::Link::linkStatus, this, &Core::linkStatus);
     connect(&speechMode_, &conference::SpeechMode::readTimedOut, this,
@@ -217,6 +218,7 @@ bool Core::startUp()
     }
 
     restorePanel();
+    seatPlans_.load();
     speechMode_.startReadWatch();
     // A database that cannot be opened has been reported.
     return unitCheck_.restoreAtStartUp();

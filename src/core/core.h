@@ -7,6 +7,8 @@
 #include "camera/videomatrix.h"
 #include "conference/micpanel.h"
 #include "conference/numbering.h"
+#include "conference/panelview.h"
+#include "conference/seatplanstore.h"
 #include "conference/speakingtime.h"
 #include "conference/speechmode.h"
 #include "conference/unitcheck.h"
@@ -62,9 +64,9 @@ public:
     ~Core() override;
 
     // The start-up once the windows exist: the splash wait, the port search, the panel from
-    // the stored online list, the participant database. False when the database could not
-    // be opened (the error has been shown): the vote texts and the language popup are then
-    // left as they are.
+    // the stored online list, the seat plan, the participant database. False when the database
+    // could not be opened (the error has been shown): the vote texts and the language popup are
+    // then left as they are.
     bool startUp();
     // The shutdown: the periodic sends stop, the online list is stored, the quit sequence
     // goes out and the serial port closes. A failing step is shown and the next one runs.
@@ -104,6 +106,8 @@ public:
     camera::VideoMatrix &matrix() { return matrix_; }
     records::Store &records() { return records_; }
     records::Recorder &recorder() { return recorder_; }
+    conference::SeatPlanStore &seatPlans() { return seatPlans_; }
+    conference::PanelView &panelView() { return panelView_; }
 
 signals:
     // The splash shows while the console waits and searches; it goes when the search ends.
@@ -153,6 +157,9 @@ private:
     records::SealKey sealKey_;
     records::Store records_;
     records::Recorder recorder_;
+    // The seat plan, Seats.json, read at the start-up; and whether the page shows it.
+    conference::SeatPlanStore seatPlans_;
+    conference::PanelView panelView_;
 };
 
 }  // namespace tavenra::core

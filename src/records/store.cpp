@@ -1,5 +1,6 @@
 #include "records/store.h"
 
+#include "base/asidefile.h"
 #include "records/chain.h"
 #include "records/seal.h"
 #include "records/sealkey.h"
@@ -522,26 +523,9 @@ void Store::closeConnection()
 
 QString Store::moveAside()
 {
-    const QFileInfo info(file_);
-    const QString stamp = time_.currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    QString aside;
-    for (int n = 1;; ++n) {
-        aside = info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + stamp +
-                                    (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) +
-                                    QLatin1Char('.') + info.suffix());
-        if (!QFileInfo::exists(aside) && !QFileInfo::exists(aside + QStringLiteral("-wal")))
-            break;
-    }
-    if (!QFile::rename(file_, aside))
-        return QString();
     // The journal files belong to the database: left behind, SQLite would replay them into
     // the new file.
-    for (const char *suffix : {"-wal", "-shm"}) {
-        const QString journal = file_ + QLatin1String(suffix);
-        if (QFileInfo::exists(journal))
-            QFile::rename(journal, aside + QLatin1String(suffix));
-    }
-    return aside;
+    return tavenra::moveAside(file_, time_.currentDateTime(), {"-wal", "-shm"});
 }
 
 void Store::tellRestarted(const QString &reason, const QString &asideAs)

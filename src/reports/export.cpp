@@ -8,6 +8,8 @@
 #include "reports/csv.h"
 #include "reports/keptfiles.h"
 #include "reports/pdf.h"
+#include "reports/seatpainter.h"
+#include "reports/seatplanpage.h"
 #include "reports/votechart.h"
 
 #include <QDateTime>
@@ -430,7 +432,8 @@ bool votes(const records::Reader &reader, const records::Meeting &m, Format form
 // ---- attendance ----------------------------------------------------------------------
 
 bool attendance(const records::Reader &reader, const records::Meeting &m, Format format,
-                QIODevice &out, const Texts &t, const Progress &progress, const QString &seal)
+                QIODevice &out, const Texts &t, const Progress &progress, const QString &seal,
+                const ExportOptions &options)
 {
     const std::vector<records::SignInSession> sessions = reader.attendance(m.id);
     Steps steps(progress, qint64(sessions.size()) * 2 + 1);
@@ -472,6 +475,10 @@ bool attendance(const records::Reader &reader, const records::Meeting &m, Format
     }
 
     const QString name = reportName(Report::Attendance, t.english());
+    const conference::SeatPlan &plan = options.seatPlan;
+    const QImage background =
+        plan.empty() ? QImage()
+                     : readBackground(conference::backgroundPath(plan, options.seatPlanFolder));
     return buildPdf(
         out, footerOf(Report::Attendance, m, t, seal), pdfTitle(name, m, t), t.english(),
         [&](PdfDocument &doc, int pass) {
@@ -525,6 +532,17 @@ bool attendance(const records::Reader &reader, const records::Meeting &m, Format
                 }
                 if (!steps.at(pass * qint64(sessions.size()) + qint64(i) + 1))
                     return false;
+            }
+            // The room as seated, one page a sign-in, when the console has a plan.
+            for (size_t i = 0; !plan.empty() && i < sessions.size(); ++i) {
+                const QString heading = t.text("座位图", "Seat plan");
+                seatPlanPage(doc, plan, background, sessions[i],
+                             sessions.size() > 1
+                                 ? heading + (t.english() ? QStringLiteral(" — sign-in %1")
+                                                          : QStringLiteral("（第 %1 次签到）"))
+                                                 .arg(i + 1)
+                                 : heading,
+                             t);
             }
             return true;
         });
@@ -690,7 +708,7 @@ bool exportReport(const records::Reader &reader, qint64 meeting, Report report, 
         done = votes(reader, *m, format, signedOut, t, progress, seal);
         break;
     case Report::Attendance:
-        done = attendance(reader, *m, format, signedOut, t, progress, seal);
+        done = attendance(reader, *m, format, signedOut, t, progress, seal, options);
         break;
     case Report::Speaking:
         done = speaking(reader, *m, format, signedOut, t, progress, seal);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conference/seatplan.h"
 #include "records/event.h"
 #include "records/reader.h"
 #include "records/sealkey.h"
@@ -46,6 +47,11 @@ struct ExportOptions {
     // PDF's footer names the key. None, or a key that cannot be used (key->problem() says
     // why): the export is written unsigned, and an earlier signature of that name removed.
     records::SealKey *key = nullptr;
+    // The attendance report's PDF adds a page of this plan for each sign-in, the seats signed
+    // in marked; its picture is named from seatPlanFolder. An empty plan adds no page, and
+    // the report is as it always was.
+    conference::SeatPlan seatPlan = {};
+    QString seatPlanFolder = {};
 };
 
 // The detached signature of an export (minisign's format): file + ".minisig".

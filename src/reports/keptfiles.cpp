@@ -1,5 +1,6 @@
 #include "reports/keptfiles.h"
 
+#include "conference/seatplanstore.h"
 #include "participants/initialpassword.h"
 #include "participants/participantdb.h"
 #include "records/sealkey.h"
@@ -59,7 +60,8 @@ QStringList keptFiles(const QString &recordsFile, const QStringList &programFold
              << participants::ParticipantDb::fileIn(dir)
              << dir + QLatin1String(participants::InitialPasswordFile)
              << dir + QLatin1String(records::SealKey::SecretFile)
-             << dir + QLatin1String(records::SealKey::PublicFile);
+             << dir + QLatin1String(records::SealKey::PublicFile)
+             << conference::SeatPlanStore::fileIn(dir);
     }
     return kept;
 }

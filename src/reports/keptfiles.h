@@ -6,9 +6,9 @@
 namespace tavenra::reports {
 
 // The console's own files, which no export may be written onto: the records file with its
-// -wal and -shm, and the settings, the participant database, the initial password and the
-// seal key pair beside it and in each program folder given. ":memory:" and "" stand for no records
-// file.
+// -wal and -shm, and the settings, the participant database, the initial password, the
+// seal key pair and the seat plan beside it and in each program folder given. ":memory:" and ""
+// stand for no records file.
 QStringList keptFiles(const QString &recordsFile, const QStringList &programFolders = {});
 
 // Why an export may not be written to file, in the language given; "" when it may. A file is

@@ -11,6 +11,7 @@ const QString Online = QStringLiteral("Online");
 const QString Vote = QStringLiteral("Vote");
 const QString Costname = QStringLiteral("Costname");
 const QString Rules = QStringLiteral("Rules");
+const QString Panel = QStringLiteral("Panel");
 
 // Fixed texts, so a read of the settings allocates nothing for its key or default.
 QString voteKey(int option)
@@ -130,5 +131,9 @@ void SysIni::setRules(const RuleValues &values)
         entries.append({Rules, QLatin1String(v.key), QString::number(v.value)});
     file_.writeStrings(entries);
 }
+
+int SysIni::panelView() const { return file_.readInteger(Panel, QStringLiteral("View"), 0); }
+
+void SysIni::setPanelView(int value) { file_.writeInteger(Panel, QStringLiteral("View"), value); }
 
 }  // namespace tavenra::settings

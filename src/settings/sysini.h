@@ -61,6 +61,10 @@ public:
     using RuleValues = std::vector<RuleValue>;
     void setRules(const RuleValues &values);
 
+    // [Panel] View: 0 the buttons, 1 the seat plan. A later addition; absent reads as 0.
+    int panelView() const;
+    void setPanelView(int value);
+
 private:
     IniFile file_;
     const LanguageState &language_;

@@ -29,6 +29,7 @@ const std::initializer_list<Caption> captions = {
     {"Button25", "语言选择", "Language Setup"},
     {"RecordsButton", "会议记录", "Meeting records"},
     {"SpeechTimeButton", "发言时间…", "Speaking time…"},
+    {"SeatPlanButton", "座位图", "Seat plan"},
 };
 
 QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int w, int h)
@@ -89,6 +90,9 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     recordsButton = commandButton(frame, "RecordsButton", 611, 528, 137, 33);
     // Under it, in line with the password button.
     speakingTimeButton = commandButton(frame, "SpeechTimeButton", 611, 576, 137, 33);
+    // At the right end of the upper row.
+    seatPlanButton = commandButton(frame, "SeatPlanButton", 915, 528, 137, 33);
+    seatPlanButton->setCheckable(true);
 
     checkProgress = new QProgressBar(this);
     checkProgress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -111,6 +115,7 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     connect(passwordButton, &QPushButton::clicked, this, &ConferencePage::passwordClicked);
     connect(recordsButton, &QPushButton::clicked, this, &ConferencePage::recordsClicked);
     connect(speakingTimeButton, &QPushButton::clicked, this, &ConferencePage::speakingTimeClicked);
+    connect(seatPlanButton, &QPushButton::clicked, this, &ConferencePage::seatPlanClicked);
 
     connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
     connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);
@@ -125,6 +130,23 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
 void ConferencePage::setCheckCaption(const QString &caption) { checkButton->setText(caption); }
 
 void ConferencePage::setCheckProgress(int value) { checkProgress->setValue(value); }
+
+void ConferencePage::setSeatPlan(QWidget *plan)
+{
+    seatPlan_ = plan;
+    plan->setParent(micArea->parentWidget());
+    plan->setGeometry(micArea->geometry());
+    showSeatPlan(seatPlanButton->isChecked());
+}
+
+void ConferencePage::showSeatPlan(bool shown)
+{
+    seatPlanButton->setChecked(shown);
+    if (!seatPlan_)
+        return;
+    seatPlan_->setVisible(shown);
+    micArea->setVisible(!shown);
+}
 
 void ConferencePage::closeAllMics()
 {

@@ -35,6 +35,10 @@ public:
     // The check's button caption and progress, as the check reports them.
     void setCheckCaption(const QString &caption);
     void setCheckProgress(int value);
+    // The seat plan's view, in the place of the buttons when it is shown; the switch shows
+    // which of the two is (it is the panel view's choice, stored by its owner).
+    void setSeatPlan(QWidget *plan);
+    void showSeatPlan(bool shown);
 
 signals:
     void checkClicked();
@@ -48,6 +52,7 @@ signals:
     void passwordClicked();
     void recordsClicked();
     void speakingTimeClicked();
+    void seatPlanClicked();
 
 private:
     QScrollArea *micArea = nullptr;
@@ -64,6 +69,9 @@ private:
     // Added beside the designed buttons, in the panel's free space: the meeting records.
     QPushButton *recordsButton = nullptr;
     QPushButton *speakingTimeButton = nullptr;
+    // The last of the row: the buttons or the seat plan.
+    QPushButton *seatPlanButton = nullptr;
+    QWidget *seatPlan_ = nullptr;
 
     void closeAllMics();
     void createButton(quint8 address, int slot);

@@ -1,5 +1,7 @@
 #include "ui/micbutton.h"
 
+#include "base/miccolours.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -7,7 +9,7 @@
 
 namespace tavenra::ui {
 
-const QColor MicButton::PanelColour(0x99, 0xB4, 0xD1);
+const QColor MicButton::PanelColour(miccolours::Panel);
 const QRect MicButton::ClockRect(6, 4, 68, 17);
 
 namespace {
@@ -18,20 +20,21 @@ using Look = MicButton::Look;
 // Closed, a closed one under the pointer or pressed, open, near the limit, at the limit.
 Look lookOf(bool open, Level speech, bool hover, bool down)
 {
+    namespace c = miccolours;
     if (!open) {
         return {down ? QColor(0x7F, 0x9F, 0xC4) : MicButton::PanelColour,
-                hover ? QColor(0x2F, 0x5F, 0x9A) : QColor(0x6F, 0x8F, 0xB5), 1,
-                QColor(0x10, 0x24, 0x3E)};
+                hover ? QColor(0x2F, 0x5F, 0x9A) : QColor(c::ClosedBorder), 1,
+                QColor(c::ClosedText)};
     }
     switch (speech) {
     case Level::Warning:
-        return {QColor(0xF2, 0xA5, 0x16), QColor(0x9A, 0x61, 0x00), 3, QColor(0x2B, 0x1B, 0x00)};
+        return {QColor(c::Warning), QColor(c::WarningBorder), 3, QColor(c::WarningText)};
     case Level::Over:
-        return {QColor(0xD8, 0x3A, 0x34), QColor(0x8A, 0x15, 0x10), 3, Qt::white};
+        return {QColor(c::Over), QColor(c::OverBorder), 3, QColor(c::OverText)};
     case Level::Normal:
         break;
     }
-    return {QColor(0x3F, 0xA3, 0x4D), QColor(0x1E, 0x6B, 0x2A), 3, Qt::white};
+    return {QColor(c::Open), QColor(c::OpenBorder), 3, QColor(c::OpenText)};
 }
 
 const char *speechName(Level level)

@@ -108,6 +108,7 @@ ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *paren
     auto *middle = new QWidget(this);
     middle->setObjectName(QStringLiteral("Panel2"));
     auto *middleLayout = new QGridLayout(middle);
+    middleLayout_ = middleLayout;
     middleLayout->setContentsMargins(0, 0, 0, 0);
     QChartView *pieChart = makePieChart(middle, "Chart1", "Series1", &view_.pieSeries);
     auto *barPlace = new QWidget(middle);
@@ -188,6 +189,18 @@ void ProjectionWindow::attach(voting::VoteProcedure &vote)
     vote.pieMode();
 }
 
+void ProjectionWindow::setSeatPlan(QWidget *part)
+{
+    seatPlan_ = part;
+    part->hide();
+    middleLayout_->addWidget(part, 0, 1);
+    // A double-click on it hides the window too; its showing and hiding shares the middle.
+    part->installEventFilter(this);
+    const QList<QWidget *> inside = part->findChildren<QWidget *>();
+    for (QWidget *w : inside)
+        w->installEventFilter(this);
+}
+
 void ProjectionWindow::setStatusLine(const QString &text) { statusLine->setText(text); }
 
 void ProjectionWindow::setTitleSize(int points)
@@ -236,6 +249,11 @@ void ProjectionWindow::closeEvent(QCloseEvent *event)
 
 bool ProjectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == seatPlan_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        const int share = event->type() == QEvent::Show ? 1 : 0;
+        middleLayout_->setColumnStretch(0, share);
+        middleLayout_->setColumnStretch(1, share);
+    }
     if (event->type() == QEvent::MouseButtonDblClick && projecting_ == 1 && coversConsole()) {
         showOrHide();
         return true;

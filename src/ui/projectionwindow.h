@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QGridLayout;
 class QLabel;
 class QScreen;
 class QTimer;
@@ -34,6 +35,10 @@ public:
 
     // Draws the vote here (the voting page draws it too) and applies pie mode once.
     void attach(voting::VoteProcedure &vote);
+
+    // A part shown beside the charts while it is visible (the seat plan); hidden at first,
+    // so the window looks as it always has.
+    void setSeatPlan(QWidget *part);
 
     // The status line, from the speech mode dialog.
     void setStatusLine(const QString &text);
@@ -75,6 +80,8 @@ private:
     QLabel *titleLine = nullptr;
     QLabel *decisionLine = nullptr;  // under the result line: the decision by the vote rules
     QTimer *clockTimer = nullptr;
+    QGridLayout *middleLayout_ = nullptr;
+    QWidget *seatPlan_ = nullptr;
 
     // The upper band's height: the design's, and the lines the result and the decision take
     // beyond their first at the window's width.

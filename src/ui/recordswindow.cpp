@@ -2,6 +2,7 @@
 
 #include "base/counted.h"
 #include "base/guard.h"
+#include "conference/seatplanstore.h"
 #include "records/integritytexts.h"
 #include "records/reader.h"
 #include "records/sealkey.h"
@@ -733,8 +734,12 @@ bool RecordsWindow::exportTo(reports::Report report, reports::Format format, con
             QCoreApplication::processEvents();
             return !progress.wasCanceled();
         };
-        written = reports::exportReport(reader, *id, report, format, file, english(),
-                                        reports::ExportOptions{told, {}, {}, store_.sealKey()});
+        reports::ExportOptions options{told, {}, {}, store_.sealKey()};
+        if (plans_) {
+            options.seatPlan = plans_->plan();
+            options.seatPlanFolder = plans_->programFolder();
+        }
+        written = reports::exportReport(reader, *id, report, format, file, english(), options);
     });
     progress.close();
     if (!written)

@@ -22,6 +22,9 @@ class QThread;
 class QTableView;
 class QTableWidget;
 
+namespace tavenra::conference {
+class SeatPlanStore;
+}
 namespace tavenra::records {
 class Store;
 }
@@ -64,6 +67,8 @@ public:
     // follows), or the chosen format's suffix is added. A file of the console's own is
     // refused; an existing file is replaced only when the operator says so. True when written.
     bool exportNamed(reports::Report report, const QString &typed);
+    // The seat plan the attendance report draws its page of (none: no such page).
+    void setSeatPlans(const conference::SeatPlanStore &plans) { plans_ = &plans; }
     // Exports to file with a progress dialog that can cancel. True when the file was written.
     bool exportTo(reports::Report report, reports::Format format, const QString &file);
 
@@ -109,6 +114,7 @@ private:
     const LanguageState &language_;
     records::Store &store_;
     Notifier &notifier_;
+    const conference::SeatPlanStore *plans_ = nullptr;
     class EventModel *model_ = nullptr;
     std::vector<records::Meeting> meetings_;
     QHash<qint64, Checked> checked_;

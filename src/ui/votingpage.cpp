@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ const std::initializer_list<Caption> captions = {
     {"Button20", "投影", "Project"},
     {"Label20", "投影字体：", "Character of project"},
     {"RulesButton", "表决规则…", "Voting rules…"},
+    {"ProjectSeatPlanBox", "投影座位图", "Seat plan on the projection"},
 };
 
 // The decision under the result line, in the colour of its outcome.
@@ -156,6 +158,8 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     saveRow->addWidget(saveButton);
     saveRow->addWidget(projectButton);
     form->addLayout(saveRow);
+    projectSeatPlanBox = named<QCheckBox>(settingsBox, "ProjectSeatPlanBox");
+    form->addWidget(projectSeatPlanBox);
 
     titleSizeLabel = named<QLabel>(settingsBox, "Label20");
     titleSizeSlider = named<QSlider>(settingsBox, "TrackBar1");
@@ -220,6 +224,7 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     connect(projectButton, &QPushButton::clicked, this, &VotingPage::projectClicked);
     connect(signInButton, &QPushButton::clicked, this, &VotingPage::signInClicked);
     connect(rulesButton, &QPushButton::clicked, this, &VotingPage::rulesClicked);
+    connect(projectSeatPlanBox, &QCheckBox::toggled, this, &VotingPage::projectSeatPlanToggled);
     connect(titleSizeSlider, &QSlider::valueChanged, this, &VotingPage::projectionTitleSizeChanged);
     auto *oneLine = new OneLineValidator(this);
     for (QLineEdit *e : {titleEdit, option1Edit, option2Edit, option3Edit})

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -67,6 +68,8 @@ signals:
     void projectionTitleSizeChanged(int points);
     void signInClicked();
     void rulesClicked();
+    // The projection shows the seat plan beside its charts, or not (at first not).
+    void projectSeatPlanToggled(bool shown);
 
 private:
     QLabel *statusLine = nullptr;
@@ -97,6 +100,7 @@ private:
     QRadioButton *pieButton = nullptr;
     QRadioButton *barButton = nullptr;
     QSlider *titleSizeSlider = nullptr;
+    QCheckBox *projectSeatPlanBox = nullptr;
 
     void writeVoteText(QLineEdit *edit);
 

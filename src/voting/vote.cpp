@@ -99,6 +99,7 @@ void VoteProcedure::start(const QString &title, const QString &option1, const QS
     tally_.VoteCount2 = 0;
     tally_.VoteCount3 = 0;
     tally_.VoteNone = 0;
+    emit unitVotesCleared();
     voteSeconds_ = qBound(MinSeconds, seconds, MaxSeconds);
     voteElapsed_ = 0;
     countdown_->start();
@@ -176,8 +177,19 @@ void VoteProcedure::voteKey(quint8 unit, quint8 key)
     emit resultLine(resultLineText());
     refill(mode_);
     emit answered(unit, key);
+    emit unitVoted(unitVote(unit));
     if (decided_)
         showDecision();
+}
+
+UnitVote VoteProcedure::unitVote(quint8 unit) const
+{
+    UnitVote v;
+    v.unit = unit;
+    v.answered = answered_[unit] != NoAnswer;
+    if (v.answered && rules_.ballot == Ballot::Named)
+        v.key = quint8(answered_[unit]);
+    return v;
 }
 
 VoteFigures VoteProcedure::figures() const

@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace tavenra::conference {
 class MicPanel;
@@ -36,6 +37,20 @@ using Points = QList<Point>;
 // Why an answer was left out of the tallies.
 enum class NotCounted : quint8 {
     NotSignedIn,  // the rules count only units signed in during this meeting
+};
+
+// What a view of the room may show of one unit in the latest vote: whether its answer has
+// been counted, and which key it pressed only when the vote's ballot is named. Under a secret
+// ballot the key is never here, so no view can show it.
+struct UnitVote {
+    quint8 unit = 0;
+    bool answered = false;
+    std::optional<quint8> key;  // only under a named ballot, once answered
+
+    bool operator==(const UnitVote &o) const
+    {
+        return unit == o.unit && answered == o.answered && key == o.key;
+    }
 };
 
 // The vote: start, countdown, reading every unit's key, the tallies and the chart mode.
@@ -86,6 +101,8 @@ public:
 
     // The rules this vote is decided by, as they stood at its start.
     const VoteRules &rulesInForce() const { return rules_; }
+    // One unit in the latest vote (nobody has answered before the first).
+    UnitVote unitVote(quint8 unit) const;
     // What the vote has given so far, and what the rules make of it.
     VoteFigures figures() const;
     Decision decision() const { return evaluate(rules_, figures()); }
@@ -120,6 +137,12 @@ signals:
     // number of units left out so far in this vote.
     void answerNotCounted(quint8 unit, quint8 key, voting::NotCounted reason);
     void collectionEnded();
+
+    // For the views of the room (the seat plan, the projection's plan): a vote started and
+    // nobody has answered yet; a unit's answer was counted, the key in it only under a named
+    // ballot.
+    void unitVotesCleared();
+    void unitVoted(const voting::UnitVote &vote);
 
 private:
     void setMode(Chart chart);

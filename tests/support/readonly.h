@@ -13,11 +13,12 @@ namespace tavenra::test {
 
 // A file or folder this thread may not write, even as root: the path loses its write bits
 // and the thread the capabilities that override them, until the guard ends (the path then
-// gets restoreMode back).
+// gets restoreMode back). With noReading, a mode without read bits keeps root from reading
+// it too.
 class ReadOnlyPath {
 public:
     explicit ReadOnlyPath(const QString &path, mode_t readOnlyMode = 0555,
-                          mode_t restoreMode = 0700)
+                          mode_t restoreMode = 0700, bool noReading = false)
         : path_(QFile::encodeName(path)), restore_(restoreMode)
     {
         ::chmod(path_.constData(), readOnlyMode);
@@ -25,7 +26,8 @@ public:
         header_.pid = 0;
         if (::syscall(SYS_capget, &header_, saved_) == 0) {
             __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-            lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_FOWNER));
+            lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_FOWNER) |
+                                      (noReading ? 1u << CAP_DAC_READ_SEARCH : 0u));
             lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
         }
     }

@@ -21,6 +21,7 @@
 // language too, or without --language in the language the meeting was held in.
 #include "base/counted.h"
 #include "base/error.h"
+#include "conference/seatplanstore.h"
 #include "records/integritytexts.h"
 #include "records/reader.h"
 #include "records/sealkey.h"
@@ -478,9 +479,15 @@ int run(const QStringList &arguments, const records::Texts &says, Output &out)
                                 .arg(meeting)
                                 .arg(QDir::toNativeSeparators(file)),
                             BadArguments);
+        reports::ExportOptions options{{}, {appDir}, says.english(), &key};
+        // The program folder's seat plan gives the attendance report its page. Only read:
+        // a damaged file adds no page, and is left for the console to set aside.
+        const LanguageState quiet;
+        options.seatPlan =
+            conference::readSeatPlanFile(conference::SeatPlanStore::fileIn(appDir), quiet).plan;
+        options.seatPlanFolder = appDir;
         reports::exportReport(reader, meeting, *report, *format, outFile,
-                              languageNamed ? says.english() : m->english,
-                              reports::ExportOptions{{}, {appDir}, says.english(), &key});
+                              languageNamed ? says.english() : m->english, options);
     } catch (const Error &e) {
         return complain(e.message(), Failed);
     }
