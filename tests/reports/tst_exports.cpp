@@ -72,6 +72,14 @@ QList<QStringList> readCsv(const QString &path)
     return rows;
 }
 
+// The columns a reader written for an earlier console reads: later columns come after them.
+QList<QStringList> firstColumns(QList<QStringList> rows, int n)
+{
+    for (QStringList &row : rows)
+        row = row.mid(0, n);
+    return rows;
+}
+
 // layout: as the page sets the words out; else in the order they were drawn, so a table cell
 // or a field that wraps reads as one text.
 QString pdfText(const QString &path, bool layout = true)
@@ -229,7 +237,7 @@ private slots:
                 {"1", "2026-03-05 09:03:50", "7", "王五", "主席", "已签到", "2026-03-05 09:03:50"},
                 {"1", "2026-03-05 09:03:50", "9", "", "", "未签到", ""},
             }));
-        QCOMPARE(readCsv(e.write(Report::Speaking, Format::Csv)),
+        QCOMPARE(firstColumns(readCsv(e.write(Report::Speaking, Format::Csv)), 6),
                  (QList<QStringList>{
                      {"话筒", "姓名", "身份", "发言次数", "总时长（秒）", "总时长"},
                      {"3", "张三", "代表", "2", "85", "1:25"},
@@ -413,7 +421,7 @@ private slots:
         e.meeting.rig.time.advance(10000);
         recorder.micReport(9, false);
         recorder.endMeeting();
-        QCOMPARE(readCsv(e.write(Report::Speaking, Format::Csv, 2)).value(1),
+        QCOMPARE(readCsv(e.write(Report::Speaking, Format::Csv, 2)).value(1).mid(0, 6),
                  (QStringList{"9", "", "", "1", "10", "0:10"}));
         const QString text = pdfText(e.write(Report::Speaking, Format::Pdf, 2));
         QVERIFY2(!text.contains(english ? QStringLiteral("Unit 9") : QStringLiteral("9号")),
