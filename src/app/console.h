@@ -30,6 +30,7 @@ class ProjectionWindow;
 class RecordsWindow;
 class RulesDialog;
 class SignInWindow;
+class SpeakersWindow;
 class SpeechModeDialog;
 class Splash;
 class VotingPage;
@@ -73,6 +74,7 @@ public:
     ui::SignInWindow *signInWindow() { return signInWindow_.get(); }
     ui::RecordsWindow *recordsWindow() { return records_.get(); }
     ui::RulesDialog *rulesDialog() { return rules_.get(); }
+    ui::SpeakersWindow *speakersWindow() { return speakers_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<ui::RecordsWindow> records_;
     std::unique_ptr<ui::RulesDialog> rules_;
     std::unique_ptr<ui::ListImportDialog> listImport_;
+    std::unique_ptr<ui::SpeakersWindow> speakers_;
     std::unique_ptr<ui::Splash> splash_;
 };
 

@@ -1,12 +1,15 @@
 #include "app/wiring.h"
 
+#include "base/guard.h"
 #include "core/core.h"
+#include "ui/conferencepage.h"
 #include "ui/listimportdialog.h"
 #include "ui/networkdialog.h"
 #include "ui/participantpage.h"
 #include "ui/projectionwindow.h"
 #include "ui/rulesdialog.h"
 #include "ui/signinwindow.h"
+#include "ui/speakerswindow.h"
 #include "ui/votingpage.h"
 
 namespace tavenra::app {
@@ -52,6 +55,33 @@ void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows
     });
     QObject::connect(&page, &ui::VotingPage::rulesClicked, &rules,
                      [&rules] { rules.showPage(ui::RulesDialog::VotePage); });
+}
+
+}  // namespace tavenra::app
+
+namespace tavenra::app {
+
+void wireSpeakersWindows(core::Core &core, Notifier &notifier, const SpeakersWindows &windows)
+{
+    ui::SpeakersWindow &list = windows.list;
+    ui::ProjectionWindow &projection = windows.projection;
+    conference::SpeakerList &speakers = core.speakerList();
+    QObject::connect(&windows.page, &ui::ConferencePage::requestClicked, &list,
+                     [&speakers, &notifier](quint8 address, conference::SpeakerList::Kind kind) {
+                         guarded(notifier, [&] { speakers.request(address, kind); });
+                     });
+    QObject::connect(&windows.page, &ui::ConferencePage::speakersClicked, &list,
+                     &ui::SpeakersWindow::showWindow);
+    projection.attachSpeakers(speakers, core.speakingTime());
+    QObject::connect(&list, &ui::SpeakersWindow::projectionToggled, &projection,
+                     [&projection, &list](bool shown) {
+                         projection.showSpeakers(shown);
+                         if (shown && !projection.projecting()) {
+                             projection.showOrHide();
+                             // The operator goes on with the list.
+                             list.showWindow();
+                         }
+                     });
 }
 
 }  // namespace tavenra::app

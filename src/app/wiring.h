@@ -7,12 +7,14 @@ namespace tavenra::core {
 class Core;
 }
 namespace tavenra::ui {
+class ConferencePage;
 class ListImportDialog;
 class NetworkDialog;
 class ParticipantPage;
 class ProjectionWindow;
 class RulesDialog;
 class SignInWindow;
+class SpeakersWindow;
 class VotingPage;
 }  // namespace tavenra::ui
 
@@ -43,5 +45,18 @@ struct VotingWindows {
 // running the sign-in (its failures told through notifier) and opened by the page; the
 // rules dialog opened on its voting page.
 void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows &windows);
+
+// The speakers list's windows.
+struct SpeakersWindows {
+    ui::ConferencePage &page;
+    ui::SpeakersWindow &list;
+    ui::ProjectionWindow &projection;
+};
+
+// The speakers list on the conference page, its window and the projection: a Ctrl-click on a
+// microphone button asks the list for the floor (a refusal told through notifier), the page's
+// button opens the list's window, whose projection box shows the list on the projection
+// (showing the projection if it is not).
+void wireSpeakersWindows(core::Core &core, Notifier &notifier, const SpeakersWindows &windows);
 
 }  // namespace tavenra::app

@@ -6,6 +6,7 @@
 
 #include <QBitmap>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
 #include <QProgressBar>
@@ -29,6 +30,7 @@ const std::initializer_list<Caption> captions = {
     {"Button25", "语言选择", "Language Setup"},
     {"RecordsButton", "会议记录", "Meeting records"},
     {"SpeechTimeButton", "发言时间…", "Speaking time…"},
+    {"SpeakersButton", "发言名单…", "Speakers list…"},
 };
 
 QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int w, int h)
@@ -89,6 +91,8 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     recordsButton = commandButton(frame, "RecordsButton", 611, 528, 137, 33);
     // Under it, in line with the password button.
     speakingTimeButton = commandButton(frame, "SpeechTimeButton", 611, 576, 137, 33);
+    // Right of the records button.
+    speakersButton = commandButton(frame, "SpeakersButton", 763, 528, 137, 33);
 
     checkProgress = new QProgressBar(this);
     checkProgress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -111,6 +115,7 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     connect(passwordButton, &QPushButton::clicked, this, &ConferencePage::passwordClicked);
     connect(recordsButton, &QPushButton::clicked, this, &ConferencePage::recordsClicked);
     connect(speakingTimeButton, &QPushButton::clicked, this, &ConferencePage::speakingTimeClicked);
+    connect(speakersButton, &QPushButton::clicked, this, &ConferencePage::speakersClicked);
 
     connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
     connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);
@@ -233,6 +238,14 @@ void ConferencePage::showSpeakingTimes(
 
 void ConferencePage::toggleMic(const MicButton *button)
 {
+    // Ctrl makes the click a request for the speakers list, not a switch.
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
+    if (keys & Qt::ControlModifier) {
+        emit requestClicked(button->address(), keys & Qt::ShiftModifier
+                                                   ? conference::SpeakerList::Kind::Reply
+                                                   : conference::SpeakerList::Kind::Speak);
+        return;
+    }
     guarded(notifier_, [&] { panel_.toggleMic(button->address()); });
 }
 

@@ -3,6 +3,7 @@
 #include "base/notifier.h"
 #include "base/state.h"
 #include "conference/micpanel.h"
+#include "conference/speakerlist.h"
 #include "conference/speakingtime.h"
 #include "ui/micbutton.h"
 
@@ -48,6 +49,10 @@ signals:
     void passwordClicked();
     void recordsClicked();
     void speakingTimeClicked();
+    void speakersClicked();
+    // A microphone button clicked with Ctrl held (Ctrl and Shift: a reply): the unit asks
+    // for the floor, its microphone stays as it is.
+    void requestClicked(quint8 address, tavenra::conference::SpeakerList::Kind kind);
 
 private:
     QScrollArea *micArea = nullptr;
@@ -64,6 +69,7 @@ private:
     // Added beside the designed buttons, in the panel's free space: the meeting records.
     QPushButton *recordsButton = nullptr;
     QPushButton *speakingTimeButton = nullptr;
+    QPushButton *speakersButton = nullptr;
 
     void closeAllMics();
     void createButton(quint8 address, int slot);

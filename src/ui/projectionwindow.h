@@ -9,6 +9,10 @@ class QLabel;
 class QScreen;
 class QTimer;
 
+namespace tavenra::conference {
+class SpeakerList;
+class SpeakingTime;
+}  // namespace tavenra::conference
 namespace tavenra::voting {
 class VoteProcedure;
 }
@@ -34,6 +38,12 @@ public:
 
     // Draws the vote here (the voting page draws it too) and applies pie mode once.
     void attach(voting::VoteProcedure &vote);
+
+    // The speakers list (ui::SpeakerBoard) in the middle of the window, over the vote's
+    // chart, while it is shown.
+    void attachSpeakers(const conference::SpeakerList &list, const conference::SpeakingTime &time);
+    void showSpeakers(bool shown);
+    bool speakersShown() const;
 
     // The status line, from the speech mode dialog.
     void setStatusLine(const QString &text);
@@ -75,6 +85,7 @@ private:
     QLabel *titleLine = nullptr;
     QLabel *decisionLine = nullptr;  // under the result line: the decision by the vote rules
     QTimer *clockTimer = nullptr;
+    class SpeakerBoard *speakers = nullptr;
 
     // The upper band's height: the design's, and the lines the result and the decision take
     // beyond their first at the window's width.
