@@ -14,9 +14,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace tavenra::ui {
@@ -85,7 +85,9 @@ SpeakersWindow::SpeakersWindow(const LanguageState &language, conference::Speake
     requestTable->setDragEnabled(true);
     requestTable->setAcceptDrops(true);
     requestTable->setDropIndicatorShown(true);
-    requestTable->setDragDropMode(QAbstractItemView::InternalMove);
+    // Only a request of this list drops here (the model takes no other data): the view's
+    // internal move would also refuse a drop whose drag it did not start itself.
+    requestTable->setDragDropMode(QAbstractItemView::DragDrop);
     requestTable->setDragDropOverwriteMode(false);
     requestTable->setDefaultDropAction(Qt::MoveAction);
     requestTable->verticalHeader()->hide();
@@ -247,11 +249,20 @@ void SpeakersWindow::fillParticipants()
     participantsStale_ = false;
     const QVariant chosen = participantBox->currentData();
     participantBox->clear();
-    std::set<int> named;
     const auto unitText = [this](int unit) {
         return language_.english() ? QStringLiteral("Unit %1").arg(unit)
                                    : QStringLiteral("%1号").arg(unit);
     };
+    // By address, the participants with a name and the units on the panel without one; who
+    // has no address last. Who is not online is still offered: the list says why it cannot
+    // take them.
+    struct Offer {
+        int address;
+        QString name;
+        QString text;
+    };
+    std::vector<Offer> offers;
+    std::set<int> named;
     for (const participants::ParticipantDb::Listed &p : database_.listedParticipants()) {
         QString text = p.address >= 0
                            ? unitText(p.address) + QStringLiteral("  ") + p.name
@@ -259,15 +270,19 @@ void SpeakersWindow::fillParticipants()
         if (!p.organization.isEmpty())
             text += language_.english() ? QStringLiteral(" (%1)").arg(p.organization)
                                         : QStringLiteral("（%1）").arg(p.organization);
-        // Who is not online is still offered: the list says why it cannot take them.
-        participantBox->addItem(text, QVariantList{p.address, p.name});
+        offers.push_back({p.address, p.name, text});
         if (p.address >= 0)
             named.insert(p.address);
     }
     for (const quint8 unit : panel_.addresses()) {
-        if (named.count(unit) == 0)
-            participantBox->addItem(unitText(unit), QVariantList{int(unit), QString()});
+        if (named.insert(unit).second)
+            offers.push_back({int(unit), QString(), unitText(unit)});
     }
+    std::stable_sort(offers.begin(), offers.end(), [](const Offer &a, const Offer &b) {
+        return (a.address < 0 ? 256 : a.address) < (b.address < 0 ? 256 : b.address);
+    });
+    for (const Offer &o : offers)
+        participantBox->addItem(o.text, QVariantList{o.address, o.name});
     const int again = participantBox->findData(chosen);
     if (again >= 0)
         participantBox->setCurrentIndex(again);
