@@ -11,9 +11,37 @@ RequestModel::RequestModel(const LanguageState &language, QObject *parent)
 
 void RequestModel::setRequests(const std::vector<conference::SpeakerList::Request> &requests)
 {
-    beginResetModel();
-    requests_ = requests;
-    endResetModel();
+    // Only the rows that changed are replaced (Next takes the first, a move the rows between
+    // its two places), so the view keeps its header and repaints no more than it must.
+    const auto same = [](const conference::SpeakerList::Request &a,
+                         const conference::SpeakerList::Request &b) {
+        return a.unit == b.unit && a.kind == b.kind && a.name == b.name &&
+               a.organization == b.organization;
+    };
+    const int n = int(requests_.size()), m = int(requests.size());
+    int first = 0;
+    while (first < n && first < m && same(requests_[size_t(first)], requests[size_t(first)]))
+        ++first;
+    int last = 0;  // rows alike at the end
+    while (last < n - first && last < m - first &&
+           same(requests_[size_t(n - 1 - last)], requests[size_t(m - 1 - last)]))
+        ++last;
+    const int removed = n - first - last, inserted = m - first - last;
+    if (removed > 0) {
+        beginRemoveRows({}, first, first + removed - 1);
+        requests_.erase(requests_.begin() + first, requests_.begin() + first + removed);
+        endRemoveRows();
+    }
+    if (inserted > 0) {
+        beginInsertRows({}, first, first + inserted - 1);
+        requests_.insert(requests_.begin() + first, requests.begin() + first,
+                         requests.begin() + first + inserted);
+        endInsertRows();
+    }
+    // The rows after them keep their requests but not their places.
+    if (removed != inserted && first + inserted < m)
+        emit dataChanged(index(first + inserted, PlaceColumn), index(m - 1, PlaceColumn),
+                         {Qt::DisplayRole});
 }
 
 int RequestModel::rowCount(const QModelIndex &parent) const

@@ -2,6 +2,7 @@
 
 #include "base/guard.h"
 #include "ui/captions.h"
+#include "ui/lineholder.h"
 #include "ui/requestmodel.h"
 #include "ui/speakerboard.h"
 
@@ -11,8 +12,10 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -49,6 +52,29 @@ W *named(QWidget *parent, const char *name)
 
 using Kind = conference::SpeakerList::Kind;
 
+// Draws a cell's text and its selection, nothing more: Next moves every row the table shows
+// up by one, and the style's full item drawing cost most of it.
+class PlainCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        const int flags =
+            (align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) |
+            Qt::TextSingleLine;
+        painter->drawText(option.rect.adjusted(4, 0, -4, 0), flags,
+                          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight,
+                                                        option.rect.width() - 8));
+    }
+};
+
 }  // namespace
 
 SpeakersWindow::SpeakersWindow(const LanguageState &language, conference::SpeakerList &list,
@@ -72,13 +98,15 @@ SpeakersWindow::SpeakersWindow(const LanguageState &language, conference::Speake
     nextButton->setDefault(true);
     extraButton = named<QPushButton>(this, "ExtraButton");
     auto *floorRow = new QHBoxLayout;
-    floorRow->addWidget(floorLine, 1);
+    // The line changes every second while someone speaks: it repaints alone.
+    floorRow->addWidget(new LineHolder(floorLine, this), 1);
     floorRow->addWidget(extraButton);
     floorRow->addWidget(nextButton);
 
     model_ = new RequestModel(language_, this);
     requestTable = named<QTableView>(this, "RequestTable");
     requestTable->setModel(model_);
+    requestTable->setItemDelegate(new PlainCells(requestTable));
     requestTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     requestTable->setSelectionMode(QAbstractItemView::SingleSelection);
     requestTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -91,6 +119,8 @@ SpeakersWindow::SpeakersWindow(const LanguageState &language, conference::Speake
     requestTable->setDragDropOverwriteMode(false);
     requestTable->setDefaultDropAction(Qt::MoveAction);
     requestTable->verticalHeader()->hide();
+    requestTable->setWordWrap(false);
+    requestTable->setCornerButtonEnabled(false);
     requestTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     requestTable->verticalHeader()->setDefaultSectionSize(24);
     requestTable->horizontalHeader()->setStretchLastSection(true);
