@@ -56,11 +56,11 @@ QString Texts::kindName(Kind kind) const
     case Kind::LinkRegained:
         return text("连接恢复", "Link regained");
     case Kind::RequestAdded:
-        return text("申请发言", "Request added");
+        return text("加入发言名单", "Request added");
     case Kind::RequestMoved:
-        return text("申请移动", "Request moved");
+        return text("调整发言顺序", "Request moved");
     case Kind::RequestRemoved:
-        return text("申请移除", "Request removed");
+        return text("移出发言名单", "Request removed");
     case Kind::FloorGiven:
         return text("给予发言权", "Given the floor");
     case Kind::ExtraTime:

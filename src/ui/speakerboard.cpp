@@ -58,12 +58,24 @@ SpeakerBoard::SpeakerBoard(const LanguageState &language, QWidget *parent)
     hold(organizationLine_);
     hold(clockLine_, 1);
     hold(nextTitle_);
+    // The next names as a column, aligned on their numbers, in the middle of the board.
+    nextLayout_ = new QVBoxLayout;
+    nextLayout_->setSpacing(4);
     for (int i = 0; i < ShownNext; ++i) {
-        nextLines_[size_t(i)] =
-            line(this, qPrintable(QStringLiteral("BoardNext%1").arg(i + 1)), 32, false);
-        hold(nextLines_[size_t(i)]);
+        QLabel *l = line(this, qPrintable(QStringLiteral("BoardNext%1").arg(i + 1)), 32, false);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setWordWrap(false);
+        nextLines_[size_t(i)] = l;
+        nextLayout_->addWidget(new LineHolder(l, this));
     }
+    layout->addLayout(nextLayout_);
     layout->addStretch(0);
+}
+
+void SpeakerBoard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    nextLayout_->setContentsMargins(width() * 3 / 10, 0, 0, 0);
 }
 
 void SpeakerBoard::attach(const conference::SpeakerList &list, const conference::SpeakingTime &time)

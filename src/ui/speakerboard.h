@@ -10,6 +10,7 @@
 #include <vector>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace tavenra::ui {
 
@@ -34,6 +35,9 @@ public:
     static QString clockOf(const conference::SpeakingTime::Speech &speech);
     static Tone toneOf(const conference::SpeakingTime::Speech &speech);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void showList();
     void showSpeech(const conference::SpeakingTime::Speech &speech);
@@ -49,6 +53,7 @@ private:
     QLabel *clockLine_ = nullptr;
     QLabel *nextTitle_ = nullptr;
     std::array<QLabel *, ShownNext> nextLines_{};
+    QVBoxLayout *nextLayout_ = nullptr;
     Tone tone_ = Tone::Normal;
 };
 

@@ -242,6 +242,9 @@ void SpeakersWindow::showFloor()
                                           : QStringLiteral("%1号").arg(r.unit);
         if (!r.name.isEmpty())
             who += QLatin1Char(' ') + r.name;
+        if (!r.organization.isEmpty())
+            who += language_.english() ? QStringLiteral(" (%1)").arg(r.organization)
+                                       : QStringLiteral("（%1）").arg(r.organization);
         const QString time =
             speech.limit < 0
                 ? language_.text("已发言 %1", "spoken %1").arg(SpeakerBoard::clockOf(speech))

@@ -117,19 +117,20 @@ private slots:
             lines << zh.kindName(e.kind) + QLatin1Char(' ') + zh.details(e) +
                          QStringLiteral(" / ") + en.kindName(e.kind) + QLatin1Char(' ') +
                          en.details(e);
-        QCOMPARE(lines,
-                 (QStringList{
-                     "发言时间限额 每次发言 1:00，每人 1:40，每个单位 不限 / Speaking time budgets "
-                     "per speech 1:00, per participant 1:40, per organization none",
-                     "申请发言 发言，第 1 位（财政部） / Request added to speak, place 1 (财政部)",
-                     "申请发言 发言，第 2 位（财政部） / Request added to speak, place 2 (财政部)",
-                     "申请发言 回应，第 1 位 / Request added reply, place 1",
-                     "申请移动 发言，第 1 位 / Request moved to speak, place 1",
-                     "申请移除 回应，原在第 2 位 / Request removed reply, was at place 2",
-                     "给予发言权 发言 / Given the floor to speak",
-                     "延长发言时间 +1:00，共延时 1:00 / Extra time +1:00, extra time in all 1:00",
-                     "给予发言权 发言 / Given the floor to speak",
-                 }));
+        QCOMPARE(
+            lines,
+            (QStringList{
+                "发言时间限额 每次发言 1:00，每人 1:40，每个单位 不限 / Speaking time budgets "
+                "per speech 1:00, per participant 1:40, per organization none",
+                "加入发言名单 发言，第 1 位（财政部） / Request added to speak, place 1 (财政部)",
+                "加入发言名单 发言，第 2 位（财政部） / Request added to speak, place 2 (财政部)",
+                "加入发言名单 回应，第 1 位 / Request added reply, place 1",
+                "调整发言顺序 发言，第 1 位 / Request moved to speak, place 1",
+                "移出发言名单 回应，原在第 2 位 / Request removed reply, was at place 2",
+                "给予发言权 发言 / Given the floor to speak",
+                "延长发言时间 +1:00，共延时 1:00 / Extra time +1:00, extra time in all 1:00",
+                "给予发言权 发言 / Given the floor to speak",
+            }));
         const std::vector<records::Event> speeches = reader.events(1, records::KindGroup::Speeches);
         QCOMPARE(zh.details(speeches[1]), QStringLiteral("发言 1:40，限时 2:00，其中延时 1:00"));
         QCOMPARE(en.details(speeches[3]), QStringLiteral("spoke 1:00"));
