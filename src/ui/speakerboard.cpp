@@ -56,7 +56,12 @@ SpeakerBoard::SpeakerBoard(const LanguageState &language, QWidget *parent)
     };
     hold(speakerLine_);
     hold(organizationLine_);
-    hold(clockLine_, 1);
+    // The clock repaints every second: it takes the room of its widest time, not the line.
+    clockLine_->setWordWrap(false);
+    auto *clock = new LineHolder(clockLine_, this);
+    clock->setFixedWidth(clockLine_->fontMetrics().horizontalAdvance(QStringLiteral("000:00")) +
+                         16);
+    layout->addWidget(clock, 1, Qt::AlignHCenter);
     hold(nextTitle_);
     // The next names as a column, aligned on their numbers, in the middle of the board.
     nextLayout_ = new QVBoxLayout;
