@@ -26,6 +26,7 @@
 #include "ui/recordswindow.h"
 #include "ui/seatitem.h"
 #include "ui/seatplanview.h"
+#include "ui/speakerswindow.h"
 #include "ui/votingpage.h"
 #include "voting/vote.h"
 
@@ -35,6 +36,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -42,6 +45,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -895,6 +899,105 @@ private slots:
                 report(QStringLiteral("size of those minutes as PDF"),
                        double(QFileInfo(file).size()) / 1024 / 1024, QStringLiteral("MB"), 0);
         }
+    }
+
+    // The speakers list with 256 requests on screen, its window and the projection's board
+    // shown: Next (the speaker's close, the next one's open, the list and the board) until
+    // everything it changed has painted, and a request moved in the window's table.
+    void speakersList()
+    {
+        test::CoreRig::Options options;
+        options.sysIni = "[Rules]\r\nSpeechLimit=120\r\n";
+        test::CoreRig rig(options);
+        QDir().mkpath(rig.appDir() + QStringLiteral("BMP"));
+        QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"),
+                    rig.appDir() + QStringLiteral("BMP/1.bmp"));
+        rig->participantDb().open();
+        core::Core &core = rig.core();
+        ui::ConferencePage page(core.language(), core.AppDir(), core.micPanel(),
+                                core.speakingTime(), rig.notifier);
+        ui::SpeakersWindow window(core.language(), core.speakerList(), core.speakingTime(),
+                                  core.micPanel(), core.participantDb(), rig.notifier);
+        ui::ProjectionWindow projection(core.language());
+        app::wireSpeakersWindows(core, rig.notifier, {page, window, projection});
+        std::vector<quint8> all(256);
+        for (int a = 0; a < 256; ++a)
+            all[size_t(a)] = quint8(a);
+        core.micPanel().restore(all);
+        page.resize(1057, 625);
+        page.show();
+        window.showWindow();
+        projection.showSpeakers(true);
+        projection.showOrHide();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&projection));
+        conference::SpeakerList &list = core.speakerList();
+        const auto fill = [&] {
+            for (int a = 0; a < 256; ++a)
+                list.request(a, conference::SpeakerList::Kind::Speak);
+        };
+        fill();
+        QTest::qWait(200);
+        auto *table = test::control<QTableView>(&window, "RequestTable");
+        auto *speaker = test::control<QLabel>(&projection, "BoardSpeaker");
+        const auto micButton = [&page](int unit) {
+            return test::control<QWidget>(&page, QStringLiteral("Mic%1").arg(unit));
+        };
+
+        std::vector<double> ms, cpu, handled;
+        int unpainted = 0;
+        QElapsedTimer clock;
+        for (int i = 0; i < 200; ++i) {
+            const int next = list.requests().front().unit;
+            // The buttons scrolled out of the panel's view are not painted.
+            QList<QWidget *> changed{table->viewport(), speaker};
+            for (const int unit : {next, list.floor()}) {
+                if (unit >= 0 && !micButton(unit)->visibleRegion().isEmpty())
+                    changed << micButton(unit);
+            }
+            PaintWatch painted(changed);
+            rig.take();
+            const double cpuBefore = processCpuMs();
+            clock.restart();
+            list.next();
+            handled.push_back(clock.nsecsElapsed() / 1e6);
+            while (!painted.allPainted() && clock.elapsed() < 1000)
+                QCoreApplication::processEvents();
+            ms.push_back(clock.nsecsElapsed() / 1e6);
+            cpu.push_back(processCpuMs() - cpuBefore);
+            unpainted += painted.allPainted() ? 0 : 1;
+            QCOMPARE(rig.take().size(), i == 0 ? 5 : 10);
+            rig.time.advance(1000);
+        }
+        QCOMPARE(unpainted, 0);
+        report(QStringLiteral("speakers list: Next, 256 requests, list, board and buttons painted, "
+                              "median"),
+               median(ms), QStringLiteral("ms"), 1);
+        report(QStringLiteral("  the same, processor time of all threads, median"), median(cpu),
+               QStringLiteral("ms"), 0);
+        report(QStringLiteral("  of which Next itself, until the windows have taken it, median"),
+               median(handled), QStringLiteral("ms"), 0);
+
+        fill();
+        QTest::qWait(100);
+        QCOMPARE(int(list.requests().size()), 256);
+        ms.clear();
+        QRandomGenerator dice(5);
+        for (int i = 0; i < 100; ++i) {
+            PaintWatch painted({table->viewport()});
+            clock.restart();
+            const QModelIndex from = table->model()->index(int(dice.bounded(256)), 0);
+            std::unique_ptr<QMimeData> data(table->model()->mimeData({from}));
+            table->model()->dropMimeData(data.get(), Qt::MoveAction, int(dice.bounded(257)), 0, {});
+            while (!painted.allPainted() && clock.elapsed() < 1000)
+                QCoreApplication::processEvents();
+            ms.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        report(QStringLiteral("speakers list window, 256 requests, a request moved and painted, "
+                              "median"),
+               median(ms), QStringLiteral("ms"), 16);
+        report(QStringLiteral("  the same, slowest of 100"),
+               *std::max_element(ms.begin(), ms.end()), QStringLiteral("ms"), 16);
     }
 };
 

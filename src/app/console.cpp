@@ -21,6 +21,7 @@
 #include "ui/rulesdialog.h"
 #include "ui/seatplanview.h"
 #include "ui/signinwindow.h"
+#include "ui/speakerswindow.h"
 #include "ui/speechmodedialog.h"
 #include "ui/splash.h"
 #include "ui/votingpage.h"
@@ -179,6 +180,10 @@ void Console::createDialogs()
     listImport_ =
         std::make_unique<ui::ListImportDialog>(language, core_->participantDb(), *notifier_);
     wireListImport(*participantPage_, *listImport_);
+    speakers_ =
+        std::make_unique<ui::SpeakersWindow>(language, core_->speakerList(), core_->speakingTime(),
+                                             core_->micPanel(), core_->participantDb(), *notifier_);
+    wireSpeakersWindows(*core_, *notifier_, {*conferencePage_, *speakers_, *projection_});
 }
 
 void Console::wireConferencePage()

@@ -32,6 +32,7 @@ class RecordsWindow;
 class RulesDialog;
 class SeatPlanView;
 class SignInWindow;
+class SpeakersWindow;
 class SpeechModeDialog;
 class Splash;
 class VotingPage;
@@ -80,6 +81,7 @@ public:
     ui::RulesDialog *rulesDialog() { return rules_.get(); }
     ui::SeatPlanView *seatPlanView() { return seatPlan_; }
     ui::ProjectedSeatPlan *projectedSeatPlan() { return projectedPlan_; }
+    ui::SpeakersWindow *speakersWindow() { return speakers_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<ui::RecordsWindow> records_;
     std::unique_ptr<ui::RulesDialog> rules_;
     std::unique_ptr<ui::ListImportDialog> listImport_;
+    std::unique_ptr<ui::SpeakersWindow> speakers_;
     std::unique_ptr<ui::Splash> splash_;
 };
 

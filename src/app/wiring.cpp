@@ -11,6 +11,7 @@
 #include "ui/rulesdialog.h"
 #include "ui/seatplanview.h"
 #include "ui/signinwindow.h"
+#include "ui/speakerswindow.h"
 #include "ui/votingpage.h"
 
 namespace tavenra::app {
@@ -85,6 +86,33 @@ void wireProjectedSeatPlan(ui::VotingPage &page, ui::ProjectionWindow &projectio
 {
     projection.setSeatPlan(&plan);
     QObject::connect(&page, &ui::VotingPage::projectSeatPlanToggled, &plan, &QWidget::setVisible);
+}
+
+}  // namespace tavenra::app
+
+namespace tavenra::app {
+
+void wireSpeakersWindows(core::Core &core, Notifier &notifier, const SpeakersWindows &windows)
+{
+    ui::SpeakersWindow &list = windows.list;
+    ui::ProjectionWindow &projection = windows.projection;
+    conference::SpeakerList &speakers = core.speakerList();
+    QObject::connect(&windows.page, &ui::ConferencePage::requestClicked, &list,
+                     [&speakers, &notifier](quint8 address, conference::SpeakerList::Kind kind) {
+                         guarded(notifier, [&] { speakers.request(address, kind); });
+                     });
+    QObject::connect(&windows.page, &ui::ConferencePage::speakersClicked, &list,
+                     &ui::SpeakersWindow::showWindow);
+    projection.attachSpeakers(speakers, core.speakingTime());
+    QObject::connect(&list, &ui::SpeakersWindow::projectionToggled, &projection,
+                     [&projection, &list](bool shown) {
+                         projection.showSpeakers(shown);
+                         if (shown && !projection.projecting()) {
+                             projection.showOrHide();
+                             // The operator goes on with the list.
+                             list.showWindow();
+                         }
+                     });
 }
 
 }  // namespace tavenra::app

@@ -18,6 +18,7 @@ class ProjectionWindow;
 class RulesDialog;
 class SeatPlanView;
 class SignInWindow;
+class SpeakersWindow;
 class VotingPage;
 }  // namespace tavenra::ui
 
@@ -62,5 +63,18 @@ void wireSeatPlan(core::Core &core, Notifier &notifier, ui::ConferencePage &page
 // The seat plan on the projection, beside its charts while the voting page's box is ticked.
 void wireProjectedSeatPlan(ui::VotingPage &page, ui::ProjectionWindow &projection,
                            ui::ProjectedSeatPlan &plan);
+
+// The speakers list's windows.
+struct SpeakersWindows {
+    ui::ConferencePage &page;
+    ui::SpeakersWindow &list;
+    ui::ProjectionWindow &projection;
+};
+
+// The speakers list on the conference page, its window and the projection: a Ctrl-click on a
+// microphone button asks the list for the floor (a refusal told through notifier), the page's
+// button opens the list's window, whose projection box shows the list on the projection
+// (showing the projection if it is not).
+void wireSpeakersWindows(core::Core &core, Notifier &notifier, const SpeakersWindows &windows);
 
 }  // namespace tavenra::app

@@ -1,5 +1,6 @@
 #include "conference/speakingtime.h"
 
+#include "base/error.h"
 #include "base/guard.h"
 
 #include <QRegularExpression>
@@ -23,6 +24,7 @@ SpeakingTime::SpeakingTime(const LanguageState &language, MicPanel &panel, setti
       timer_(time.makeTimer(TickMs, false, guardedHandler(&notifier, [this] { tick(); })))
 {
     since_.fill(-1);
+    allowance_.fill(-1);
     speakers_.reserve(256);
     ticked_.reserve(256);
     connect(&panel_, &MicPanel::micChanged, this, &SpeakingTime::micChanged);
@@ -63,7 +65,7 @@ void SpeakingTime::take(const Limit &stored)
     if (stored.seconds == limit_.seconds && stored.autoClose == limit_.autoClose)
         return;
     limit_ = stored;
-    if (!limit_.autoClose || limit_.seconds <= 0) {
+    if (!limit_.autoClose) {
         heldBack_.fill(false);
         toldHeldBack_ = false;
     }
@@ -95,7 +97,44 @@ SpeakingTime::Speech SpeakingTime::speechAt(quint8 unit, qint64 now) const
     if (since_[unit] < 0)
         return {unit, false, 0, Level::Normal};
     const int s = int(qMax<qint64>(0, now - since_[unit]) / 1000);
-    return {unit, true, s, levelAt(s)};
+    const int limit = limitOf(unit);
+    return {unit, true, s, levelFor(s, limit), limit};
+}
+
+int SpeakingTime::limitOf(quint8 unit) const
+{
+    int limit = limit_.seconds > 0 ? limit_.seconds : -1;
+    if (allowance_[unit] >= 0 && (limit < 0 || allowance_[unit] < limit))
+        limit = allowance_[unit];
+    return limit < 0 ? -1 : limit + extra_[unit];
+}
+
+void SpeakingTime::budgetsChanged()
+{
+    if (!budgets_)
+        return;
+    for (const quint8 unit : speakers_)
+        allowance_[unit] = budgets_(unit);
+    if (speakers_.empty())
+        return;
+    emitTicked();
+    armLimit();
+}
+
+void SpeakingTime::giveExtraTime(quint8 unit, int seconds)
+{
+    if (!speaking(unit))
+        throw Error(language_.text("%1号话筒没有在发言。", "Unit %1 is not speaking.").arg(unit));
+    if (limitOf(unit) < 0)
+        throw Error(language_.text("这次发言没有时限，无需延时。",
+                                   "This speech has no time limit to extend."));
+    extra_[unit] += qMax(0, seconds);
+    emit extraTimeGiven(unit, seconds, extra_[unit]);
+    // The speech may be back under its limit: a close held back by the link is no longer due.
+    if (elapsedMs(unit) < qint64(limitOf(unit)) * 1000)
+        heldBack_[unit] = false;
+    emitTicked();
+    armLimit();
 }
 
 void SpeakingTime::emitTicked()
@@ -109,11 +148,16 @@ void SpeakingTime::emitTicked()
 
 SpeakingTime::Level SpeakingTime::levelAt(int seconds) const
 {
-    if (limit_.seconds <= 0)
+    return levelFor(seconds, limit_.seconds > 0 ? limit_.seconds : -1);
+}
+
+SpeakingTime::Level SpeakingTime::levelFor(int seconds, int limit)
+{
+    if (limit < 0)
         return Level::Normal;
-    if (seconds >= limit_.seconds)
+    if (seconds >= limit)
         return Level::Over;
-    if (seconds >= limit_.seconds - warningSecondsOf(limit_.seconds))
+    if (seconds >= limit - warningSecondsOf(limit))
         return Level::Warning;
     return Level::Normal;
 }
@@ -127,6 +171,8 @@ void SpeakingTime::micChanged(quint8 unit, bool open)
         return;
     }
     since_[unit] = time_.monotonicMSecs();
+    allowance_[unit] = budgets_ ? budgets_(unit) : -1;
+    extra_[unit] = 0;
     speakers_.push_back(unit);
     if (!timer_->isActive())
         timer_->start();
@@ -144,6 +190,7 @@ void SpeakingTime::allClosed()
 
 void SpeakingTime::end(quint8 unit)
 {
+    const qint64 lasted = elapsedMs(unit);
     since_[unit] = -1;
     heldBack_[unit] = false;
     speakers_.erase(std::find(speakers_.begin(), speakers_.end(), unit));
@@ -151,6 +198,7 @@ void SpeakingTime::end(quint8 unit)
         timer_->stop();
         limitTimer_.reset();
     }
+    emit speechEnded(unit, lasted);
     emit speechChanged(speech(unit));
 }
 
@@ -174,19 +222,20 @@ void SpeakingTime::tick()
 void SpeakingTime::armLimit()
 {
     limitTimer_.reset();
-    if (halted_ || !limit_.autoClose || limit_.seconds <= 0)
+    if (halted_ || !limit_.autoClose)
         return;
-    const qint64 limitMs = qint64(limit_.seconds) * 1000;
     qint64 next = -1;
     for (quint8 unit : speakers_) {
-        if (heldBack_[unit])
-            continue;  // the ticks try it again
-        const qint64 left = qMax<qint64>(0, limitMs - elapsedMs(unit));
+        const int limit = limitOf(unit);
+        if (heldBack_[unit] || limit < 0)
+            continue;  // the ticks try it again; a speech without a limit is never due
+        const qint64 left = qMax<qint64>(0, qint64(limit) * 1000 - elapsedMs(unit));
         if (next < 0 || left < next)
             next = left;
     }
     if (next < 0)
         return;
+    // A long budget is waited for in stretches: the timer's interval is an int of ms.
     limitTimer_ = time_.makeTimer(int(qMin<qint64>(next, MaxLimitSeconds * 1000LL)), true,
                                   guardedHandler(&notifier_, [this] { closeDue(); }));
     limitTimer_->start();
@@ -194,12 +243,13 @@ void SpeakingTime::armLimit()
 
 void SpeakingTime::closeDue()
 {
-    if (halted_ || !limit_.autoClose || limit_.seconds <= 0)
+    if (halted_ || !limit_.autoClose)
         return;
-    const qint64 limitMs = qint64(limit_.seconds) * 1000;
     std::vector<quint8> due;
     for (quint8 unit : speakers_) {
-        if (elapsedMs(unit) >= limitMs && panel_.state().MicOpen[unit] != 0)
+        const int limit = limitOf(unit);
+        if (limit >= 0 && elapsedMs(unit) >= qint64(limit) * 1000 &&
+            panel_.state().MicOpen[unit] != 0)
             due.push_back(unit);
     }
     // Each as its button's click would close it. While the link is down the close would be

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,10 +24,13 @@ namespace tavenra::conference {
 // records agree. One timer for the whole panel moves the buttons on once a second. With a
 // limit set, a speech turns to a warning for the last share of it and is over at it; with
 // the automatic close on, the unit is then closed as a click would close it, at the limit
-// itself.
+// itself. A speech may also have a bound from the speaking time budgets (what its participant
+// and organization have left when it begins) and extra time the operator gives it: the
+// first limit it meets, with its extra time, is its own limit, and takes the same warning and
+// close.
 //
-// Owns the speeches and the limit settings with their keys ([Rules] SpeechLimit,
-// SpeechAutoClose).
+// Owns the speeches (with each one's budget and extra time) and the limit settings with their
+// keys ([Rules] SpeechLimit, SpeechAutoClose).
 class SpeakingTime : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +50,9 @@ public:
         bool speaking = false;
         int seconds = 0;  // whole seconds from its start
         Level level = Level::Normal;
+        // Whole seconds this speech may last (its limit per speech or its budget, with its
+        // extra time); -1: no limit.
+        int limit = -1;
     };
 
     // sysIni: where the limit settings are read from and stored.
@@ -81,12 +88,30 @@ public:
     int seconds(quint8 unit) const;
     Level level(quint8 unit) const
     {
-        return speaking(unit) ? levelAt(seconds(unit)) : Level::Normal;
+        return speaking(unit) ? levelFor(seconds(unit), limitOf(unit)) : Level::Normal;
     }
+    // The level at seconds under the limit per speech alone.
     Level levelAt(int seconds) const;
     Speech speech(quint8 unit) const { return speechAt(unit, time_.monotonicMSecs()); }
     // The units speaking now, in the order they began.
     const std::vector<quint8> &speakers() const { return speakers_; }
+    // What the budgets leave the speech of a unit that begins now, in whole seconds; -1: no
+    // bound. Asked once at each speech's start (and again by budgetsChanged).
+    void setBudgets(std::function<int(quint8 unit)> secondsLeft)
+    {
+        budgets_ = std::move(secondsLeft);
+    }
+    // The budgets changed: the speeches running take their new bounds at once.
+    void budgetsChanged();
+    // The limit of the unit's speech (running, or the last one, until the next begins) in
+    // whole seconds with its extra time: -1 without one.
+    int limitOf(quint8 unit) const;
+    // The extra time given to the unit's speech (running, or the last one), in seconds.
+    int extraOf(quint8 unit) const { return extra_[unit]; }
+    // The operator gives the running speech of a unit more time. Throws tavenra::Error (in
+    // the operator's language) when the unit does not speak or its speech has no limit.
+    void giveExtraTime(quint8 unit, int seconds);
+
     // The timer runs while anyone speaks.
     bool running() const { return timer_->isActive(); }
     // An automatic close that is due but could not go out: the link is down.
@@ -109,6 +134,10 @@ signals:
     void limitChanged(int limitSeconds, bool autoClose);
     // A unit began speaking or stopped.
     void speechChanged(const tavenra::conference::SpeakingTime::Speech &speech);
+    // A speech ended after ms (before speechChanged tells it).
+    void speechEnded(quint8 unit, qint64 ms);
+    // The operator gave a speech extra time: seconds now, totalSeconds in all.
+    void extraTimeGiven(quint8 unit, int seconds, int totalSeconds);
     // Every speech moved on (or the limit changed): the speeches now, in the order they
     // began.
     void ticked(const std::vector<tavenra::conference::SpeakingTime::Speech> &speeches);
@@ -119,6 +148,8 @@ private:
     void end(quint8 unit);
     qint64 elapsedMs(quint8 unit) const;
     Speech speechAt(quint8 unit, qint64 now) const;
+    // The level of a speech of seconds under limit (-1: none).
+    static Level levelFor(int seconds, int limit);
     void emitTicked();
     // The automatic closes that are due now go out; the timer waits for the next one.
     void closeDue();
@@ -135,6 +166,11 @@ private:
     // When each unit's speech began, on the monotonic clock: -1 not speaking.
     std::array<qint64, 256> since_;
     std::array<bool, 256> heldBack_{};
+    // What the budgets left each unit's speech at its start (-1: no bound), and its extra
+    // time, in seconds; kept after the speech until the next one begins.
+    std::array<int, 256> allowance_;
+    std::array<int, 256> extra_{};
+    std::function<int(quint8)> budgets_;
     std::vector<quint8> speakers_;
     // What the last tick told, kept so that a tick allocates nothing.
     std::vector<Speech> ticked_;

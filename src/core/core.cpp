@@ -49,9 +49,11 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
       panel_(link_), speakingTime_(language_.state(), panel_, sysIni_, time, notifier),
       speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
       db_(language_.state(), appDir_, panel_.state()),
+      budgets_(language_.state(), speakingTime_, db_, sysIni_),
+      speakers_(language_.state(), panel_, speechMode_, speakingTime_, budgets_, db_, link_),
       unitCheck_(language_.state(), link_, panel_, db_, time, notifier),
       signIn_(language_.state(), link_, panel_, db_, time), ruleBook_(sysIni_),
-      meetingRules_(ruleBook_, speakingTime_, sysIni_), voteTexts_(sysIni_),
+      meetingRules_(ruleBook_, speakingTime_, budgets_, sysIni_), voteTexts_(sysIni_),
       vote_(language_.state(), link_, panel_, signIn_, ruleBook_, time, notifier),
       results_(language_.state(), vote_.tally(), appDir_, link_, notifier),
       camera_(language_.state(), panel_.state(), link_, notifier, time),
@@ -88,11 +90,13 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     language_.load(sysIni_);
     ruleBook_.load();
     speakingTime_.load();
+    budgets_.load();
     login_.load();
     link_.resetConnection();
     records_.setSealKey(&sealKey_);
     wireRecorder();
     wireReceivers();
+    wireSpeakers();
 }
 
 void Core::wireReceivers()
@@ -191,9 +195,12 @@ void Core::wireRecorder()
 
 void Core::beginMeeting()
 {
+    if (speakers_.empty())
+        restoreSpeakers();
     recorder_.beginMeeting(sysIni_.title(), language_.state().english(), panel_.state().MicOpen,
                            link_.state().DeviceConnected != 0);
     recorder_.login();
+    recordSpeakersAtBegin();
 }
 
 Core::~Core() = default;

@@ -9,7 +9,9 @@
 #include "conference/numbering.h"
 #include "conference/panelview.h"
 #include "conference/seatplanstore.h"
+#include "conference/speakerlist.h"
 #include "conference/speakingtime.h"
+#include "conference/speechbudgets.h"
 #include "conference/speechmode.h"
 #include "conference/unitcheck.h"
 #include "link/dispatcher.h"
@@ -93,6 +95,8 @@ public:
     conference::MicPanel &micPanel() { return panel_; }
     conference::SpeechMode &speechMode() { return speechMode_; }
     conference::SpeakingTime &speakingTime() { return speakingTime_; }
+    conference::SpeechBudgets &speechBudgets() { return budgets_; }
+    conference::SpeakerList &speakerList() { return speakers_; }
     conference::Numbering &numbering() { return numbering_; }
     conference::UnitCheck &unitCheck() { return unitCheck_; }
     voting::VoteProcedure &vote() { return vote_; }
@@ -124,6 +128,12 @@ private:
     void wireRecorder();
     // The dispatcher's table: each row's owner, and who answers its two questions.
     void wireReceivers();
+    // The speakers list and the budgets to the records (core/speakers.cpp).
+    void wireSpeakers();
+    // The list the records' last meeting left, when the list is empty at the login.
+    void restoreSpeakers();
+    // The list and the budgets as the meeting begins, into its records.
+    void recordSpeakersAtBegin();
 
     CoreOptions options_;
     Notifier &notifier_;
@@ -140,6 +150,8 @@ private:
     conference::SpeechMode speechMode_;
     conference::Numbering numbering_;
     participants::ParticipantDb db_;
+    conference::SpeechBudgets budgets_;
+    conference::SpeakerList speakers_;
     conference::UnitCheck unitCheck_;
     voting::SignIn signIn_;
     voting::RuleBook ruleBook_;

@@ -54,6 +54,7 @@ ParticipantDb::ParticipantDb(const LanguageState &language, const QString &appDi
 ParticipantDb::~ParticipantDb()
 {
     seatQuery_.reset();
+    organizationQuery_.reset();
     model_.clear();
     if (QSqlDatabase::contains(connectionName)) {
         database().close();
@@ -140,6 +141,7 @@ void ParticipantDb::open()
     checkFile(file);
 
     seatQuery_.reset();
+    organizationQuery_.reset();
     model_.clear();
     if (QSqlDatabase::contains(connectionName)) {
         database().close();
@@ -212,6 +214,56 @@ ParticipantDb::Seat ParticipantDb::seatOf(int address)
     }
     seatQuery_->finish();
     return seat;
+}
+
+QString ParticipantDb::organizationOf(int address)
+{
+    if (!isOpen())
+        return {};
+    if (!organizationQuery_) {
+        organizationQuery_ = std::make_unique<QSqlQuery>(database());
+        // A database of an earlier console may lack the column: then nobody has one.
+        if (!organizationQuery_->prepare(
+                QStringLiteral("select \"%1\" from %2 where %3 = ? order by rowid limit 1")
+                    .arg(fieldColumn(Organization, language_.english()), table(),
+                         addressColumn()))) {
+            organizationQuery_.reset();
+            return {};
+        }
+    }
+    organizationQuery_->addBindValue(address);
+    QString organization;
+    if (organizationQuery_->exec() && organizationQuery_->next())
+        organization = organizationQuery_->value(0).toString();
+    organizationQuery_->finish();
+    return organization;
+}
+
+std::vector<ParticipantDb::Listed> ParticipantDb::listedParticipants()
+{
+    std::vector<Listed> all;
+    if (!isOpen())
+        return all;
+    const bool english = language_.english();
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    QString organization = QStringLiteral("\"%1\"").arg(fieldColumn(Organization, english));
+    if (!q.exec(QStringLiteral("select %1 from %2 limit 0").arg(organization, table())))
+        organization = QStringLiteral("''");
+    if (!q.exec(QStringLiteral("select %1, \"%2\", %3 from %4 where \"%2\" <> '' order by %1, "
+                               "rowid")
+                    .arg(addressColumn(), fieldColumn(Name, english), organization, table())))
+        return all;
+    while (q.next()) {
+        Listed p;
+        bool ok = false;
+        const int address = q.value(0).toInt(&ok);
+        p.address = ok && !q.value(0).isNull() && address >= 0 && address <= 255 ? address : -1;
+        p.name = q.value(1).toString();
+        p.organization = q.value(2).toString();
+        all.push_back(p);
+    }
+    return all;
 }
 
 int ParticipantDb::countParticipants(int address)

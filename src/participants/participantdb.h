@@ -103,6 +103,17 @@ public:
         QString identity;
     };
     Seat seatOf(int address);
+    // The organization (单位 / Organization) of the unit's first row; "" when it has none,
+    // the table has no such column, or the database is not open. Never throws either.
+    QString organizationOf(int address);
+    // Every participant with a name, in the table of the interface language, by address.
+    struct Listed {
+        int address = -1;  // -1: the row has no unit address (none, or not one of 0..255)
+        QString name;
+        QString organization;
+    };
+    // Empty when the database is not open or cannot be read.
+    std::vector<Listed> listedParticipants();
     // Writes an importable list into mt1 or mt2, all of it in one transaction or nothing:
     // the rows of every address of the list take the list's values in the columns the list
     // has (an address without a row gets one); the rows of other addresses stay as they are.
@@ -144,6 +155,7 @@ private:
     ParticipantModel model_;
     // seatOf's statement, prepared once per connection.
     std::unique_ptr<QSqlQuery> seatQuery_;
+    std::unique_ptr<QSqlQuery> organizationQuery_;
 };
 
 // The pieces of an online list text ("3,5,12,") as addresses, in order.

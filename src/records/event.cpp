@@ -24,6 +24,8 @@ bool inGroup(Kind kind, KindGroup group)
         return kind == Kind::LinkLost || kind == Kind::LinkRegained;
     case KindGroup::Login:
         return kind == Kind::Login || kind == Kind::PasswordChange;
+    case KindGroup::SpeakersList:
+        return kind >= Kind::RequestAdded && kind <= Kind::BudgetsSet;
     }
     return false;
 }
@@ -31,7 +33,7 @@ bool inGroup(Kind kind, KindGroup group)
 std::vector<Kind> kindsOf(KindGroup group)
 {
     std::vector<Kind> kinds;
-    for (int k = int(Kind::MeetingBegan); k <= int(Kind::LinkRegained); ++k) {
+    for (int k = int(Kind::MeetingBegan); k <= int(LastKind); ++k) {
         if (inGroup(Kind(k), group))
             kinds.push_back(Kind(k));
     }

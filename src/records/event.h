@@ -28,14 +28,47 @@ enum class Kind : int {
     SignedIn = 15,    // ref: the SignInRead it answered
     LinkLost = 16,    // detail: the device
     LinkRegained = 17,
+    // The speakers list. value1: the request's kind (0 to speak, 1 a reply, 2 a point of
+    // order); value2: its place in the list from 0 (RequestRemoved: the place it had);
+    // detail: the participant's organization.
+    RequestAdded = 18,
+    RequestMoved = 19,  // also a request asked again with another kind
+    RequestRemoved = 20,
+    FloorGiven = 21,  // the request at the top was given the floor
+    ExtraTime = 22,   // value1: ms given now; value2: the speech's extra time in all
+    // The list as it stood when the meeting began, one request each (kept from the last
+    // meeting, or from the running one).
+    RequestCarried = 23,
+    // The speaking time budgets in force from here: value1 per participant, value2 per
+    // organization, duration the limit per speech (ms; null: none).
+    BudgetsSet = 24,
 };
+constexpr Kind LastKind = Kind::BudgetsSet;
 
 // Groups of kinds the records window filters by.
-enum class KindGroup { All, Meeting, Speeches, SpeechModes, Checks, Votes, SignIns, Link, Login };
+enum class KindGroup {
+    All,
+    Meeting,
+    Speeches,
+    SpeechModes,
+    Checks,
+    Votes,
+    SignIns,
+    Link,
+    Login,
+    SpeakersList
+};
 
 bool inGroup(Kind kind, KindGroup group);
 // The kinds of a group, for a query's IN list.
 std::vector<Kind> kindsOf(KindGroup group);
+
+// What a speech could last and the extra time it was given (ms; none: no limit, no extra),
+// kept with its end (MicClosed value1 and value2).
+struct SpeechBudget {
+    std::optional<qint64> limit;
+    std::optional<qint64> extra;
+};
 
 // A participant as the participant database names a unit at one moment.
 struct Participant {
@@ -146,7 +179,24 @@ struct Speaker {
     QString name;
     QString identity;
     int speeches = 0;
-    qint64 total = 0;  // ms
+    qint64 total = 0;      // ms
+    QString organization;  // as recorded with the speeches ("" none, or not recorded)
+    qint64 extra = 0;      // ms of extra time given
+};
+
+// The speaking time budgets of a meeting as last recorded (BudgetsSet), ms; none: no budget.
+struct RecordedBudgets {
+    std::optional<qint64> participant;
+    std::optional<qint64> organization;
+    std::optional<qint64> speechLimit;
+};
+
+// One request of the speakers list as the records keep it.
+struct ListedRequest {
+    int unit = 0;
+    int kind = 0;  // as value1 of the list's events
+    QString name;
+    QString organization;
 };
 
 }  // namespace tavenra::records

@@ -372,7 +372,8 @@ std::vector<SignInSession> Reader::attendance(qint64 meeting) const
 std::vector<Speaker> Reader::speakingTime(qint64 meeting) const
 {
     QSqlQuery q(db_);
-    q.prepare(QStringLiteral("select unit, name, max(identity), count(*), sum(duration) from events"
+    q.prepare(QStringLiteral("select unit, name, max(identity), count(*), sum(duration),"
+                             " max(detail), sum(value2) from events"
                              " where meeting = ? and kind = %1 group by unit, name"
                              " order by unit, min(id)")
                   .arg(int(Kind::MicClosed)));
@@ -387,6 +388,8 @@ std::vector<Speaker> Reader::speakingTime(qint64 meeting) const
         s.identity = q.value(2).toString();
         s.speeches = q.value(3).toInt();
         s.total = q.value(4).toLongLong();
+        s.organization = q.value(5).toString();
+        s.extra = q.value(6).toLongLong();
         all.push_back(s);
     }
     return all;

@@ -215,7 +215,10 @@ void Recorder::closeSpeech(quint8 unit, qint64 at)
 {
     const qint64 duration = at - speechSince_[unit];
     speechSince_[unit] = 0;
-    event(Kind::MicClosed, {unit, who(unit), duration, {}, {}, {}, {}}, at);
+    const SpeechBudget budget = budgetLookup_ ? budgetLookup_(unit) : SpeechBudget{};
+    const QString organization = organizationLookup_ ? organizationLookup_(unit) : QString();
+    event(Kind::MicClosed,
+          {unit, who(unit), duration, budget.limit, budget.extra, organization, {}}, at);
 }
 
 void Recorder::allMicsClosed()

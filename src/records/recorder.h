@@ -33,6 +33,17 @@ public:
         lookup_ = std::move(lookup);
     }
 
+    // What a unit's speech could last and the extra time it was given, and the unit's
+    // organization: asked when a speech ends, kept with its end.
+    void setSpeechBudgetLookup(std::function<SpeechBudget(quint8)> lookup)
+    {
+        budgetLookup_ = std::move(lookup);
+    }
+    void setOrganizationLookup(std::function<QString(quint8)> lookup)
+    {
+        organizationLookup_ = std::move(lookup);
+    }
+
     bool meetingRunning() const { return running_; }
     qint64 meeting() const { return meeting_; }
 
@@ -75,6 +86,18 @@ public:
     void signInRead(const std::vector<quint8> &units);
     void signedIn(quint8 unit);
 
+    // The speakers list (records/speakerevents.cpp). kind and place as the list's events keep
+    // them (Kind::RequestAdded).
+    void requestAdded(quint8 unit, int kind, int place, const QString &organization);
+    void requestMoved(quint8 unit, int kind, int place);
+    void requestRemoved(quint8 unit, int kind, int place);
+    // A request on the list as the meeting begins, under the name it was made with.
+    void requestCarried(quint8 unit, int kind, int place, const QString &name,
+                        const QString &organization);
+    void floorGiven(quint8 unit, int kind);
+    void extraTime(quint8 unit, qint64 ms, qint64 totalMs);
+    void budgetsSet(const RecordedBudgets &budgets);
+
     void linkLost(const QString &device);
     // The central unit answered the connect probe (version text): the link is back if it
     // was lost.
@@ -109,6 +132,8 @@ private:
     Store &store_;
     TimeSource &time_;
     std::function<Participant(quint8)> lookup_;
+    std::function<SpeechBudget(quint8)> budgetLookup_;
+    std::function<QString(quint8)> organizationLookup_;
     QMetaObject::Connection restarted_;
     bool running_ = false;
     qint64 meeting_ = 0;  // its row (0: it could not be written)

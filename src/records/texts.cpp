@@ -55,6 +55,20 @@ QString Texts::kindName(Kind kind) const
         return text("连接中断", "Link lost");
     case Kind::LinkRegained:
         return text("连接恢复", "Link regained");
+    case Kind::RequestAdded:
+        return text("加入发言名单", "Request added");
+    case Kind::RequestMoved:
+        return text("调整发言顺序", "Request moved");
+    case Kind::RequestRemoved:
+        return text("移出发言名单", "Request removed");
+    case Kind::FloorGiven:
+        return text("给予发言权", "Given the floor");
+    case Kind::ExtraTime:
+        return text("延长发言时间", "Extra time");
+    case Kind::RequestCarried:
+        return text("名单中的申请", "Request listed");
+    case Kind::BudgetsSet:
+        return text("发言时间限额", "Speaking time budgets");
     }
     return text("未知", "Unknown");
 }
@@ -80,6 +94,8 @@ QString Texts::groupName(KindGroup group) const
         return text("设备连接", "Link");
     case KindGroup::Login:
         return text("登录与密码", "Login and password");
+    case KindGroup::SpeakersList:
+        return text("发言名单", "Speakers list");
     }
     return QString();
 }
@@ -224,8 +240,36 @@ QString Texts::noAnswerText(const VoteDecision &d) const
     return text("没有单元作答。", "No unit answered.");
 }
 
+QString Texts::requestKindText(int kind) const
+{
+    switch (kind) {
+    case 1:
+        return text("回应", "reply");
+    case 2:
+        return text("程序问题", "point of order");
+    default:
+        return text("发言", "to speak");
+    }
+}
+
+namespace {
+
+// "第 3 位" / "place 3", counted from 1.
+QString placeText(const Texts &t, const std::optional<qint64> &place)
+{
+    const qint64 p = place.value_or(0) + 1;
+    return t.english() ? QStringLiteral("place %1").arg(p) : QStringLiteral("第 %1 位").arg(p);
+}
+
+}  // namespace
+
 QString Texts::details(const Event &e) const
 {
+    const QString organization =
+        e.detail.isEmpty()
+            ? QString()
+            : (english_ ? QStringLiteral(" (%1)") : QStringLiteral("（%1）")).arg(e.detail);
+    const QString separator = english_ ? QStringLiteral(", ") : QStringLiteral("，");
     switch (e.kind) {
     case Kind::MeetingBegan:
         // The title recorded, named as the meetings list names it.
@@ -234,8 +278,37 @@ QString Texts::details(const Event &e) const
         return e.value1.value_or(0) == 1
                    ? text("已修改", "changed")
                    : text("原密码错误，未修改", "refused: wrong old password");
-    case Kind::MicClosed:
-        return text("发言 ", "spoke ") + duration(e.duration.value_or(0));
+    case Kind::MicClosed: {
+        QString spoke = text("发言 ", "spoke ") + duration(e.duration.value_or(0));
+        // A speech given extra time names it with the limit it came to.
+        if (e.value2) {
+            if (e.value1)
+                spoke += separator + text("限时 ", "limit ") + duration(*e.value1);
+            spoke += separator + text("其中延时 ", "extra time ") + duration(*e.value2);
+        }
+        return spoke;
+    }
+    case Kind::RequestAdded:
+    case Kind::RequestCarried:
+    case Kind::RequestMoved:
+        return requestKindText(int(e.value1.value_or(0))) + separator + placeText(*this, e.value2) +
+               organization;
+    case Kind::RequestRemoved:
+        return requestKindText(int(e.value1.value_or(0))) + separator + text("原在", "was at ") +
+               placeText(*this, e.value2);
+    case Kind::FloorGiven:
+        return requestKindText(int(e.value1.value_or(0)));
+    case Kind::ExtraTime:
+        return QStringLiteral("+") + duration(e.value1.value_or(0)) + separator +
+               text("共延时 ", "extra time in all ") + duration(e.value2.value_or(0));
+    case Kind::BudgetsSet: {
+        const auto budget = [this](const std::optional<qint64> &ms) {
+            return ms ? duration(*ms) : text("不限", "none");
+        };
+        return text("每次发言 ", "per speech ") + budget(e.duration) + separator +
+               text("每人 ", "per participant ") + budget(e.value1) + separator +
+               text("每个单位 ", "per organization ") + budget(e.value2);
+    }
     case Kind::SpeechModeSet:
         return speechModeText(int(e.value1.value_or(-1)), int(e.value2.value_or(0)));
     case Kind::UnitCheck: {

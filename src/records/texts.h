@@ -43,6 +43,9 @@ public:
     QString notCountedText(const VoteDecision &decision) const;
     // Under a named ballot with no answer kept: none came, or the rules left out all that did.
     QString noAnswerText(const VoteDecision &decision) const;
+    // A request of the speakers list by its recorded kind: "发言" / "to speak", "回应" /
+    // "reply", "程序问题" / "point of order".
+    QString requestKindText(int kind) const;
     // What an event says beyond its kind, its unit and its participant.
     QString details(const Event &event) const;
 

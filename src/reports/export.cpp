@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "records/minisign.h"
 #include "records/sealkey.h"
+#include "records/speakersrecords.h"
 #include "records/texts.h"
 #include "reports/csv.h"
 #include "reports/keptfiles.h"
@@ -550,58 +551,153 @@ bool attendance(const records::Reader &reader, const records::Meeting &m, Format
 
 // ---- speaking time -------------------------------------------------------------------
 
+// What the speakers of one organization spoke in all.
+struct OrganizationTotal {
+    QString organization;  // "": none recorded
+    int participants = 0;
+    int speeches = 0;
+    qint64 total = 0;
+    qint64 extra = 0;
+};
+
+std::vector<OrganizationTotal> byOrganization(const std::vector<records::Speaker> &speakers)
+{
+    std::vector<OrganizationTotal> all;
+    for (const records::Speaker &s : speakers) {
+        auto it = std::find_if(all.begin(), all.end(), [&s](const OrganizationTotal &o) {
+            return o.organization == s.organization;
+        });
+        if (it == all.end())
+            it = all.insert(all.end(), OrganizationTotal{s.organization});
+        ++it->participants;
+        it->speeches += s.speeches;
+        it->total += s.total;
+        it->extra += s.extra;
+    }
+    return all;
+}
+
+QString seconds(qint64 ms) { return number((ms + 500) / 1000); }
+
+// The share of a budget used; "" without the budget.
+QString used(qint64 ms, const std::optional<qint64> &budget)
+{
+    return budget ? share(ms, *budget) : QString();
+}
+
 bool speaking(const records::Reader &reader, const records::Meeting &m, Format format,
               QIODevice &out, const Texts &t, const Progress &progress, const QString &seal)
 {
     const std::vector<records::Speaker> speakers = reader.speakingTime(m.id);
+    const std::optional<records::RecordedBudgets> budgets = records::recordedBudgets(reader, m.id);
+    const std::optional<qint64> personal = budgets ? budgets->participant : std::nullopt;
+    const std::optional<qint64> shared = budgets ? budgets->organization : std::nullopt;
+    const std::vector<OrganizationTotal> organizations = byOrganization(speakers);
+    const auto totalOf = [&organizations](const QString &organization) {
+        for (const OrganizationTotal &o : organizations) {
+            if (o.organization == organization)
+                return o.total;
+        }
+        return qint64(0);
+    };
     Steps steps(progress, 2);
     if (!steps.at(0))
         return false;
-    qint64 totalTime = 0;
+    qint64 totalTime = 0, totalExtra = 0;
     int totalSpeeches = 0;
     for (const records::Speaker &s : speakers) {
         totalTime += s.total;
+        totalExtra += s.extra;
         totalSpeeches += s.speeches;
     }
 
     if (format == Format::Csv) {
         Csv csv;
+        // The columns of the speakers list and the budgets come after the earlier ones, so a
+        // reader of those finds them where they were.
         csv.row({t.text("话筒", "Unit"), t.text("姓名", "Name"), t.text("身份", "Identity"),
                  t.text("发言次数", "Speeches"), t.text("总时长（秒）", "Total (s)"),
-                 t.text("总时长", "Total")});
-        for (const records::Speaker &s : speakers)
-            csv.row({number(s.unit), s.name, s.identity, number(s.speeches),
-                     number((s.total + 500) / 1000), Texts::duration(s.total)});
+                 t.text("总时长", "Total"), t.text("单位", "Organization"),
+                 t.text("延时（秒）", "Extra time (s)"),
+                 t.text("每人限额（秒）", "Budget per participant (s)"),
+                 t.text("每人限额已用", "Participant budget used"),
+                 t.text("单位总时长（秒）", "Organization total (s)"),
+                 t.text("单位限额（秒）", "Budget per organization (s)"),
+                 t.text("单位限额已用", "Organization budget used")});
+        for (const records::Speaker &s : speakers) {
+            const bool inOne = !s.organization.isEmpty();
+            const qint64 organizationTotal = inOne ? totalOf(s.organization) : 0;
+            csv.row({number(s.unit), s.name, s.identity, number(s.speeches), seconds(s.total),
+                     Texts::duration(s.total), s.organization, seconds(s.extra),
+                     personal ? seconds(*personal) : QString(), used(s.total, personal),
+                     inOne ? seconds(organizationTotal) : QString(),
+                     inOne && shared ? seconds(*shared) : QString(),
+                     inOne ? used(organizationTotal, shared) : QString()});
+        }
         if (!steps.at(2))
             return false;
         out.write(csv.bytes());
         return true;
     }
 
+    const QString none = QStringLiteral("—");
     const QString name = reportName(Report::Speaking, t.english());
-    return buildPdf(out, footerOf(Report::Speaking, m, t, seal), pdfTitle(name, m, t), t.english(),
-                    [&](PdfDocument &doc, int pass) {
-                        doc.title(name);
-                        doc.fields(meetingFields(m, t));
-                        if (speakers.empty()) {
-                            doc.paragraph(
-                                t.text("本次会议没有发言记录。", "Nobody spoke in this meeting."));
-                            return steps.at(pass + 1);
-                        }
-                        std::vector<QStringList> rows;
-                        for (const records::Speaker &s : speakers)
-                            rows.push_back({number(s.unit), s.name, s.identity, number(s.speeches),
-                                            Texts::duration(s.total)});
-                        rows.push_back({QString(), t.text("合计", "Total"), QString(),
-                                        number(totalSpeeches), Texts::duration(totalTime)});
-                        doc.table({{t.text("话筒", "Unit"), 0.8, true},
-                                   {t.text("姓名", "Name"), 2.4},
-                                   {t.text("身份", "Identity"), 1.6},
-                                   {t.text("发言次数", "Speeches"), 1.1, true},
-                                   {t.text("总时长", "Total time"), 1.3, true}},
-                                  rows);
-                        return steps.at(pass + 1);
-                    });
+    return buildPdf(
+        out, footerOf(Report::Speaking, m, t, seal), pdfTitle(name, m, t), t.english(),
+        [&](PdfDocument &doc, int pass) {
+            doc.title(name);
+            auto fields = meetingFields(m, t);
+            if (budgets) {
+                records::Event set;
+                set.kind = records::Kind::BudgetsSet;
+                set.value1 = budgets->participant;
+                set.value2 = budgets->organization;
+                set.duration = budgets->speechLimit;
+                fields.push_back({t.kindName(set.kind), t.details(set)});
+            }
+            doc.fields(fields);
+            if (speakers.empty()) {
+                doc.paragraph(t.text("本次会议没有发言记录。", "Nobody spoke in this meeting."));
+                return steps.at(pass + 1);
+            }
+            std::vector<QStringList> rows;
+            for (const records::Speaker &s : speakers)
+                rows.push_back({number(s.unit), s.name, s.identity, number(s.speeches),
+                                Texts::duration(s.total),
+                                s.organization.isEmpty() ? none : s.organization,
+                                s.extra > 0 ? Texts::duration(s.extra) : none,
+                                personal ? used(s.total, personal) : none});
+            rows.push_back({QString(), t.text("合计", "Total"), QString(), number(totalSpeeches),
+                            Texts::duration(totalTime), QString(),
+                            totalExtra > 0 ? Texts::duration(totalExtra) : none, QString()});
+            doc.table({{t.text("话筒", "Unit"), 0.8, true},
+                       {t.text("姓名", "Name"), 2.2},
+                       {t.text("身份", "Identity"), 1.3},
+                       {t.text("发言次数", "Speeches"), 1.1, true},
+                       {t.text("总时长", "Total time"), 1.3, true},
+                       {t.text("单位", "Organization"), 2.0},
+                       {t.text("延时", "Extra time"), 1.1, true},
+                       {t.text("限额已用", "Budget used"), 1.1, true}},
+                      rows);
+            doc.heading(t.text("按单位统计", "By organization"));
+            std::vector<QStringList> totals;
+            for (const OrganizationTotal &o : organizations) {
+                const bool inOne = !o.organization.isEmpty();
+                totals.push_back(
+                    {inOne ? o.organization : t.text("（无单位）", "(no organization)"),
+                     number(o.participants), number(o.speeches), Texts::duration(o.total),
+                     inOne && shared ? Texts::duration(*shared) : none,
+                     inOne && shared ? used(o.total, shared) : none});
+            }
+            doc.table({{t.text("单位", "Organization"), 3.0},
+                       {t.text("发言人数", "Participants"), 1.3, true},
+                       {t.text("发言次数", "Speeches"), 1.1, true},
+                       {t.text("总时长", "Total time"), 1.3, true},
+                       {t.text("单位限额", "Budget"), 1.3, true},
+                       {t.text("已用", "Used"), 1.0, true}},
+                      totals);
+            return steps.at(pass + 1);
+        });
 }
 
 }  // namespace

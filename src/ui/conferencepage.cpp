@@ -6,6 +6,7 @@
 
 #include <QBitmap>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
 #include <QProgressBar>
@@ -30,6 +31,7 @@ const std::initializer_list<Caption> captions = {
     {"RecordsButton", "会议记录", "Meeting records"},
     {"SpeechTimeButton", "发言时间…", "Speaking time…"},
     {"SeatPlanButton", "座位图", "Seat plan"},
+    {"SpeakersButton", "发言名单…", "Speakers list…"},
 };
 
 QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int w, int h)
@@ -93,6 +95,8 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     // At the right end of the upper row.
     seatPlanButton = commandButton(frame, "SeatPlanButton", 915, 528, 137, 33);
     seatPlanButton->setCheckable(true);
+    // Right of the records button.
+    speakersButton = commandButton(frame, "SpeakersButton", 763, 528, 137, 33);
 
     checkProgress = new QProgressBar(this);
     checkProgress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -116,6 +120,7 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     connect(recordsButton, &QPushButton::clicked, this, &ConferencePage::recordsClicked);
     connect(speakingTimeButton, &QPushButton::clicked, this, &ConferencePage::speakingTimeClicked);
     connect(seatPlanButton, &QPushButton::clicked, this, &ConferencePage::seatPlanClicked);
+    connect(speakersButton, &QPushButton::clicked, this, &ConferencePage::speakersClicked);
 
     connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
     connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);
@@ -255,6 +260,14 @@ void ConferencePage::showSpeakingTimes(
 
 void ConferencePage::toggleMic(const MicButton *button)
 {
+    // Ctrl makes the click a request for the speakers list, not a switch.
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
+    if (keys & Qt::ControlModifier) {
+        emit requestClicked(button->address(), keys & Qt::ShiftModifier
+                                                   ? conference::SpeakerList::Kind::Reply
+                                                   : conference::SpeakerList::Kind::Speak);
+        return;
+    }
     guarded(notifier_, [&] { panel_.toggleMic(button->address()); });
 }
 

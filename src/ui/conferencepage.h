@@ -3,6 +3,7 @@
 #include "base/notifier.h"
 #include "base/state.h"
 #include "conference/micpanel.h"
+#include "conference/speakerlist.h"
 #include "conference/speakingtime.h"
 #include "ui/micbutton.h"
 
@@ -53,6 +54,10 @@ signals:
     void recordsClicked();
     void speakingTimeClicked();
     void seatPlanClicked();
+    void speakersClicked();
+    // A microphone button clicked with Ctrl held (Ctrl and Shift: a reply): the unit asks
+    // for the floor, its microphone stays as it is.
+    void requestClicked(quint8 address, tavenra::conference::SpeakerList::Kind kind);
 
 private:
     QScrollArea *micArea = nullptr;
@@ -72,6 +77,7 @@ private:
     // The last of the row: the buttons or the seat plan.
     QPushButton *seatPlanButton = nullptr;
     QWidget *seatPlan_ = nullptr;
+    QPushButton *speakersButton = nullptr;
 
     void closeAllMics();
     void createButton(quint8 address, int slot);

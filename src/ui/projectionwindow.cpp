@@ -4,6 +4,7 @@
 
 #include "ui/fonts.h"
 #include "ui/lineholder.h"
+#include "ui/speakerboard.h"
 #include "voting/vote.h"
 
 #include <QAbstractAxis>
@@ -122,6 +123,10 @@ ProjectionWindow::ProjectionWindow(const LanguageState &language, QWidget *paren
     barChart->hide();
     middleLayout->addWidget(pieChart, 0, 0);
     middleLayout->addWidget(barPlace, 0, 0);
+    // Over both, while the operator shows the speakers list.
+    speakers = new SpeakerBoard(language_, middle);
+    middleLayout->addWidget(speakers, 0, 0);
+    speakers->hide();
     for (QChartView *v : {pieChart, barChart})
         v->chart()->setTitleFont(bandFont(26, true));
     layout->addWidget(middle, 1);
@@ -200,6 +205,21 @@ void ProjectionWindow::setSeatPlan(QWidget *part)
     for (QWidget *w : inside)
         w->installEventFilter(this);
 }
+
+void ProjectionWindow::attachSpeakers(const conference::SpeakerList &list,
+                                      const conference::SpeakingTime &time)
+{
+    speakers->attach(list, time);
+}
+
+void ProjectionWindow::showSpeakers(bool shown)
+{
+    speakers->setVisible(shown);
+    if (shown)
+        speakers->raise();
+}
+
+bool ProjectionWindow::speakersShown() const { return !speakers->isHidden(); }
 
 void ProjectionWindow::setStatusLine(const QString &text) { statusLine->setText(text); }
 

@@ -10,6 +10,10 @@ class QLabel;
 class QScreen;
 class QTimer;
 
+namespace tavenra::conference {
+class SpeakerList;
+class SpeakingTime;
+}  // namespace tavenra::conference
 namespace tavenra::voting {
 class VoteProcedure;
 }
@@ -39,6 +43,11 @@ public:
     // A part shown beside the charts while it is visible (the seat plan); hidden at first,
     // so the window looks as it always has.
     void setSeatPlan(QWidget *part);
+    // The speakers list (ui::SpeakerBoard) in the middle of the window, over the vote's
+    // chart, while it is shown.
+    void attachSpeakers(const conference::SpeakerList &list, const conference::SpeakingTime &time);
+    void showSpeakers(bool shown);
+    bool speakersShown() const;
 
     // The status line, from the speech mode dialog.
     void setStatusLine(const QString &text);
@@ -82,6 +91,7 @@ private:
     QTimer *clockTimer = nullptr;
     QGridLayout *middleLayout_ = nullptr;
     QWidget *seatPlan_ = nullptr;
+    class SpeakerBoard *speakers = nullptr;
 
     // The upper band's height: the design's, and the lines the result and the decision take
     // beyond their first at the window's width.

@@ -61,9 +61,10 @@ const std::initializer_list<Caption> captions = {
 };
 
 const records::KindGroup groups[] = {
-    records::KindGroup::All,     records::KindGroup::Speeches, records::KindGroup::Votes,
-    records::KindGroup::SignIns, records::KindGroup::Checks,   records::KindGroup::SpeechModes,
-    records::KindGroup::Link,    records::KindGroup::Login,    records::KindGroup::Meeting,
+    records::KindGroup::All,          records::KindGroup::Speeches, records::KindGroup::Votes,
+    records::KindGroup::SignIns,      records::KindGroup::Checks,   records::KindGroup::SpeechModes,
+    records::KindGroup::Link,         records::KindGroup::Login,    records::KindGroup::Meeting,
+    records::KindGroup::SpeakersList,
 };
 
 template <typename W>

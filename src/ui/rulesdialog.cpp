@@ -48,6 +48,15 @@ const std::initializer_list<Caption> captions = {
     {"VoteRulesNote", "修改从下一次表决起生效。", "Changes apply from the next vote on."},
     {"LimitLabel", "每次发言限时（秒或 分:秒）：", "Time limit per speech (seconds or m:ss):"},
     {"AutoCloseBox", "到时自动关闭话筒", "Close the microphone at the limit"},
+    {"ParticipantBudgetBox", "每人发言总时长：", "Total per participant:"},
+    {"OrganizationBudgetBox", "每个单位发言总时长：", "Total per organization:"},
+    {"BudgetNote",
+     "总时长计算本次会议中已结束的发言，单位取自人员名单的“单位”一栏。一次发言可用的时间为每次"
+     "限时与剩余总时长中较少者，同样变黄、变红并可自动关闭；发言名单中可为发言人延时。",
+     "The totals count the speeches of this meeting that have ended; the organization is the "
+     "participant list's Organization column. A speech may last the least of the limit per "
+     "speech and what the totals leave, turns amber and red and is closed the same way; the "
+     "speakers list can give the speaker extra time."},
     {"OkButton", "确定", "OK"},
     {"CancelButton", "取消", "Cancel"},
 };
@@ -185,10 +194,31 @@ RulesDialog::RulesDialog(const LanguageState &language, voting::MeetingRules &ru
     limitRow->addWidget(limitEdit);
     limitRow->addStretch(1);
     speechNote = note(speechPage, "SpeechNote");
+    // The budgets: a box ticked with its total, in the limit's form; up to what the form
+    // takes, so that a total past 24 h can be typed and refused with a word.
+    auto *budgets = new QGridLayout;
+    const auto budgetRow = [&](int row, QCheckBox *&box, QSpinBox *&edit, const char *boxName,
+                               const char *editName, int shown) {
+        box = named<QCheckBox>(speechPage, boxName);
+        edit = named<ClockSpinBox>(speechPage, editName);
+        edit->setRange(0, 9999 * 60 + 59);
+        edit->setSingleStep(60);
+        edit->setValue(shown);
+        budgets->addWidget(box, row, 0);
+        budgets->addWidget(edit, row, 1);
+        connect(box, &QCheckBox::toggled, this, &RulesDialog::enableControls);
+    };
+    budgetRow(0, participantBudgetBox, participantBudgetEdit, "ParticipantBudgetBox",
+              "ParticipantBudgetEdit", 5 * 60);
+    budgetRow(1, organizationBudgetBox, organizationBudgetEdit, "OrganizationBudgetBox",
+              "OrganizationBudgetEdit", 15 * 60);
+    budgets->setColumnStretch(2, 1);
     auto *speech = new QVBoxLayout(speechPage);
     speech->addLayout(limitRow);
+    speech->addLayout(budgets);
     speech->addWidget(autoCloseBox);
     speech->addWidget(speechNote);
+    speech->addWidget(note(speechPage, "BudgetNote"));
     speech->addStretch(1);
     pages->addTab(speechPage, QString());
 
@@ -250,6 +280,13 @@ void RulesDialog::loadSettings()
     namedBallotButton->setChecked(r.ballot == voting::Ballot::Named);
     limitEdit->setValue(rules_.speakingTime().limitSeconds());
     autoCloseBox->setChecked(rules_.speakingTime().autoClose());
+    const conference::SpeechBudgets::Budgets &b = rules_.budgets().budgets();
+    participantBudgetBox->setChecked(b.participant.has_value());
+    if (b.participant)
+        participantBudgetEdit->setValue(*b.participant);
+    organizationBudgetBox->setChecked(b.organization.has_value());
+    if (b.organization)
+        organizationBudgetEdit->setValue(*b.organization);
     enableControls();
 }
 
@@ -263,8 +300,11 @@ void RulesDialog::enableControls()
     quorumPercentEdit->setEnabled(quorumPercentButton->isChecked());
     // A simple majority compares the first two options only: it has no base.
     baseList->setEnabled(majorityList->currentData().toInt() != int(voting::Majority::Simple));
-    // Without a limit there is nothing to close at.
-    autoCloseBox->setEnabled(limitEdit->value() > 0);
+    // Without a limit or a budget there is nothing to close at.
+    participantBudgetEdit->setEnabled(participantBudgetBox->isChecked());
+    organizationBudgetEdit->setEnabled(organizationBudgetBox->isChecked());
+    autoCloseBox->setEnabled(limitEdit->value() > 0 || participantBudgetBox->isChecked() ||
+                             organizationBudgetBox->isChecked());
     showWarnings();
     showSpeechNote();
     fitHeight();
@@ -334,12 +374,22 @@ voting::VoteRules RulesDialog::shownRules() const
     return r;
 }
 
+conference::SpeechBudgets::Budgets RulesDialog::shownBudgets() const
+{
+    conference::SpeechBudgets::Budgets b;
+    if (participantBudgetBox->isChecked())
+        b.participant = participantBudgetEdit->value();
+    if (organizationBudgetBox->isChecked())
+        b.organization = organizationBudgetEdit->value();
+    return b;
+}
+
 void RulesDialog::storeAndClose()
 {
     // Both pages in one change: Sys.ini never holds half of what was set, and nothing is
     // taken unless all of it was stored.
     const bool stored = guarded(notifier_, [this] {
-        rules_.change(shownRules(), limitEdit->value(), autoCloseBox->isChecked());
+        rules_.change(shownRules(), limitEdit->value(), autoCloseBox->isChecked(), shownBudgets());
     });
     if (stored)
         accept();

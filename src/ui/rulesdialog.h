@@ -2,6 +2,7 @@
 
 #include "base/notifier.h"
 #include "base/state.h"
+#include "conference/speechbudgets.h"
 #include "voting/voterules.h"
 
 #include <QDialog>
@@ -41,6 +42,7 @@ public:
     void showPage(Page page);
     // The settings as the controls show them now.
     voting::VoteRules shownRules() const;
+    conference::SpeechBudgets::Budgets shownBudgets() const;
     // OK: takes and stores both pages' settings, then closes. A failure is shown and the
     // window stays open.
     void storeAndClose();
@@ -66,6 +68,10 @@ private:
     QSpinBox *limitEdit = nullptr;  // seconds, shown as m:ss
     QCheckBox *autoCloseBox = nullptr;
     QLabel *speechNote = nullptr;  // when the buttons turn amber and red
+    QCheckBox *participantBudgetBox = nullptr;
+    QSpinBox *participantBudgetEdit = nullptr;  // seconds, shown as m:ss
+    QCheckBox *organizationBudgetBox = nullptr;
+    QSpinBox *organizationBudgetEdit = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
 

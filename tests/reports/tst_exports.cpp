@@ -6,6 +6,7 @@
 #include "records/recorder.h"
 #include "reports/export.h"
 #include "support/files.h"
+#include "support/mtdb.h"
 #include "support/recordsdb.h"
 #include "support/registry.h"
 #include "support/samplemeeting.h"
@@ -69,6 +70,14 @@ QList<QStringList> readCsv(const QString &path)
             field += c;
         }
     }
+    return rows;
+}
+
+// The columns a reader written for an earlier console reads: later columns come after them.
+QList<QStringList> firstColumns(QList<QStringList> rows, int n)
+{
+    for (QStringList &row : rows)
+        row = row.mid(0, n);
     return rows;
 }
 
@@ -229,7 +238,7 @@ private slots:
                 {"1", "2026-03-05 09:03:50", "7", "王五", "主席", "已签到", "2026-03-05 09:03:50"},
                 {"1", "2026-03-05 09:03:50", "9", "", "", "未签到", ""},
             }));
-        QCOMPARE(readCsv(e.write(Report::Speaking, Format::Csv)),
+        QCOMPARE(firstColumns(readCsv(e.write(Report::Speaking, Format::Csv)), 6),
                  (QList<QStringList>{
                      {"话筒", "姓名", "身份", "发言次数", "总时长（秒）", "总时长"},
                      {"3", "张三", "代表", "2", "85", "1:25"},
@@ -413,7 +422,7 @@ private slots:
         e.meeting.rig.time.advance(10000);
         recorder.micReport(9, false);
         recorder.endMeeting();
-        QCOMPARE(readCsv(e.write(Report::Speaking, Format::Csv, 2)).value(1),
+        QCOMPARE(readCsv(e.write(Report::Speaking, Format::Csv, 2)).value(1).mid(0, 6),
                  (QStringList{"9", "", "", "1", "10", "0:10"}));
         const QString text = pdfText(e.write(Report::Speaking, Format::Pdf, 2));
         QVERIFY2(!text.contains(english ? QStringLiteral("Unit 9") : QStringLiteral("9号")),
@@ -632,6 +641,94 @@ private slots:
                                                 QDir::toNativeSeparators(nowhere)),
                      qPrintable(error.message()));
         }
+    }
+
+    // The speaking time by organization, with the extra time and the share of each budget
+    // used, in the columns after the earlier ones and on the page.
+    void speakingTimeByOrganization_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("header");  // the columns added
+        QTest::addColumn<QStringList>("lines");   // in the PDF
+        QTest::newRow("Chinese")
+            << false << QStringList{"单位",         "延时（秒）",       "每人限额（秒）",
+                                    "每人限额已用", "单位总时长（秒）", "单位限额（秒）",
+                                    "单位限额已用"}
+            << QStringList{"发言时间限额 每次发言 不限，每人 3:20，每个单位 5:00",
+                           "3 张三 1 1:40 财政部 — 50.0%",
+                           "5 李四 1 0:50 财政部 1:00 25.0%",
+                           "合计 3 3:00 1:00",
+                           "按单位统计",
+                           "财政部 2 2 2:30 5:00 50.0%",
+                           "（无单位） 1 1 0:30 — —"};
+        QTest::newRow("English")
+            << true
+            << QStringList{"Organization",
+                           "Extra time (s)",
+                           "Budget per participant (s)",
+                           "Participant budget used",
+                           "Organization total (s)",
+                           "Budget per organization (s)",
+                           "Organization budget used"}
+            << QStringList{"Speaking time budgets per speech none, per participant 3:20, per "
+                           "organization 5:00",
+                           "By organization", "Treasury 2 2 2:30 5:00 50.0%",
+                           "(no organization) 1 1 0:30 — —"};
+    }
+    void speakingTimeByOrganization()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, header);
+        QFETCH(QStringList, lines);
+        test::CoreRig::Options options;
+        options.english = english;
+        options.sysIni = "[Rules]\r\nParticipantBudget=200\r\nOrganizationBudget=300\r\n";
+        test::CoreRig rig(options);
+        const QString treasury = english ? QStringLiteral("Treasury") : QStringLiteral("财政部");
+        QCOMPARE(test::sqlite(rig.dir.path(),
+                              QStringLiteral("update %1 set %2 = '张三', %3 = '%4' where %5 = 3;"
+                                             "update %1 set %2 = '李四', %3 = '%4' where %5 = 5;"
+                                             "update %1 set %2 = '王五' where %5 = 7;")
+                                  .arg(english ? "mt2" : "mt1", english ? "Name" : "姓名",
+                                       english ? "Organization" : "单位", treasury,
+                                       english ? "MICaddress" : "话筒地址")),
+                 QString());
+        rig->participantDb().open();
+        rig.units({3, 5, 7});
+        rig->beginMeeting();
+        conference::MicPanel &panel = rig->micPanel();
+        panel.toggleMic(3);
+        rig.time.advance(100000);
+        panel.toggleMic(3);
+        panel.toggleMic(5);
+        rig->speakingTime().giveExtraTime(5, 60);
+        rig.time.advance(50000);
+        panel.toggleMic(5);
+        panel.toggleMic(7);
+        rig.time.advance(30000);
+        panel.toggleMic(7);
+        rig->recorder().endMeeting();
+
+        QTemporaryDir out;
+        const records::Reader reader(rig->records().database(), english);
+        const QString csv = out.filePath(QStringLiteral("speaking.csv"));
+        QVERIFY(reports::exportReport(reader, 1, Report::Speaking, Format::Csv, csv, english));
+        const QList<QStringList> rows = readCsv(csv);
+        QCOMPARE(rows.value(0).mid(6), header);
+        QCOMPARE(rows.mid(1),
+                 (QList<QStringList>{
+                     {"3", "张三", "", "1", "100", "1:40", treasury, "0", "200", "50.0%", "150",
+                      "300", "50.0%"},
+                     {"5", "李四", "", "1", "50", "0:50", treasury, "60", "200", "25.0%", "150",
+                      "300", "50.0%"},
+                     {"7", "王五", "", "1", "30", "0:30", "", "0", "200", "15.0%", "", "", ""},
+                 }));
+        const QString pdf = out.filePath(QStringLiteral("speaking.pdf"));
+        QVERIFY(reports::exportReport(reader, 1, Report::Speaking, Format::Pdf, pdf, english));
+        const QString text = withoutBlanks(pdfText(pdf));
+        for (const QString &line : lines)
+            QVERIFY2(text.contains(withoutBlanks(line)),
+                     qPrintable(line + QStringLiteral("\n--- in: ") + text.left(2000)));
     }
 };
 

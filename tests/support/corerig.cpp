@@ -25,10 +25,20 @@ CoreRig::CoreRig(Options options)
     core::CoreOptions coreOptions;
     coreOptions.appDir = appDir();
     coreOptions.serialPorts = options.ports;
+    options_ = coreOptions;
     core_ = std::make_unique<core::Core>(coreOptions, serial, udp, notifier, time);
 }
 
 CoreRig::~CoreRig() = default;
+
+void CoreRig::restart()
+{
+    core_->shutDown();
+    core_.reset();
+    if (!serial.isOpen())
+        serial.open(QStringLiteral("/dev/fake"));
+    core_ = std::make_unique<core::Core>(options_, serial, udp, notifier, time);
+}
 
 QByteArray CoreRig::take()
 {

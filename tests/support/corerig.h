@@ -51,6 +51,9 @@ struct CoreRig {
     void units(std::initializer_list<int> addresses);
     // A central unit that answers every connect probe 20 ms after it (version 1.0.12).
     void answerProbes();
+    // The console closes (its shutdown runs) and starts again in the same program folder,
+    // on the same clock and fakes; nothing of the run before is kept but its files.
+    void restart();
 
     QTemporaryDir dir;
     VirtualTime time;
@@ -59,6 +62,7 @@ struct CoreRig {
     RecordingNotifier notifier;
 
 private:
+    core::CoreOptions options_;
     std::unique_ptr<core::Core> core_;
 };
 

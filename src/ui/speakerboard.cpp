@@ -1,0 +1,188 @@
+#include "ui/speakerboard.h"
+
+#include "ui/fonts.h"
+#include "ui/lineholder.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tavenra::ui {
+
+namespace {
+
+const QColor Ink(0x0b, 0x3d, 0x91);
+const QColor Amber(0xD9, 0x8C, 0x00);
+const QColor Red(0xD0, 0x18, 0x18);
+
+QLabel *line(QWidget *parent, const char *name, int pixels, bool bold)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = kaiFont(pixels, bold);
+    f.setPixelSize(pixels);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Ink);
+    l->setPalette(p);
+    return l;
+}
+
+}  // namespace
+
+SpeakerBoard::SpeakerBoard(const LanguageState &language, QWidget *parent)
+    : QWidget(parent), language_(language)
+{
+    setObjectName(QStringLiteral("SpeakerBoard"));
+    // Opaque over what lies under it in the window (the vote's chart).
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 12, 24, 12);
+    layout->setSpacing(4);
+    speakerLine_ = line(this, "BoardSpeaker", 54, true);
+    organizationLine_ = line(this, "BoardOrganization", 30, false);
+    clockLine_ = line(this, "BoardClock", 190, true);
+    nextTitle_ = line(this, "BoardNextTitle", 30, true);
+    nextTitle_->setText(language_.text("下一位", "Next"));
+    // Each line keeps its room, so a new name or second repaints that line alone.
+    const auto hold = [this, layout](QLabel *label, int stretch = 0) {
+        label->setWordWrap(false);
+        layout->addWidget(new LineHolder(label, this), stretch);
+    };
+    hold(speakerLine_);
+    hold(organizationLine_);
+    // The clock repaints every second: it takes the room of its widest time, not the line.
+    clockLine_->setWordWrap(false);
+    auto *clock = new LineHolder(clockLine_, this);
+    clock->setFixedWidth(clockLine_->fontMetrics().horizontalAdvance(QStringLiteral("000:00")) +
+                         16);
+    layout->addWidget(clock, 1, Qt::AlignHCenter);
+    hold(nextTitle_);
+    // The next names as a column, aligned on their numbers, in the middle of the board.
+    nextLayout_ = new QVBoxLayout;
+    nextLayout_->setSpacing(4);
+    for (int i = 0; i < ShownNext; ++i) {
+        QLabel *l = line(this, qPrintable(QStringLiteral("BoardNext%1").arg(i + 1)), 32, false);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setWordWrap(false);
+        nextLines_[size_t(i)] = l;
+        nextLayout_->addWidget(new LineHolder(l, this));
+    }
+    layout->addLayout(nextLayout_);
+    layout->addStretch(0);
+}
+
+void SpeakerBoard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    nextLayout_->setContentsMargins(width() * 3 / 10, 0, 0, 0);
+}
+
+void SpeakerBoard::attach(const conference::SpeakerList &list, const conference::SpeakingTime &time)
+{
+    list_ = &list;
+    time_ = &time;
+    connect(&list, &conference::SpeakerList::changed, this, &SpeakerBoard::showList);
+    connect(&list, &conference::SpeakerList::floorChanged, this, &SpeakerBoard::showList);
+    connect(&time, &conference::SpeakingTime::speechChanged, this, &SpeakerBoard::showSpeech);
+    connect(&time, &conference::SpeakingTime::ticked, this, &SpeakerBoard::showSpeeches);
+    showList();
+}
+
+QString SpeakerBoard::nameOf(const conference::SpeakerList::Request &r) const
+{
+    const QString unit = language_.english() ? QStringLiteral("Unit %1").arg(r.unit)
+                                             : QStringLiteral("%1号").arg(r.unit);
+    return r.name.isEmpty() ? unit : unit + QStringLiteral("  ") + r.name;
+}
+
+void SpeakerBoard::showList()
+{
+    if (!list_)
+        return;
+    const int floor = list_->floor();
+    if (floor >= 0) {
+        const conference::SpeakerList::Request &r = list_->floorRequest();
+        speakerLine_->setText(nameOf(r));
+        organizationLine_->setText(r.organization);
+        showSpeech(time_->speech(quint8(floor)));
+    } else {
+        speakerLine_->setText(language_.text("现在没有人发言", "Nobody has the floor"));
+        organizationLine_->clear();
+        clockLine_->clear();
+    }
+    const std::vector<conference::SpeakerList::Request> &requests = list_->requests();
+    nextTitle_->setVisible(!requests.empty());
+    for (size_t i = 0; i < nextLines_.size(); ++i) {
+        QString text;
+        if (i < requests.size()) {
+            const conference::SpeakerList::Request &r = requests[i];
+            text = QStringLiteral("%1. ").arg(i + 1) + nameOf(r);
+            if (!r.organization.isEmpty())
+                text += language_.english() ? QStringLiteral(" (%1)").arg(r.organization)
+                                            : QStringLiteral("（%1）").arg(r.organization);
+            if (r.kind != conference::SpeakerList::Kind::Speak)
+                text += QStringLiteral(" — ") +
+                        conference::SpeakerList::kindText(r.kind, language_.english());
+        }
+        nextLines_[i]->setText(text);
+    }
+}
+
+QString SpeakerBoard::clockOf(const conference::SpeakingTime::Speech &speech)
+{
+    if (speech.limit < 0)
+        return conference::SpeakingTime::clockText(speech.seconds);
+    return conference::SpeakingTime::clockText(qMax(0, speech.limit - speech.seconds));
+}
+
+SpeakerBoard::Tone SpeakerBoard::toneOf(const conference::SpeakingTime::Speech &speech)
+{
+    if (!speech.speaking || speech.limit < 0)
+        return Tone::Normal;
+    if (speech.limit - speech.seconds <= RedSeconds ||
+        speech.level == conference::SpeakingTime::Level::Over)
+        return Tone::Red;
+    return speech.level == conference::SpeakingTime::Level::Warning ? Tone::Amber : Tone::Normal;
+}
+
+void SpeakerBoard::setTone(Tone tone)
+{
+    if (tone == tone_)
+        return;
+    tone_ = tone;
+    QPalette p = clockLine_->palette();
+    p.setColor(QPalette::WindowText, tone == Tone::Red ? Red : tone == Tone::Amber ? Amber : Ink);
+    clockLine_->setPalette(p);
+}
+
+void SpeakerBoard::showSpeech(const conference::SpeakingTime::Speech &speech)
+{
+    if (!list_ || int(speech.unit) != list_->floor())
+        return;
+    if (!speech.speaking) {
+        clockLine_->clear();
+        return;
+    }
+    setTone(toneOf(speech));
+    clockLine_->setText(clockOf(speech));
+}
+
+void SpeakerBoard::showSpeeches(const std::vector<conference::SpeakingTime::Speech> &speeches)
+{
+    if (!list_ || list_->floor() < 0)
+        return;
+    for (const conference::SpeakingTime::Speech &s : speeches) {
+        if (int(s.unit) == list_->floor()) {
+            showSpeech(s);
+            return;
+        }
+    }
+}
+
+}  // namespace tavenra::ui
