@@ -32,6 +32,7 @@ void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows
     page.setVoteTexts(core.voteTexts());
 
     projection.attach(core.vote());
+    projection.follow(core.projection());
     page.setProjecting(projection.projecting());
     QObject::connect(&projection, &ui::ProjectionWindow::shownChanged, &page,
                      &ui::VotingPage::setProjecting);

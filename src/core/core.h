@@ -24,6 +24,7 @@
 #include "settings/onlinelist.h"
 #include "settings/sysini.h"
 #include "voting/meetingrules.h"
+#include "voting/projection.h"
 #include "voting/results.h"
 #include "voting/rulebook.h"
 #include "voting/signin.h"
@@ -99,6 +100,7 @@ public:
     voting::RuleBook &ruleBook() { return ruleBook_; }
     voting::MeetingRules &meetingRules() { return meetingRules_; }
     voting::VoteTexts &voteTexts() { return voteTexts_; }
+    voting::Projection &projection() { return projection_; }
     settings::OnlineList &onlineList() { return onlineList_; }
     camera::CameraControl &camera() { return camera_; }
     camera::VideoMatrix &matrix() { return matrix_; }
@@ -143,6 +145,7 @@ private:
     voting::VoteTexts voteTexts_;
     voting::VoteProcedure vote_;
     voting::Results results_;
+    voting::Projection projection_;
     camera::CameraControl camera_;
     camera::VideoMatrix matrix_;
     link::NetworkConnect network_;

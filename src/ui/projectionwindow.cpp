@@ -4,6 +4,7 @@
 
 #include "ui/fonts.h"
 #include "ui/lineholder.h"
+#include "voting/projection.h"
 #include "voting/vote.h"
 
 #include <QAbstractAxis>
@@ -188,6 +189,14 @@ void ProjectionWindow::attach(voting::VoteProcedure &vote)
     vote.pieMode();
 }
 
+void ProjectionWindow::follow(voting::Projection &projection)
+{
+    projection_ = &projection;
+    connect(&projection, &voting::Projection::shownChanged, this, &ProjectionWindow::showShown);
+}
+
+bool ProjectionWindow::projecting() const { return projection_ && projection_->shown(); }
+
 void ProjectionWindow::setStatusLine(const QString &text) { statusLine->setText(text); }
 
 void ProjectionWindow::setTitleSize(int points)
@@ -224,7 +233,7 @@ bool ProjectionWindow::coversConsole()
 
 void ProjectionWindow::reject()
 {
-    if (projecting_ == 1 && coversConsole())
+    if (projecting() && coversConsole())
         showOrHide();
 }
 
@@ -236,7 +245,7 @@ void ProjectionWindow::closeEvent(QCloseEvent *event)
 
 bool ProjectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && projecting_ == 1 && coversConsole()) {
+    if (event->type() == QEvent::MouseButtonDblClick && projecting() && coversConsole()) {
         showOrHide();
         return true;
     }
@@ -267,15 +276,19 @@ void ProjectionWindow::fitUpperBand()
 
 void ProjectionWindow::showOrHide()
 {
-    if (projecting_ == 1) {
-        projecting_ = 0;
+    if (projection_)
+        projection_->toggle();
+}
+
+void ProjectionWindow::showShown(bool shown)
+{
+    if (!shown) {
         hintTimer_->stop();
         hint_->hide();
         hide();
         emit shownChanged(false);
         return;
     }
-    projecting_ = 1;
     if (coversConsole()) {
         hint_->show();
         hint_->raise();
