@@ -20,6 +20,7 @@
 #include "records/recorder.h"
 #include "records/sealkey.h"
 #include "records/store.h"
+#include "settings/displaysettings.h"
 #include "settings/language.h"
 #include "settings/onlinelist.h"
 #include "settings/sysini.h"
@@ -102,6 +103,7 @@ public:
     voting::VoteTexts &voteTexts() { return voteTexts_; }
     voting::Projection &projection() { return projection_; }
     settings::OnlineList &onlineList() { return onlineList_; }
+    settings::DisplaySettings &displaySettings() { return displaySettings_; }
     camera::CameraControl &camera() { return camera_; }
     camera::VideoMatrix &matrix() { return matrix_; }
     records::Store &records() { return records_; }
@@ -131,6 +133,7 @@ private:
     settings::Language language_;
     settings::SysIni sysIni_;
     settings::OnlineList onlineList_;
+    settings::DisplaySettings displaySettings_;
     link::Dispatcher dispatcher_;
     link::Link link_;
     conference::MicPanel panel_;

@@ -11,6 +11,7 @@ const QString Online = QStringLiteral("Online");
 const QString Vote = QStringLiteral("Vote");
 const QString Costname = QStringLiteral("Costname");
 const QString Rules = QStringLiteral("Rules");
+const QString Display = QStringLiteral("Display");
 
 // Fixed texts, so a read of the settings allocates nothing for its key or default.
 QString voteKey(int option)
@@ -128,6 +129,20 @@ void SysIni::setRules(const RuleValues &values)
     entries.reserve(qsizetype(values.size()));
     for (const RuleValue &v : values)
         entries.append({Rules, QLatin1String(v.key), QString::number(v.value)});
+    file_.writeStrings(entries);
+}
+
+QString SysIni::display(const char *key, const QString &defaultValue) const
+{
+    return file_.readString(Display, QLatin1String(key), defaultValue);
+}
+
+void SysIni::setDisplay(const DisplayValues &values)
+{
+    QList<IniFile::Entry> entries;
+    entries.reserve(qsizetype(values.size()));
+    for (const DisplayValue &v : values)
+        entries.append({Display, QLatin1String(v.key), v.value});
     file_.writeStrings(entries);
 }
 

@@ -61,6 +61,16 @@ public:
     using RuleValues = std::vector<RuleValue>;
     void setRules(const RuleValues &values);
 
+    // [Display]: the room display, a later addition as [Rules] is; without it the display is
+    // off. Several keys in one write, all or none, as setRules.
+    QString display(const char *key, const QString &defaultValue) const;
+    struct DisplayValue {
+        const char *key;
+        QString value;
+    };
+    using DisplayValues = std::vector<DisplayValue>;
+    void setDisplay(const DisplayValues &values);
+
 private:
     IniFile file_;
     const LanguageState &language_;
