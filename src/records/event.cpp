@@ -31,7 +31,7 @@ bool inGroup(Kind kind, KindGroup group)
 std::vector<Kind> kindsOf(KindGroup group)
 {
     std::vector<Kind> kinds;
-    for (int k = int(Kind::MeetingBegan); k <= int(Kind::LinkRegained); ++k) {
+    for (int k = int(Kind::MeetingBegan); k <= int(LastKind); ++k) {
         if (inGroup(Kind(k), group))
             kinds.push_back(Kind(k));
     }

@@ -28,7 +28,11 @@ enum class Kind : int {
     SignedIn = 15,    // ref: the SignInRead it answered
     LinkLost = 16,    // detail: the device
     LinkRegained = 17,
+    DisplayOpened = 18,  // detail: the address and port the room display listens on
+    DisplayClosed = 19,  // value1: the most viewers it had at once since it opened
 };
+// The last kind there is, for walking them all.
+constexpr Kind LastKind = Kind::DisplayClosed;
 
 // Groups of kinds the records window filters by.
 enum class KindGroup { All, Meeting, Speeches, SpeechModes, Checks, Votes, SignIns, Link, Login };
