@@ -3,9 +3,11 @@
 #include "app/instancelock.h"
 #include "app/wiring.h"
 #include "base/guard.h"
+#include "display/roomdisplay.h"
 #include "link/portlist.h"
 #include "ui/camerapage.h"
 #include "ui/conferencepage.h"
+#include "ui/displaydialog.h"
 #include "ui/identitydialog.h"
 #include "ui/listimportdialog.h"
 #include "ui/logindialog.h"
@@ -52,6 +54,7 @@ Console::Console(ConsoleOptions options, QObject *parent)
     coreOptions.serialPorts =
         options_.serialPortsGiven ? options_.serialPorts : link::serialSearchList();
     core_ = std::make_unique<core::Core>(std::move(coreOptions), serial_, udp_, *notifier_, time_);
+    display_ = std::make_unique<display::RoomDisplay>(*core_);
     if (boxes_)
         boxes_->setLanguage(core_->language());
     loadQtTranslations();
@@ -152,8 +155,10 @@ void Console::createDialogs()
     loginDialog_ = std::make_unique<ui::LoginDialog>(language, core_->login(), *notifier_);
     connect(loginDialog_.get(), &ui::LoginDialog::loggedIn, main_.get(), [this] {
         main_->showPages();
-        // The meeting, and its records, run from here to the shutdown.
+        // The meeting, and its records, run from here to the shutdown; so does the room
+        // display, when it is on.
         core_->beginMeeting();
+        display_->begin();
     });
     networkDialog_ = std::make_unique<ui::NetworkDialog>(language, core_->network(), *notifier_);
     wireNetworkDialog(*core_, *networkDialog_);
@@ -170,6 +175,8 @@ void Console::createDialogs()
     listImport_ =
         std::make_unique<ui::ListImportDialog>(language, core_->participantDb(), *notifier_);
     wireListImport(*participantPage_, *listImport_);
+    displayDialog_ = std::make_unique<ui::DisplayDialog>(language, core_->displaySettings(),
+                                                         *display_, *notifier_);
 }
 
 void Console::wireConferencePage()
@@ -198,6 +205,8 @@ void Console::wireConferencePage()
     connect(page, &ui::ConferencePage::networkClicked, this, [this] { networkDialog_->open(); });
     connect(page, &ui::ConferencePage::speakingTimeClicked, this,
             [this] { rules_->showPage(ui::RulesDialog::SpeechPage); });
+    connect(page, &ui::ConferencePage::displayClicked, this,
+            [this] { displayDialog_->showSettings(); });
     connect(page, &ui::ConferencePage::languageClicked, main_.get(),
             &ui::MainWindow::popUpLanguageMenu);
     showDialog(&ui::ConferencePage::recordsClicked, records_.get());
@@ -210,6 +219,8 @@ void Console::closeDown()
     // The quit sequence holds the window about a second: say why, and show it is busy.
     main_->showClosing();
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // The display closes inside the meeting, so the records keep its end.
+    display_->end();
     core_->shutDown();
     QGuiApplication::restoreOverrideCursor();
     emit finished();

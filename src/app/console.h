@@ -14,8 +14,12 @@
 
 class QTranslator;
 
+namespace tavenra::display {
+class RoomDisplay;
+}
 namespace tavenra::ui {
 class CameraPage;
+class DisplayDialog;
 class ConferencePage;
 class IdentityDialog;
 class ListImportDialog;
@@ -76,6 +80,8 @@ public:
     ui::SignInWindow *signInWindow() { return signInWindow_.get(); }
     ui::RecordsWindow *recordsWindow() { return records_.get(); }
     ui::RulesDialog *rulesDialog() { return rules_.get(); }
+    display::RoomDisplay &roomDisplay() { return *display_; }
+    ui::DisplayDialog *displayDialog() { return displayDialog_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -103,6 +109,8 @@ private:
     link::SerialTransport &serial_;
     link::UdpTransport &udp_;
     std::unique_ptr<core::Core> core_;
+    // Reads Core's owners: made after Core, gone before it.
+    std::unique_ptr<display::RoomDisplay> display_;
     std::unique_ptr<QTranslator> qtTexts_;
 
     std::unique_ptr<ui::MainWindow> main_;
@@ -122,6 +130,7 @@ private:
     std::unique_ptr<ui::RecordsWindow> records_;
     std::unique_ptr<ui::RulesDialog> rules_;
     std::unique_ptr<ui::ListImportDialog> listImport_;
+    std::unique_ptr<ui::DisplayDialog> displayDialog_;
     std::unique_ptr<ui::Splash> splash_;
 };
 

@@ -29,6 +29,7 @@ const std::initializer_list<Caption> captions = {
     {"Button25", "语言选择", "Language Setup"},
     {"RecordsButton", "会议记录", "Meeting records"},
     {"SpeechTimeButton", "发言时间…", "Speaking time…"},
+    {"DisplayButton", "房间显示…", "Room display…"},
 };
 
 QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int w, int h)
@@ -89,6 +90,8 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     recordsButton = commandButton(frame, "RecordsButton", 611, 528, 137, 33);
     // Under it, in line with the password button.
     speakingTimeButton = commandButton(frame, "SpeechTimeButton", 611, 576, 137, 33);
+    // Right of the records button: the room display's settings.
+    displayButton = commandButton(frame, "DisplayButton", 762, 528, 137, 33);
 
     checkProgress = new QProgressBar(this);
     checkProgress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -111,6 +114,7 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     connect(passwordButton, &QPushButton::clicked, this, &ConferencePage::passwordClicked);
     connect(recordsButton, &QPushButton::clicked, this, &ConferencePage::recordsClicked);
     connect(speakingTimeButton, &QPushButton::clicked, this, &ConferencePage::speakingTimeClicked);
+    connect(displayButton, &QPushButton::clicked, this, &ConferencePage::displayClicked);
 
     connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
     connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);

@@ -48,6 +48,7 @@ signals:
     void passwordClicked();
     void recordsClicked();
     void speakingTimeClicked();
+    void displayClicked();
 
 private:
     QScrollArea *micArea = nullptr;
@@ -64,6 +65,7 @@ private:
     // Added beside the designed buttons, in the panel's free space: the meeting records.
     QPushButton *recordsButton = nullptr;
     QPushButton *speakingTimeButton = nullptr;
+    QPushButton *displayButton = nullptr;
 
     void closeAllMics();
     void createButton(quint8 address, int slot);
