@@ -51,7 +51,8 @@ struct RawClient {
     {
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
         QObject::connect(&socket, &QTcpSocket::disconnected, [this] {
-            received += socket.readAll();
+            if (socket.isOpen())
+                received += socket.readAll();
             closed = true;
         });
         socket.connectToHost(QHostAddress::LocalHost, port);
@@ -84,7 +85,7 @@ struct RawClient {
 
 inline QByteArray get(const QByteArray &target, const QByteArray &method = "GET")
 {
-    return method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    return method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 }
 
 // A viewer of the event stream: every message it got, parsed.
