@@ -45,8 +45,9 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
            Notifier &notifier, TimeSource &time, QObject *parent)
     : QObject(parent), options_(std::move(options)), notifier_(notifier), time_(time),
       serial_(serial), appDir_(options_.appDir), sysIni_(appDir_, language_.state()),
-      onlineList_(sysIni_), displaySettings_(sysIni_, language_.state()), link_(language_.state(), serial, udp, dispatcher_, notifier),
-      panel_(link_), speakingTime_(language_.state(), panel_, sysIni_, time, notifier),
+      onlineList_(sysIni_), displaySettings_(sysIni_, language_.state()),
+      link_(language_.state(), serial, udp, dispatcher_, notifier), panel_(link_),
+      speakingTime_(language_.state(), panel_, sysIni_, time, notifier),
       speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
       db_(language_.state(), appDir_, panel_.state()),
       unitCheck_(language_.state(), link_, panel_, db_, time, notifier),

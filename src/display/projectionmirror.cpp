@@ -31,7 +31,9 @@ ProjectionMirror::ProjectionMirror(const LanguageState &language, voting::VotePr
         lines_.status = text;
         // The time-up line is the one the vote paints at once; every other line it writes
         // is the countdown's, or empty.
-        lines_.statusKind = text.isEmpty() ? Status::None : timeUp ? Status::TimeUp : Status::Countdown;
+        lines_.statusKind = text.isEmpty() ? Status::None
+                            : timeUp       ? Status::TimeUp
+                                           : Status::Countdown;
         lines_.seconds = lines_.statusKind == Status::Countdown ? vote_.secondsLeft() : 0;
         emit changed();
     });

@@ -35,16 +35,16 @@ public:
         QString title = QStringLiteral("表决大会");
         QString status;  // as the window shows it, in the console's language
         Status statusKind = Status::None;
-        int seconds = 0;  // Countdown: the seconds left
+        int seconds = 0;     // Countdown: the seconds left
         int promptMode = 0;  // Prompt: the speech mode (1 first in first out, 2 limited)
-        QString result;  // empty: no result line
+        QString result;      // empty: no result line
         std::array<QString, 3> labels;
         std::array<qint32, 4> counts{};  // options 1..3, then the units that did not vote
-        QString decision;  // empty: none
+        QString decision;                // empty: none
         voting::Outcome outcome = voting::Outcome::None;
         QString decisionOther;  // the decision line in the other language
         voting::Chart chart = voting::Chart::Pie;
-        std::array<QString, 2> chartTitle;    // pie, bar
+        std::array<QString, 2> chartTitle;     // pie, bar
         std::array<voting::Points, 2> points;  // pie, bar
     };
 

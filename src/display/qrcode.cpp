@@ -9,8 +9,9 @@ namespace tavenra::display {
 QrMatrix qrMatrix(const QByteArray &text)
 {
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(text.size()), reinterpret_cast<const unsigned char *>(text.constData()),
-                          0, QR_ECLEVEL_M),
+        QRcode_encodeData(int(text.size()),
+                          reinterpret_cast<const unsigned char *>(text.constData()), 0,
+                          QR_ECLEVEL_M),
         &QRcode_free);
     QrMatrix m;
     if (!code)

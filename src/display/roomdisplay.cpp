@@ -51,7 +51,8 @@ RoomDisplay::~RoomDisplay() = default;
 QString RoomDisplay::pageAddress(const settings::DisplayConfig &config)
 {
     QHostAddress host(config.address);
-    if (host == QHostAddress::AnyIPv4 || host == QHostAddress::AnyIPv6 || host == QHostAddress::Any) {
+    if (host == QHostAddress::AnyIPv4 || host == QHostAddress::AnyIPv6 ||
+        host == QHostAddress::Any) {
         host = QHostAddress::LocalHost;
         const QList<QHostAddress> all = QNetworkInterface::allAddresses();
         for (const QHostAddress &a : all) {

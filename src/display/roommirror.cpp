@@ -56,8 +56,8 @@ void RoomMirror::began(const conference::SpeakingTime::Speech &speech)
 {
     if (speechOf(speech.unit))
         ended(speech.unit);
-    speeches_.push_back({speech.unit, nameOf_ ? nameOf_(speech.unit) : QString(), speech.seconds,
-                         speech.level});
+    speeches_.push_back(
+        {speech.unit, nameOf_ ? nameOf_(speech.unit) : QString(), speech.seconds, speech.level});
     mark(speech.unit);
 }
 

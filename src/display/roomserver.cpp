@@ -47,6 +47,7 @@ struct RoomServer::Request {
     QString sender;
     std::unique_ptr<Timer> timeout;
     std::unique_ptr<Timer> later;  // a refusal held back
+    bool held = false;
     bool answered = false;
 };
 
@@ -107,7 +108,7 @@ void RoomServer::close()
     }
     std::map<QTcpSocket *, std::unique_ptr<Request>> requests = std::move(requests_);
     requests_.clear();
-    requestsFrom_.clear();
+    heldFrom_.clear();
     for (auto &[socket, request] : requests) {
         socket->disconnect(this);
         socket->abort();
@@ -155,7 +156,7 @@ void RoomServer::accept()
         QTcpSocket *socket = tcp_->nextPendingConnection();
         const QString sender = socket->peerAddress().toString();
         if (int(requests_.size()) >= limits_.requests ||
-            requestsFrom_.value(sender) >= limits_.requestsPerSender) {
+            heldFrom_.value(sender) >= limits_.heldPerSender) {
             // Busy: said without reading a byte, and the connection ends.
             socket->write(plainAnswer(503).bytes());
             socket->disconnectFromHost();
@@ -178,7 +179,6 @@ void RoomServer::accept()
                 answer(*it->second, plainAnswer(408).bytes());
         });
         request->timeout->start();
-        ++requestsFrom_[sender];
         requests_.emplace(socket, std::move(request));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropRequest(socket); });
@@ -192,18 +192,26 @@ void RoomServer::dropRequest(QTcpSocket *socket)
     auto it = requests_.find(socket);
     if (it == requests_.end())
         return;
-    const QString sender = it->second->sender;
+    release(*it->second);
     requests_.erase(it);
-    if (--requestsFrom_[sender] <= 0)
-        requestsFrom_.remove(sender);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
 }
 
+void RoomServer::release(Request &request)
+{
+    if (!request.held)
+        return;
+    request.held = false;
+    if (--heldFrom_[request.sender] <= 0)
+        heldFrom_.remove(request.sender);
+}
+
 void RoomServer::answer(Request &request, const QByteArray &bytes)
 {
     request.answered = true;
+    release(request);
     request.later.reset();
     QTcpSocket *socket = request.socket;
     socket->write(bytes);
@@ -232,6 +240,8 @@ void RoomServer::refuseKey(Request &request)
     }
     // Held back without holding anything else: the connection waits on a timer.
     request.answered = true;
+    request.held = true;
+    ++heldFrom_[request.sender];
     request.timeout->stop();
     QTcpSocket *socket = request.socket;
     request.later = time_.makeTimer(delay, true, [this, socket] {
@@ -330,10 +340,7 @@ QByteArray RoomServer::page() const
 void RoomServer::upgrade(Request &request)
 {
     QTcpSocket *socket = request.socket;
-    const QString sender = request.sender;
     requests_.erase(socket);
-    if (--requestsFrom_[sender] <= 0)
-        requestsFrom_.remove(sender);
     socket->disconnect(this);
     // Qt's WebSocket server reads the handshake again (the head was only peeked) and answers
     // it; what the viewer sends afterwards is bounded there.

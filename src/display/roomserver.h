@@ -35,10 +35,11 @@ class RoomServer : public QObject {
 public:
     struct Limits {
         int viewers = 64;  // WebSocket viewers at once
-        // Connections still sending their request, or waiting for a refusal held back, at
-        // once and from one sender.
-        int requests = 32;
-        int requestsPerSender = 4;
+        // Connections still sending their request or waiting for their answer, at once; and
+        // refusals of wrong keys held back for one sender at once (beyond them, its
+        // connections are refused at once, so one sender cannot hold them all).
+        int requests = 128;
+        int heldPerSender = 4;
         qint64 headBytes = 8192;  // a request head
         int headTimeoutMs = 10000;
         // A viewer with more than this still to write has fallen behind: it gets no changes
@@ -46,9 +47,9 @@ public:
         // does not read at all and is dropped.
         qint64 behindBytes = 256 * 1024;
         int behindDropMs = 10000;
-        int pingMs = 15000;        // a viewer that answers no ping for three of these goes
-        qint64 messageBytes = 1024;  // what a viewer may send (it has nothing to say)
-        int trackedSenders = 1024;   // senders of wrong keys remembered, the oldest forgotten
+        int pingMs = 15000;               // a viewer that answers no ping for three of these goes
+        qint64 messageBytes = 1024;       // what a viewer may send (it has nothing to say)
+        int trackedSenders = 1024;        // senders of wrong keys remembered, the oldest forgotten
         int sendBufferBytes = 64 * 1024;  // the system's buffer for each connection
     };
 
@@ -91,6 +92,7 @@ private:
     void accept();
     void readRequest(QTcpSocket *socket);
     void answer(Request &request, const QByteArray &bytes);
+    void release(Request &request);
     void refuseKey(Request &request);
     void dropRequest(QTcpSocket *socket);
     void upgrade(Request &request);
@@ -109,7 +111,7 @@ private:
     QAbstractSocket::SocketError listenError_ = QAbstractSocket::UnknownSocketError;
     QByteArray key_;
     std::map<QTcpSocket *, std::unique_ptr<Request>> requests_;
-    QHash<QString, int> requestsFrom_;
+    QHash<QString, int> heldFrom_;
     struct Failures {
         int count = 0;
         qint64 last = 0;

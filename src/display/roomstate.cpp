@@ -120,14 +120,14 @@ QJsonObject RoomState::projectionJson() const
     const int c = l.chart == voting::Chart::Pie ? 0 : 1;
     QJsonArray points;
     for (const voting::Point &p : l.points[c])
-        points.append(QJsonObject{{QStringLiteral("label"), p.label},
-                                  {QStringLiteral("value"), p.value}});
+        points.append(
+            QJsonObject{{QStringLiteral("label"), p.label}, {QStringLiteral("value"), p.value}});
     const QJsonObject chart{
         {QStringLiteral("kind"), c == 0 ? QStringLiteral("pie") : QStringLiteral("bar")},
         {QStringLiteral("title"), l.chartTitle[c]},
         {QStringLiteral("points"), points}};
-    return QJsonObject{{QStringLiteral("shown"), true},     {QStringLiteral("title"), l.title},
-                       {QStringLiteral("status"), status},  {QStringLiteral("result"), result},
+    return QJsonObject{{QStringLiteral("shown"), true},        {QStringLiteral("title"), l.title},
+                       {QStringLiteral("status"), status},     {QStringLiteral("result"), result},
                        {QStringLiteral("decision"), decision}, {QStringLiteral("chart"), chart}};
 }
 

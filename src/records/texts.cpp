@@ -304,7 +304,8 @@ QString Texts::details(const Event &e) const
     case Kind::DisplayOpened:
         return text("地址 ", "at ") + e.detail;
     case Kind::DisplayClosed:
-        return english_ ? QStringLiteral("at most %1").arg(counted(e.value1.value_or(0), "viewer", "viewers"))
+        return english_ ? QStringLiteral("at most %1")
+                              .arg(counted(e.value1.value_or(0), "viewer", "viewers"))
                         : QStringLiteral("同时观看最多 %1 个").arg(e.value1.value_or(0));
     case Kind::MeetingEnded:
     case Kind::Login:

@@ -39,7 +39,8 @@ bool DisplaySettings::usableAddress(const QString &address)
         for (const QString &p : parts) {
             bool ok = false;
             const int n = p.toInt(&ok);
-            if (!ok || p.isEmpty() || p.size() > 3 || n < 0 || n > 255 || p.startsWith(QLatin1Char('+')))
+            if (!ok || p.isEmpty() || p.size() > 3 || n < 0 || n > 255 ||
+                p.startsWith(QLatin1Char('+')))
                 return false;
         }
         return true;
@@ -101,11 +102,14 @@ void DisplaySettings::load()
 void DisplaySettings::change(DisplayConfig c)
 {
     if (!usableAddress(c.address))
-        throw Error(language_.text("房间显示的地址 %1 无法使用。", "The room display cannot use the address %1.")
-                        .arg(c.address));
+        throw Error(
+            language_
+                .text("房间显示的地址 %1 无法使用。", "The room display cannot use the address %1.")
+                .arg(c.address));
     if (c.port < 1 || c.port > 65535)
-        throw Error(language_.text("房间显示的端口 %1 无法使用（1–65535）。",
-                                   "The room display cannot use the port %1 (1–65535).")
+        throw Error(language_
+                        .text("房间显示的端口 %1 无法使用（1–65535）。",
+                              "The room display cannot use the port %1 (1–65535).")
                         .arg(c.port));
     if (c.on && !usableKey(c.key))
         c.key = drawKey();

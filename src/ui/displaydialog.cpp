@@ -144,7 +144,8 @@ void DisplayDialog::showLink()
 {
     const settings::DisplayConfig c = shownConfig();
     if (c.key.isEmpty()) {
-        linkLine->setText(language_.text("（开启后生成房间密钥）", "(a room key is drawn when it is on)"));
+        linkLine->setText(
+            language_.text("（开启后生成房间密钥）", "(a room key is drawn when it is on)"));
         qrPicture->clear();
         newKeyButton->setEnabled(false);
         return;
@@ -161,16 +162,18 @@ void DisplayDialog::showStatus()
     if (!display_.problem().isEmpty()) {
         statusLine->setText(display_.problem());
     } else if (display_.listening()) {
-        statusLine->setText(language_.text("正在 %1:%2 上提供，观看者 %3 个。",
-                                           "Serving at %1:%2, %3 viewer(s).")
-                                .arg(c.address)
-                                .arg(c.port)
-                                .arg(display_.viewers()));
+        statusLine->setText(
+            language_.text("正在 %1:%2 上提供，观看者 %3 个。", "Serving at %1:%2, %3 viewer(s).")
+                .arg(c.address)
+                .arg(c.port)
+                .arg(display_.viewers()));
     } else if (c.on) {
-        statusLine->setText(language_.text("登录后开始提供。", "Served once the operator has logged in."));
+        statusLine->setText(
+            language_.text("登录后开始提供。", "Served once the operator has logged in."));
     } else {
-        statusLine->setText(language_.text("房间显示已关闭：控制台不监听任何端口。",
-                                           "The room display is off: the console listens on no port."));
+        statusLine->setText(
+            language_.text("房间显示已关闭：控制台不监听任何端口。",
+                           "The room display is off: the console listens on no port."));
     }
 }
 

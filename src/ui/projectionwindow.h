@@ -12,7 +12,7 @@ class QTimer;
 namespace tavenra::voting {
 class Projection;
 class VoteProcedure;
-}
+}  // namespace tavenra::voting
 
 namespace tavenra::ui {
 

@@ -51,12 +51,13 @@ private slots:
             conf.replace(from, to);
         };
         set("listen 80;", "listen 127.0.0.1:" + QByteArray::number(port) + ';');
-        set("server 127.0.0.1:8088;", "server 127.0.0.1:" + QByteArray::number(server.port()) + ';');
+        set("server 127.0.0.1:8088;",
+            "server 127.0.0.1:" + QByteArray::number(server.port()) + ';');
         set("\"ROOMKEY\"", '"' + Key + '"');
         set("/var/cache/nginx/tavenra", dir.filePath(QStringLiteral("cache")).toUtf8());
         const QByteArray d = dir.path().toUtf8();
-        QByteArray main = "daemon off;\nworker_processes 1;\npid " + d + "/nginx.pid;\nerror_log " + d +
-                          "/error.log;\n";
+        QByteArray main = "daemon off;\nworker_processes 1;\npid " + d + "/nginx.pid;\nerror_log " +
+                          d + "/error.log;\n";
         // Run as root, nginx's workers would take another user, who may not enter the folder.
         if (geteuid() == 0)
             main += "user root;\n";

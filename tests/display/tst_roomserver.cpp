@@ -18,7 +18,8 @@ const QByteArray Snapshot = "{\"v\":1,\"type\":\"snapshot\",\"seq\":0}";
 // A server on loopback with the key set, its timers on a clock of the test's own.
 struct Served {
     explicit Served(RoomServer::Limits limits = {})
-        : server(time, [this] { return snapshot; }, limits)
+        : server(
+              time, [this] { return snapshot; }, limits)
     {
         server.setKey(Key);
         if (!server.listen(QHostAddress::LocalHost, 0))
@@ -82,44 +83,52 @@ private slots:
         QTest::addColumn<QByteArray>("type");
         const QByteArray k = "?key=" + Key;
         QTest::newRow("page") << test::get("/" + k) << 200 << QByteArray("text/html");
-        QTest::newRow("page, language asked") << test::get("/?lang=en&key=" + Key + "&view=room")
-                                              << 200 << QByteArray("text/html");
-        QTest::newRow("script") << test::get("/page.js" + k) << 200 << QByteArray("text/javascript");
+        QTest::newRow("page, language asked")
+            << test::get("/?lang=en&key=" + Key + "&view=room") << 200 << QByteArray("text/html");
+        QTest::newRow("script") << test::get("/page.js" + k) << 200
+                                << QByteArray("text/javascript");
         QTest::newRow("style") << test::get("/page.css" + k) << 200 << QByteArray("text/css");
-        QTest::newRow("state") << test::get("/api/state" + k) << 200 << QByteArray("application/json");
-        QTest::newRow("state, head only") << test::get("/api/state" + k, "HEAD") << 200
-                                          << QByteArray("application/json");
+        QTest::newRow("state") << test::get("/api/state" + k) << 200
+                               << QByteArray("application/json");
+        QTest::newRow("state, head only")
+            << test::get("/api/state" + k, "HEAD") << 200 << QByteArray("application/json");
         QTest::newRow("unknown path") << test::get("/admin" + k) << 404 << QByteArray("text/plain");
-        QTest::newRow("unknown path, no key") << test::get("/admin") << 404 << QByteArray("text/plain");
-        QTest::newRow("a folder's file") << test::get("/../Sys.ini" + k) << 404 << QByteArray("text/plain");
-        QTest::newRow("path with a slash more") << test::get("/api/state/" + k) << 404
-                                                << QByteArray("text/plain");
+        QTest::newRow("unknown path, no key")
+            << test::get("/admin") << 404 << QByteArray("text/plain");
+        QTest::newRow("a folder's file")
+            << test::get("/../Sys.ini" + k) << 404 << QByteArray("text/plain");
+        QTest::newRow("path with a slash more")
+            << test::get("/api/state/" + k) << 404 << QByteArray("text/plain");
         QTest::newRow("no key") << test::get("/api/state") << 403 << QByteArray("text/plain");
-        QTest::newRow("empty key") << test::get("/api/state?key=") << 403 << QByteArray("text/plain");
+        QTest::newRow("empty key")
+            << test::get("/api/state?key=") << 403 << QByteArray("text/plain");
         QTest::newRow("page without key") << test::get("/") << 403 << QByteArray("text/plain");
         QTest::newRow("wrong key of the same length")
-            << test::get("/api/state?key=abcdefghijklmnopqrstuvwxyy") << 403 << QByteArray("text/plain");
-        QTest::newRow("the key and more") << test::get("/api/state" + k + "a") << 403
-                                          << QByteArray("text/plain");
-        QTest::newRow("the key under another name") << test::get("/api/state?kee=" + Key) << 403
-                                                    << QByteArray("text/plain");
-        QTest::newRow("post") << test::get("/api/state" + k, "POST") << 405 << QByteArray("text/plain");
+            << test::get("/api/state?key=abcdefghijklmnopqrstuvwxyy") << 403
+            << QByteArray("text/plain");
+        QTest::newRow("the key and more")
+            << test::get("/api/state" + k + "a") << 403 << QByteArray("text/plain");
+        QTest::newRow("the key under another name")
+            << test::get("/api/state?kee=" + Key) << 403 << QByteArray("text/plain");
+        QTest::newRow("post") << test::get("/api/state" + k, "POST") << 405
+                              << QByteArray("text/plain");
         QTest::newRow("a body") << QByteArray("GET /api/state" + k +
                                               " HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcd")
                                 << 400 << QByteArray("text/plain");
-        QTest::newRow("chunked body") << QByteArray("GET /api/state" + k +
-                                                    " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n")
-                                      << 400 << QByteArray("text/plain");
+        QTest::newRow("chunked body")
+            << QByteArray("GET /api/state" + k + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n")
+            << 400 << QByteArray("text/plain");
         QTest::newRow("not http") << QByteArray("HELLO\r\n\r\n") << 400 << QByteArray("text/plain");
         QTest::newRow("http 2") << QByteArray("GET /" + k + " HTTP/2.0\r\n\r\n") << 400
                                 << QByteArray("text/plain");
-        QTest::newRow("a field without a name") << QByteArray("GET /" + k + " HTTP/1.1\r\n: x\r\n\r\n")
-                                                << 400 << QByteArray("text/plain");
-        QTest::newRow("events without upgrade") << test::get("/api/events" + k) << 400
-                                                << QByteArray("text/plain");
-        QTest::newRow("a head too large")
-            << QByteArray("GET /" + k + " HTTP/1.1\r\nX: " + QByteArray(9000, 'a') + "\r\n\r\n") << 431
+        QTest::newRow("a field without a name")
+            << QByteArray("GET /" + k + " HTTP/1.1\r\n: x\r\n\r\n") << 400
             << QByteArray("text/plain");
+        QTest::newRow("events without upgrade")
+            << test::get("/api/events" + k) << 400 << QByteArray("text/plain");
+        QTest::newRow("a head too large")
+            << QByteArray("GET /" + k + " HTTP/1.1\r\nX: " + QByteArray(9000, 'a') + "\r\n\r\n")
+            << 431 << QByteArray("text/plain");
     }
     void routes()
     {
@@ -200,7 +209,7 @@ private slots:
         test::RawClient first(s.port, wrong);
         QVERIFY(first.finish());
         std::vector<std::unique_ptr<test::RawClient>> held;
-        for (int i = 0; i < s.server.limits().requestsPerSender; ++i) {
+        for (int i = 0; i < s.server.limits().heldPerSender; ++i) {
             held.push_back(std::make_unique<test::RawClient>(s.port, wrong));
             QVERIFY(test::waitFor([] { return false; }, 30) || true);
         }
@@ -290,7 +299,8 @@ private slots:
         raw.write(upgradeRequest(Key));
         QVERIFY(test::waitFor([&] { return s.server.viewers() == 1; }));
         // Changes of 16 KiB each until the server counts the viewer as behind.
-        QByteArray change = "{\"v\":1,\"type\":\"change\",\"seq\":1,\"pad\":\"" + QByteArray(16 * 1024, 'x') + "\"}";
+        QByteArray change = "{\"v\":1,\"type\":\"change\",\"seq\":1,\"pad\":\"" +
+                            QByteArray(16 * 1024, 'x') + "\"}";
         int sent = 0;
         for (; sent < 400; ++sent) {
             s.server.broadcast(change);

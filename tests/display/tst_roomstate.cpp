@@ -30,8 +30,9 @@ struct Room {
     explicit Room(std::initializer_list<int> units = {3, 5, 7}, bool english = false)
         : rig(language(english))
     {
-        test::sqlite(rig.dir.path(), QStringLiteral("update mt1 set 姓名='张三' where 话筒地址=3;"
-                                                    "update mt1 set 姓名='李四' where 话筒地址=5;"));
+        test::sqlite(rig.dir.path(),
+                     QStringLiteral("update mt1 set 姓名='张三' where 话筒地址=3;"
+                                    "update mt1 set 姓名='李四' where 话筒地址=5;"));
         rig->participantDb().open();
         rig.units(units);
         display = std::make_unique<display::RoomDisplay>(rig.core());
@@ -74,7 +75,8 @@ private slots:
         r.turn();
         QCOMPARE(r.raw.size(), 1);  // both in one message
         QCOMPARE(json(r.last().value(QStringLiteral("speeches")).toObject().isEmpty()
-                          ? QJsonObject{{QStringLiteral("s"), r.last().value(QStringLiteral("speeches"))}}
+                          ? QJsonObject{{QStringLiteral("s"),
+                                         r.last().value(QStringLiteral("speeches"))}}
                           : QJsonObject{}),
                  QByteArray("{\"s\":[{\"level\":\"normal\",\"name\":\"张三\",\"seconds\":0,"
                             "\"speaking\":true,\"unit\":3},{\"level\":\"normal\",\"name\":\"\","
@@ -91,13 +93,18 @@ private slots:
                  QStringLiteral("warning"));
         r.rig.time.advance(6000);
         r.turn();
-        QCOMPARE(r.last().value(QStringLiteral("speeches")).toArray().at(0).toObject().value(
-                     QStringLiteral("level")),
+        QCOMPARE(r.last()
+                     .value(QStringLiteral("speeches"))
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value(QStringLiteral("level")),
                  QJsonValue(QStringLiteral("over")));
         r.rig.receiveHex("FDEF0300");
         r.turn();
-        QCOMPARE(json(QJsonObject{{QStringLiteral("s"), r.last().value(QStringLiteral("speeches"))}}),
-                 QByteArray("{\"s\":[{\"speaking\":false,\"unit\":3}]}"));
+        QCOMPARE(
+            json(QJsonObject{{QStringLiteral("s"), r.last().value(QStringLiteral("speeches"))}}),
+            QByteArray("{\"s\":[{\"speaking\":false,\"unit\":3}]}"));
         const QJsonObject s = r.snapshot();
         QCOMPARE(s.value(QStringLiteral("v")).toInt(), 1);
         QCOMPARE(s.value(QStringLiteral("type")).toString(), QStringLiteral("snapshot"));
@@ -106,7 +113,8 @@ private slots:
         QCOMPARE(room.value(QStringLiteral("limit")).toInt(), 30);
         QCOMPARE(room.value(QStringLiteral("title")).toString(), QString());  // never set
         QCOMPARE(room.value(QStringLiteral("speeches")).toArray().size(), 1);
-        QCOMPARE(s.value(QStringLiteral("seq")).toInt(), r.last().value(QStringLiteral("seq")).toInt());
+        QCOMPARE(s.value(QStringLiteral("seq")).toInt(),
+                 r.last().value(QStringLiteral("seq")).toInt());
         // The page ignores what it does not know: nothing else is there yet.
         QCOMPARE(s.keys(), (QStringList{"language", "now", "projection", "room", "seq", "type", "v",
                                         "zone"}));
@@ -123,15 +131,22 @@ private slots:
         QTest::addColumn<QString>("decision");
         for (const bool shown : {false, true}) {
             const char *s = shown ? "shown" : "hidden";
-            QTest::addRow("before any vote, %s", s) << "before" << shown << "none " << "" << "";
-            QTest::addRow("countdown, %s", s) << "countdown" << shown << "countdown 剩余时间：1" << "" << "";
+            QTest::addRow("before any vote, %s", s) << "before" << shown << "none "
+                                                    << ""
+                                                    << "";
+            QTest::addRow("countdown, %s", s) << "countdown" << shown << "countdown 剩余时间：1"
+                                              << ""
+                                              << "";
             QTest::addRow("collection, %s", s) << "collection" << shown << "timeUp 表决时间到！"
-                                              << "赞成:1  反对:0  弃权:0  不投票:2" << "";
+                                               << "赞成:1  反对:0  弃权:0  不投票:2"
+                                               << "";
             QTest::addRow("decided, %s", s) << "decided" << shown << "timeUp 表决时间到！"
-                                           << "赞成:2  反对:1  弃权:0  不投票:0" << "adopted";
-            QTest::addRow("speech mode prompt, %s", s) << "prompt" << shown << "prompt 选择限制发言人数"
-                                                      << "赞成:2  反对:1  弃权:0  不投票:0"
-                                                      << "adopted";
+                                            << "赞成:2  反对:1  弃权:0  不投票:0"
+                                            << "adopted";
+            QTest::addRow("speech mode prompt, %s", s)
+                << "prompt" << shown << "prompt 选择限制发言人数"
+                << "赞成:2  反对:1  弃权:0  不投票:0"
+                << "adopted";
         }
     }
     void projectionRule()
@@ -172,8 +187,9 @@ private slots:
             QCOMPARE(json(p), QByteArray("{\"shown\":false}"));
             return;
         }
-        QCOMPARE(p.value(QStringLiteral("title")).toString(),
-                 stage == QLatin1String("before") ? QStringLiteral("表决大会") : QStringLiteral("预算"));
+        QCOMPARE(p.value(QStringLiteral("title")).toString(), stage == QLatin1String("before")
+                                                                  ? QStringLiteral("表决大会")
+                                                                  : QStringLiteral("预算"));
         const QJsonObject st = p.value(QStringLiteral("status")).toObject();
         QCOMPARE(st.value(QStringLiteral("kind")).toString() + QLatin1Char(' ') +
                      st.value(QStringLiteral("text")).toString(),
@@ -186,12 +202,14 @@ private slots:
         QCOMPARE(res.isNull() ? QString() : res.toObject().value(QStringLiteral("text")).toString(),
                  result);
         const QJsonValue dec = p.value(QStringLiteral("decision"));
-        QCOMPARE(dec.isNull() ? QString() : dec.toObject().value(QStringLiteral("outcome")).toString(),
+        QCOMPARE(dec.isNull() ? QString()
+                              : dec.toObject().value(QStringLiteral("outcome")).toString(),
                  decision);
         if (!decision.isEmpty()) {
             const QJsonObject text = dec.toObject().value(QStringLiteral("text")).toObject();
             QVERIFY(text.value(QStringLiteral("zh")).toString().startsWith(QStringLiteral("通过")));
-            QVERIFY(text.value(QStringLiteral("en")).toString().startsWith(QStringLiteral("Adopted")));
+            QVERIFY(
+                text.value(QStringLiteral("en")).toString().startsWith(QStringLiteral("Adopted")));
         }
         const QJsonObject chart = p.value(QStringLiteral("chart")).toObject();
         QCOMPARE(chart.value(QStringLiteral("kind")).toString(), QStringLiteral("pie"));
@@ -211,7 +229,11 @@ private slots:
         r.rig->vote().start(QStringLiteral("预算"), QStringLiteral("赞成"), QStringLiteral("反对"),
                             QStringLiteral("弃权"), 2);
         r.turn();
-        QVERIFY(r.last().value(QStringLiteral("projection")).toObject().value(QStringLiteral("shown")).toBool());
+        QVERIFY(r.last()
+                    .value(QStringLiteral("projection"))
+                    .toObject()
+                    .value(QStringLiteral("shown"))
+                    .toBool());
         r.rig->projection().toggle();
         r.turn();
         QCOMPARE(json(r.last().value(QStringLiteral("projection")).toObject()),
@@ -294,8 +316,12 @@ private slots:
             // A status report reaches the viewers.
             r.rig.receiveHex("FDEF0501");
             QVERIFY(a.waitForMessages(2));
-            QCOMPARE(a.messages.at(1).value(QStringLiteral("speeches")).toArray().at(0).toObject().value(
-                         QStringLiteral("name")),
+            QCOMPARE(a.messages.at(1)
+                         .value(QStringLiteral("speeches"))
+                         .toArray()
+                         .at(0)
+                         .toObject()
+                         .value(QStringLiteral("name")),
                      QJsonValue(QStringLiteral("李四")));
         }
         QVERIFY(test::waitFor([&] { return r.display->viewers() == 0; }));

@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -57,7 +57,8 @@ private slots:
                          QByteArray::number(port) + "\r\nKey=" + Key + "\r\n";
         test::ConsoleRig rig(options);
         QVERIFY(rig.valid());
-        test::sqlite(rig.dir.path(), QStringLiteral("update mt1 set 姓名='张三' where 话筒地址=3;"));
+        test::sqlite(rig.dir.path(),
+                     QStringLiteral("update mt1 set 姓名='张三' where 话筒地址=3;"));
         rig.start();
         QCOMPARE(rig.core().link().state().DeviceConnected, -1);
         display::RoomDisplay &display = rig.console->roomDisplay();
@@ -72,10 +73,11 @@ private slots:
             while (browser.canReadLine())
                 lines << QString::fromUtf8(browser.readLine()).trimmed();
         });
-        browser.start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral(TAVENRA_TESTS_DIR "/e2e/display_browser.py"),
-                       QStringLiteral("http://127.0.0.1:%1/?key=%2").arg(port).arg(QLatin1String(Key)),
-                       QStringLiteral("/tmp/shots-display")});
+        browser.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(TAVENRA_TESTS_DIR "/e2e/display_browser.py"),
+             QStringLiteral("http://127.0.0.1:%1/?key=%2").arg(port).arg(QLatin1String(Key)),
+             QStringLiteral("/tmp/shots-display")});
         const auto stop = qScopeGuard([&] {
             if (browser.state() != QProcess::NotRunning) {
                 browser.kill();
@@ -83,9 +85,13 @@ private slots:
             }
         });
         const auto waitFor = [&](const QString &line) {
-            return QTest::qWaitFor([&] { return lines.contains(line) || lines.contains(QStringLiteral("failed")) ||
-                                                browser.state() == QProcess::NotRunning; },
-                                   60000) &&
+            return QTest::qWaitFor(
+                       [&] {
+                           return lines.contains(line) ||
+                                  lines.contains(QStringLiteral("failed")) ||
+                                  browser.state() == QProcess::NotRunning;
+                       },
+                       60000) &&
                    lines.contains(line);
         };
         const auto tell = [&](const QJsonObject &o) {
