@@ -29,6 +29,12 @@ tavenra_packages=(
   # The tests check the exports' signatures with Debian's own minisign, as anyone given an
   # export and the console's public key would.
   minisign
+  # The room display: Qt WebSockets for its stream of changes, libqrencode for the QR code of
+  # its address.
+  qt6-websockets-dev libqrencode-dev
+  # Its tests: the page in headless Chromium (driven by Selenium), and Debian's nginx in front
+  # of it with the example configuration of README.
+  chromium chromium-driver python3-selenium nginx
 )
 
 tavenra_install_packages() {

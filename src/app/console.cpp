@@ -3,9 +3,11 @@
 #include "app/instancelock.h"
 #include "app/wiring.h"
 #include "base/guard.h"
+#include "display/roomdisplay.h"
 #include "link/portlist.h"
 #include "ui/camerapage.h"
 #include "ui/conferencepage.h"
+#include "ui/displaydialog.h"
 #include "ui/identitydialog.h"
 #include "ui/listimportdialog.h"
 #include "ui/logindialog.h"
@@ -55,6 +57,7 @@ Console::Console(ConsoleOptions options, QObject *parent)
     coreOptions.serialPorts =
         options_.serialPortsGiven ? options_.serialPorts : link::serialSearchList();
     core_ = std::make_unique<core::Core>(std::move(coreOptions), serial_, udp_, *notifier_, time_);
+    display_ = std::make_unique<display::RoomDisplay>(*core_);
     if (boxes_)
         boxes_->setLanguage(core_->language());
     loadQtTranslations();
@@ -158,8 +161,10 @@ void Console::createDialogs()
     loginDialog_ = std::make_unique<ui::LoginDialog>(language, core_->login(), *notifier_);
     connect(loginDialog_.get(), &ui::LoginDialog::loggedIn, main_.get(), [this] {
         main_->showPages();
-        // The meeting, and its records, run from here to the shutdown.
+        // The meeting, and its records, run from here to the shutdown; so does the room
+        // display, when it is on.
         core_->beginMeeting();
+        display_->begin();
     });
     networkDialog_ = std::make_unique<ui::NetworkDialog>(language, core_->network(), *notifier_);
     wireNetworkDialog(*core_, *networkDialog_);
@@ -184,6 +189,8 @@ void Console::createDialogs()
         std::make_unique<ui::SpeakersWindow>(language, core_->speakerList(), core_->speakingTime(),
                                              core_->micPanel(), core_->participantDb(), *notifier_);
     wireSpeakersWindows(*core_, *notifier_, {*conferencePage_, *speakers_, *projection_});
+    displayDialog_ = std::make_unique<ui::DisplayDialog>(language, core_->displaySettings(),
+                                                         *display_, *notifier_);
 }
 
 void Console::wireConferencePage()
@@ -212,6 +219,8 @@ void Console::wireConferencePage()
     connect(page, &ui::ConferencePage::networkClicked, this, [this] { networkDialog_->open(); });
     connect(page, &ui::ConferencePage::speakingTimeClicked, this,
             [this] { rules_->showPage(ui::RulesDialog::SpeechPage); });
+    connect(page, &ui::ConferencePage::displayClicked, this,
+            [this] { displayDialog_->showSettings(); });
     connect(page, &ui::ConferencePage::languageClicked, main_.get(),
             &ui::MainWindow::popUpLanguageMenu);
     showDialog(&ui::ConferencePage::recordsClicked, records_.get());
@@ -224,6 +233,8 @@ void Console::closeDown()
     // The quit sequence holds the window about a second: say why, and show it is busy.
     main_->showClosing();
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // The display closes inside the meeting, so the records keep its end.
+    display_->end();
     core_->shutDown();
     QGuiApplication::restoreOverrideCursor();
     emit finished();

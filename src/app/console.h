@@ -14,8 +14,12 @@
 
 class QTranslator;
 
+namespace tavenra::display {
+class RoomDisplay;
+}
 namespace tavenra::ui {
 class CameraPage;
+class DisplayDialog;
 class ConferencePage;
 class IdentityDialog;
 class ListImportDialog;
@@ -82,6 +86,8 @@ public:
     ui::SeatPlanView *seatPlanView() { return seatPlan_; }
     ui::ProjectedSeatPlan *projectedSeatPlan() { return projectedPlan_; }
     ui::SpeakersWindow *speakersWindow() { return speakers_.get(); }
+    display::RoomDisplay &roomDisplay() { return *display_; }
+    ui::DisplayDialog *displayDialog() { return displayDialog_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -109,6 +115,8 @@ private:
     link::SerialTransport &serial_;
     link::UdpTransport &udp_;
     std::unique_ptr<core::Core> core_;
+    // Reads Core's owners: made after Core, gone before it.
+    std::unique_ptr<display::RoomDisplay> display_;
     std::unique_ptr<QTranslator> qtTexts_;
 
     std::unique_ptr<ui::MainWindow> main_;
@@ -132,6 +140,7 @@ private:
     std::unique_ptr<ui::RulesDialog> rules_;
     std::unique_ptr<ui::ListImportDialog> listImport_;
     std::unique_ptr<ui::SpeakersWindow> speakers_;
+    std::unique_ptr<ui::DisplayDialog> displayDialog_;
     std::unique_ptr<ui::Splash> splash_;
 };
 

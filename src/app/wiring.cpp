@@ -28,6 +28,14 @@ void wireListImport(ui::ParticipantPage &page, ui::ListImportDialog &preview)
                      &ui::ListImportDialog::preview);
 }
 
+void wireProjection(core::Core &core, ui::ProjectionWindow &projection)
+{
+    projection.attach(core.vote());
+    projection.follow(core.projection());
+    QObject::connect(&core.speechMode(), &conference::SpeechMode::projectionPrompt, &projection,
+                     &ui::ProjectionWindow::setStatusLine);
+}
+
 void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows &windows)
 {
     ui::VotingPage &page = windows.page;
@@ -36,7 +44,7 @@ void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows
     ui::RulesDialog &rules = windows.rules;
     page.setVoteTexts(core.voteTexts());
 
-    projection.attach(core.vote());
+    wireProjection(core, projection);
     page.setProjecting(projection.projecting());
     QObject::connect(&projection, &ui::ProjectionWindow::shownChanged, &page,
                      &ui::VotingPage::setProjecting);
@@ -46,8 +54,6 @@ void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows
                      &ui::ProjectionWindow::showOrHide);
     QObject::connect(&page, &ui::VotingPage::projectionTitleSizeChanged, &projection,
                      &ui::ProjectionWindow::setTitleSize);
-    QObject::connect(&core.speechMode(), &conference::SpeechMode::projectionPrompt, &projection,
-                     &ui::ProjectionWindow::setStatusLine);
 
     signIn.attach(core.signIn(), notifier);
     QObject::connect(&page, &ui::VotingPage::signInClicked, &signIn, [&signIn] {
@@ -105,10 +111,10 @@ void wireSpeakersWindows(core::Core &core, Notifier &notifier, const SpeakersWin
                      &ui::SpeakersWindow::showWindow);
     projection.attachSpeakers(speakers, core.speakingTime());
     QObject::connect(&list, &ui::SpeakersWindow::projectionToggled, &projection,
-                     [&projection, &list](bool shown) {
+                     [&projection, &list, &core](bool shown) {
                          projection.showSpeakers(shown);
-                         if (shown && !projection.projecting()) {
-                             projection.showOrHide();
+                         if (shown && !core.projection().shown()) {
+                             core.projection().toggle();
                              // The operator goes on with the list.
                              list.showWindow();
                          }

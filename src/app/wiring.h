@@ -42,6 +42,10 @@ struct VotingWindows {
     ui::RulesDialog &rules;
 };
 
+// The projection window shows the vote, follows the projection's shown state and shows the
+// speech mode's prompt on its status line.
+void wireProjection(core::Core &core, ui::ProjectionWindow &projection);
+
 // The voting windows on Core and on each other: the page's vote texts stored in Sys.ini;
 // the vote drawn on the projection as well, whose clock the page shows too; the page's
 // project button and title slider acting on the projection, the button pressed while it

@@ -45,8 +45,9 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
            Notifier &notifier, TimeSource &time, QObject *parent)
     : QObject(parent), options_(std::move(options)), notifier_(notifier), time_(time),
       serial_(serial), appDir_(options_.appDir), sysIni_(appDir_, language_.state()),
-      onlineList_(sysIni_), link_(language_.state(), serial, udp, dispatcher_, notifier),
-      panel_(link_), speakingTime_(language_.state(), panel_, sysIni_, time, notifier),
+      onlineList_(sysIni_), displaySettings_(sysIni_, language_.state()),
+      link_(language_.state(), serial, udp, dispatcher_, notifier), panel_(link_),
+      speakingTime_(language_.state(), panel_, sysIni_, time, notifier),
       speechMode_(language_.state(), link_, time, notifier), numbering_(link_),
       db_(language_.state(), appDir_, panel_.state()),
       budgets_(language_.state(), speakingTime_, db_, sysIni_),
@@ -91,6 +92,7 @@ Core::Core(CoreOptions options, link::SerialTransport &serial, link::UdpTranspor
     ruleBook_.load();
     speakingTime_.load();
     budgets_.load();
+    displaySettings_.load();
     login_.load();
     link_.resetConnection();
     records_.setSealKey(&sealKey_);

@@ -24,10 +24,12 @@
 #include "records/recorder.h"
 #include "records/sealkey.h"
 #include "records/store.h"
+#include "settings/displaysettings.h"
 #include "settings/language.h"
 #include "settings/onlinelist.h"
 #include "settings/sysini.h"
 #include "voting/meetingrules.h"
+#include "voting/projection.h"
 #include "voting/results.h"
 #include "voting/rulebook.h"
 #include "voting/signin.h"
@@ -105,7 +107,9 @@ public:
     voting::RuleBook &ruleBook() { return ruleBook_; }
     voting::MeetingRules &meetingRules() { return meetingRules_; }
     voting::VoteTexts &voteTexts() { return voteTexts_; }
+    voting::Projection &projection() { return projection_; }
     settings::OnlineList &onlineList() { return onlineList_; }
+    settings::DisplaySettings &displaySettings() { return displaySettings_; }
     camera::CameraControl &camera() { return camera_; }
     camera::VideoMatrix &matrix() { return matrix_; }
     records::Store &records() { return records_; }
@@ -143,6 +147,7 @@ private:
     settings::Language language_;
     settings::SysIni sysIni_;
     settings::OnlineList onlineList_;
+    settings::DisplaySettings displaySettings_;
     link::Dispatcher dispatcher_;
     link::Link link_;
     conference::MicPanel panel_;
@@ -159,6 +164,7 @@ private:
     voting::VoteTexts voteTexts_;
     voting::VoteProcedure vote_;
     voting::Results results_;
+    voting::Projection projection_;
     camera::CameraControl camera_;
     camera::VideoMatrix matrix_;
     link::NetworkConnect network_;

@@ -42,8 +42,11 @@ enum class Kind : int {
     // The speaking time budgets in force from here: value1 per participant, value2 per
     // organization, duration the limit per speech (ms; null: none).
     BudgetsSet = 24,
+    DisplayOpened = 25,  // detail: the address and port the room display listens on
+    DisplayClosed = 26,  // value1: the most viewers it had at once since it opened
 };
-constexpr Kind LastKind = Kind::BudgetsSet;
+// The last kind there is, for walking them all.
+constexpr Kind LastKind = Kind::DisplayClosed;
 
 // Groups of kinds the records window filters by.
 enum class KindGroup {

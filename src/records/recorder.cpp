@@ -427,4 +427,18 @@ void Recorder::linkAnswered(const QString &version)
     event(Kind::LinkRegained, {{}, {}, {}, {}, {}, version, {}});
 }
 
+void Recorder::displayOpened(const QString &where)
+{
+    if (!running_)
+        return;
+    event(Kind::DisplayOpened, {{}, {}, {}, {}, {}, where, {}});
+}
+
+void Recorder::displayClosed(int mostViewers)
+{
+    if (!running_)
+        return;
+    event(Kind::DisplayClosed, {{}, {}, {}, mostViewers, {}, {}, {}});
+}
+
 }  // namespace tavenra::records

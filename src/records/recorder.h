@@ -103,6 +103,11 @@ public:
     // was lost.
     void linkAnswered(const QString &version);
 
+    // The room display began to listen at where (address:port; never its key), and stopped
+    // again, having had mostViewers at once.
+    void displayOpened(const QString &where);
+    void displayClosed(int mostViewers);
+
 private:
     struct EventValues {
         std::optional<int> unit;

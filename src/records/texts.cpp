@@ -69,6 +69,10 @@ QString Texts::kindName(Kind kind) const
         return text("名单中的申请", "Request listed");
     case Kind::BudgetsSet:
         return text("发言时间限额", "Speaking time budgets");
+    case Kind::DisplayOpened:
+        return text("房间显示开启", "Room display opened");
+    case Kind::DisplayClosed:
+        return text("房间显示关闭", "Room display closed");
     }
     return text("未知", "Unknown");
 }
@@ -370,6 +374,12 @@ QString Texts::details(const Event &e) const
                    : text("串口连接已断开：%1", "Serial link lost: %1").arg(e.detail);
     case Kind::LinkRegained:
         return text("连接成功，硬件程序版本：", "Connect OK，Ver：") + e.detail;
+    case Kind::DisplayOpened:
+        return text("地址 ", "at ") + e.detail;
+    case Kind::DisplayClosed:
+        return english_ ? QStringLiteral("at most %1")
+                              .arg(counted(e.value1.value_or(0), "viewer", "viewers"))
+                        : QStringLiteral("同时观看最多 %1 个").arg(e.value1.value_or(0));
     case Kind::MeetingEnded:
     case Kind::Login:
     case Kind::MicOpened:

@@ -12,6 +12,7 @@ const QString Vote = QStringLiteral("Vote");
 const QString Costname = QStringLiteral("Costname");
 const QString Rules = QStringLiteral("Rules");
 const QString Panel = QStringLiteral("Panel");
+const QString Display = QStringLiteral("Display");
 
 // Fixed texts, so a read of the settings allocates nothing for its key or default.
 QString voteKey(int option)
@@ -135,5 +136,19 @@ void SysIni::setRules(const RuleValues &values)
 int SysIni::panelView() const { return file_.readInteger(Panel, QStringLiteral("View"), 0); }
 
 void SysIni::setPanelView(int value) { file_.writeInteger(Panel, QStringLiteral("View"), value); }
+
+QString SysIni::display(const char *key, const QString &defaultValue) const
+{
+    return file_.readString(Display, QLatin1String(key), defaultValue);
+}
+
+void SysIni::setDisplay(const DisplayValues &values)
+{
+    QList<IniFile::Entry> entries;
+    entries.reserve(qsizetype(values.size()));
+    for (const DisplayValue &v : values)
+        entries.append({Display, QLatin1String(v.key), v.value});
+    file_.writeStrings(entries);
+}
 
 }  // namespace tavenra::settings

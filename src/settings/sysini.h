@@ -64,6 +64,15 @@ public:
     // [Panel] View: 0 the buttons, 1 the seat plan. A later addition; absent reads as 0.
     int panelView() const;
     void setPanelView(int value);
+    // [Display]: the room display, a later addition as [Rules] is; without it the display is
+    // off. Several keys in one write, all or none, as setRules.
+    QString display(const char *key, const QString &defaultValue) const;
+    struct DisplayValue {
+        const char *key;
+        QString value;
+    };
+    using DisplayValues = std::vector<DisplayValue>;
+    void setDisplay(const DisplayValues &values);
 
 private:
     IniFile file_;

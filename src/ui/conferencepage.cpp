@@ -32,6 +32,7 @@ const std::initializer_list<Caption> captions = {
     {"SpeechTimeButton", "发言时间…", "Speaking time…"},
     {"SeatPlanButton", "座位图", "Seat plan"},
     {"SpeakersButton", "发言名单…", "Speakers list…"},
+    {"DisplayButton", "房间显示…", "Room display…"},
 };
 
 QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int w, int h)
@@ -97,6 +98,8 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     seatPlanButton->setCheckable(true);
     // Right of the records button.
     speakersButton = commandButton(frame, "SpeakersButton", 763, 528, 137, 33);
+    // Under the speakers list's button: the room display's settings.
+    displayButton = commandButton(frame, "DisplayButton", 763, 576, 137, 33);
 
     checkProgress = new QProgressBar(this);
     checkProgress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -121,6 +124,7 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     connect(speakingTimeButton, &QPushButton::clicked, this, &ConferencePage::speakingTimeClicked);
     connect(seatPlanButton, &QPushButton::clicked, this, &ConferencePage::seatPlanClicked);
     connect(speakersButton, &QPushButton::clicked, this, &ConferencePage::speakersClicked);
+    connect(displayButton, &QPushButton::clicked, this, &ConferencePage::displayClicked);
 
     connect(&panel_, &conference::MicPanel::buttonCreated, this, &ConferencePage::createButton);
     connect(&panel_, &conference::MicPanel::cleared, this, &ConferencePage::removeButtons);

@@ -58,6 +58,7 @@ signals:
     // A microphone button clicked with Ctrl held (Ctrl and Shift: a reply): the unit asks
     // for the floor, its microphone stays as it is.
     void requestClicked(quint8 address, tavenra::conference::SpeakerList::Kind kind);
+    void displayClicked();
 
 private:
     QScrollArea *micArea = nullptr;
@@ -78,6 +79,7 @@ private:
     QPushButton *seatPlanButton = nullptr;
     QWidget *seatPlan_ = nullptr;
     QPushButton *speakersButton = nullptr;
+    QPushButton *displayButton = nullptr;
 
     void closeAllMics();
     void createButton(quint8 address, int slot);

@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/lineholder.h"
 #include "ui/speakerboard.h"
+#include "voting/projection.h"
 #include "voting/vote.h"
 
 #include <QAbstractAxis>
@@ -221,6 +222,14 @@ void ProjectionWindow::showSpeakers(bool shown)
 
 bool ProjectionWindow::speakersShown() const { return !speakers->isHidden(); }
 
+void ProjectionWindow::follow(voting::Projection &projection)
+{
+    projection_ = &projection;
+    connect(&projection, &voting::Projection::shownChanged, this, &ProjectionWindow::showShown);
+}
+
+bool ProjectionWindow::projecting() const { return projection_ && projection_->shown(); }
+
 void ProjectionWindow::setStatusLine(const QString &text) { statusLine->setText(text); }
 
 void ProjectionWindow::setTitleSize(int points)
@@ -257,7 +266,7 @@ bool ProjectionWindow::coversConsole()
 
 void ProjectionWindow::reject()
 {
-    if (projecting_ == 1 && coversConsole())
+    if (projecting() && coversConsole())
         showOrHide();
 }
 
@@ -274,7 +283,7 @@ bool ProjectionWindow::eventFilter(QObject *watched, QEvent *event)
         middleLayout_->setColumnStretch(0, share);
         middleLayout_->setColumnStretch(1, share);
     }
-    if (event->type() == QEvent::MouseButtonDblClick && projecting_ == 1 && coversConsole()) {
+    if (event->type() == QEvent::MouseButtonDblClick && projecting() && coversConsole()) {
         showOrHide();
         return true;
     }
@@ -305,15 +314,19 @@ void ProjectionWindow::fitUpperBand()
 
 void ProjectionWindow::showOrHide()
 {
-    if (projecting_ == 1) {
-        projecting_ = 0;
+    if (projection_)
+        projection_->toggle();
+}
+
+void ProjectionWindow::showShown(bool shown)
+{
+    if (!shown) {
         hintTimer_->stop();
         hint_->hide();
         hide();
         emit shownChanged(false);
         return;
     }
-    projecting_ = 1;
     if (coversConsole()) {
         hint_->show();
         hint_->raise();

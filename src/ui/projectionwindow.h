@@ -15,8 +15,9 @@ class SpeakerList;
 class SpeakingTime;
 }  // namespace tavenra::conference
 namespace tavenra::voting {
+class Projection;
 class VoteProcedure;
-}
+}  // namespace tavenra::voting
 
 namespace tavenra::ui {
 
@@ -48,16 +49,18 @@ public:
     void attachSpeakers(const conference::SpeakerList &list, const conference::SpeakingTime &time);
     void showSpeakers(bool shown);
     bool speakersShown() const;
+    // Shown and hidden as projection says (ProjectionShown is the projection's own).
+    void follow(voting::Projection &projection);
 
     // The status line, from the speech mode dialog.
     void setStatusLine(const QString &text);
     // The title line's size in points, as the voting page's slider sets it.
     void setTitleSize(int points);
-    // The voting page's project button: shows the window maximised on the second screen, or
-    // hides it.
+    // The voting page's project button: asks the projection to show the window maximised on
+    // the second screen, or to hide it.
     void showOrHide();
     // Whether the window is projecting (shown by the project button).
-    bool projecting() const { return projecting_ == 1; }
+    bool projecting() const;
     // With one screen the window covers the console, so the operator hides it from the window
     // itself: Escape or a double-click, as the project button would. With a second screen it
     // hides only through the button.
@@ -82,7 +85,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    qint32 projecting_ = 0;
+    // The projection was shown or hidden: the window follows.
+    void showShown(bool shown);
+
+    voting::Projection *projection_ = nullptr;
     QLabel *statusLine = nullptr;
     QLabel *resultLine = nullptr;
     QLabel *clockLine = nullptr;

@@ -84,6 +84,8 @@ public:
     int collectInterval() const { return collect_.interval(); }
     int countdownInterval() const { return countdown_->interval(); }
     qint32 VoteSeconds() const { return voteSeconds_; }
+    // The seconds the countdown shows now ("剩余时间：" / "Time left：").
+    qint32 secondsLeft() const { return voteSeconds_ - voteElapsed_; }
     // The console is closing: the countdown and the collection stop.
     void halt();
     // An answer B2 aa 0A kk that the dispatcher routed to the vote.

@@ -57,6 +57,7 @@ struct SpeakersRig {
                                                       core.speakingTime(), core.micPanel(),
                                                       core.participantDb(), rig.notifier);
         projection = std::make_unique<ui::ProjectionWindow>(core.language());
+        app::wireProjection(core, *projection);
         app::wireSpeakersWindows(core, rig.notifier, {*page, *window, *projection});
     }
     static test::CoreRig::Options options(bool english, const QByteArray &rules)

@@ -1,0 +1,178 @@
+// The room display's figures: how soon a status report reaches 64 viewers, how long the
+// server holds the event loop, and its memory per viewer and over many comings and goings.
+#include "display/roomdisplay.h"
+#include "goals.h"
+#include "support/corerig.h"
+#include "support/registry.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+using namespace tavenra;
+using bench::report;
+
+namespace {
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> f = statm.readAll().split(' ');
+    return f.size() > 1 ? f[1].toDouble() * 4 : 0;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// The windowless console with its display on, listening on loopback during a meeting.
+struct Served {
+    Served()
+    {
+        rig.units({3, 5, 7});
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        settings::DisplayConfig c;
+        c.on = true;
+        c.port = probe.serverPort();
+        probe.close();
+        rig->displaySettings().change(c);
+        rig->beginMeeting();
+        display = std::make_unique<display::RoomDisplay>(rig.core());
+        display->begin();
+        url = display::RoomDisplay::pageAddress(rig->displaySettings().config())
+                  .replace(QStringLiteral("http://"), QStringLiteral("ws://"))
+                  .replace(QStringLiteral("/?key="), QStringLiteral("/api/events?key="));
+    }
+    test::CoreRig rig;
+    std::unique_ptr<display::RoomDisplay> display;
+    QString url;
+};
+
+bool turnUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+}  // namespace
+
+class DisplayBench : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanupTestCase()
+    {
+        std::printf("\n%s\n", qPrintable(bench::table()));
+        std::fflush(stdout);
+    }
+
+    void reportToSixtyFourViewers()
+    {
+        Served s;
+        QVERIFY(s.display->listening());
+        const double before = residentKiB();
+        QProcess viewers;
+        QStringList lines;
+        connect(&viewers, &QProcess::readyReadStandardOutput, this, [&] {
+            while (viewers.canReadLine())
+                lines << QString::fromLatin1(viewers.readLine()).trimmed();
+        });
+        viewers.start(QStringLiteral(TAVENRA_BENCH_VIEWERS), {s.url, QStringLiteral("64")});
+        // While they connect, the longest turn of the loop is the server taking them in.
+        qint64 longestConnect = 0;
+        QElapsedTimer t;
+        t.start();
+        while (!lines.contains(QStringLiteral("ready")) && t.elapsed() < 20000) {
+            // One pass of the loop over what is due: what a timer behind it would wait.
+            const qint64 a = steadyNs();
+            QCoreApplication::processEvents();
+            longestConnect = std::max(longestConnect, steadyNs() - a);
+        }
+        QVERIFY(lines.contains(QStringLiteral("ready")));
+        QCOMPARE(s.display->viewers(), 64);
+        turnUntil([] { return false; }, 500);
+        const double perViewer = (residentKiB() - before) / 64;
+
+        std::vector<double> latencies;
+        std::vector<double> holds;
+        for (int i = 0; i < 200; ++i) {
+            lines.clear();
+            const qint64 t0 = steadyNs();
+            s.rig.receiveHex(i % 2 == 0 ? "FDEF0301" : "FDEF0300");
+            // The turn that sends the change to every viewer.
+            const qint64 a = steadyNs();
+            QCoreApplication::processEvents();
+            holds.push_back(double(steadyNs() - a) / 1e6);
+            QVERIFY(turnUntil([&] { return lines.size() >= 64; }, 5000));
+            for (const QString &l : std::as_const(lines))
+                latencies.push_back(double(l.section(QLatin1Char(' '), 3, 3).toLongLong() - t0) /
+                                    1e6);
+            turnUntil([] { return false; }, 10);
+        }
+        viewers.terminate();
+        viewers.waitForFinished(5000);
+        report(QStringLiteral("room display: a status report to 64 viewers on loopback, median"),
+               percentile(latencies, 0.5), QStringLiteral("ms"), 50);
+        report(QStringLiteral("room display: the same, 99th percentile"),
+               percentile(latencies, 0.99), QStringLiteral("ms"), 100);
+        report(QStringLiteral("room display: longest turn of the loop sending a change to 64"),
+               *std::max_element(holds.begin(), holds.end()), QStringLiteral("ms"), 2);
+        report(QStringLiteral("room display: longest turn of the loop while 64 viewers connect"),
+               double(longestConnect) / 1e6, QStringLiteral("ms"), 2);
+        report(QStringLiteral("room display: memory per connected viewer"), perViewer,
+               QStringLiteral("KiB"), 200);
+    }
+
+    void sixtyFourViewersComeAndGo()
+    {
+        Served s;
+        QProcess viewers;
+        QStringList lines;
+        connect(&viewers, &QProcess::readyReadStandardOutput, this, [&] {
+            while (viewers.canReadLine())
+                lines << QString::fromLatin1(viewers.readLine()).trimmed();
+        });
+        viewers.start(QStringLiteral(TAVENRA_BENCH_VIEWERS),
+                      {s.url, QStringLiteral("64"), QStringLiteral("1000")});
+        QVERIFY(turnUntil([&] { return lines.contains(QStringLiteral("round 50")); }, 120000));
+        turnUntil([] { return false; }, 200);
+        const double warm = residentKiB();
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(turnUntil([&] { return viewers.state() == QProcess::NotRunning; }, 600000));
+        const double seconds = double(t.elapsed()) / 1000;
+        QVERIFY(lines.contains(QStringLiteral("round 1000")));
+        turnUntil([&] { return s.display->viewers() == 0; }, 5000);
+        turnUntil([] { return false; }, 500);
+        report(QStringLiteral(
+                   "room display: memory growth, rounds 50 to 1000 of 64 viewers coming and going"),
+               (residentKiB() - warm) / warm * 100, QStringLiteral("%"), 5, true,
+               QStringLiteral("%1 s").arg(seconds, 0, 'f', 1));
+        report(QStringLiteral("room display: most viewers at once meanwhile"),
+               s.display->server().mostViewers(), QStringLiteral("viewers"));
+    }
+};
+
+TAVENRA_TEST(DisplayBench)
+#include "display.moc"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/state.h"
+#include "base/time.h"
+#include "display/projectionmirror.h"
+#include "display/roommirror.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+
+namespace tavenra::display {
+
+// The room display's state as JSON (the format is in README, "Room display"): a snapshot of
+// everything, and the changes since, at most one message for each turn of the event loop
+// however many reports came in it. Every message carries values, never a reason to fetch.
+class RoomState : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int Version = 1;
+
+    RoomState(const LanguageState &language, ProjectionMirror &projection, RoomMirror &room,
+              const TimeSource &time, QObject *parent = nullptr);
+
+    // Everything as it stands now.
+    QByteArray snapshot() const;
+    // The projection as the page's projection view shows it: nothing but that it is hidden
+    // while the projection window is, else the window's elements.
+    QJsonObject projectionJson() const;
+    // Counts the messages: a snapshot carries the number of the last change before it.
+    qint64 sequence() const { return seq_; }
+
+signals:
+    // The changes of one turn of the event loop, as one message.
+    void changes(const QByteArray &message);
+
+private:
+    void dirty();
+    void flush();
+    QJsonObject head(const char *type, qint64 seq) const;
+
+    const LanguageState &language_;
+    ProjectionMirror &projection_;
+    RoomMirror &room_;
+    const TimeSource &time_;
+    bool pending_ = false;
+    bool projectionChanged_ = false;
+    qint64 seq_ = 0;
+};
+
+}  // namespace tavenra::display

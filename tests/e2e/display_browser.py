@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+"""The room display's page in headless Chromium, driven step by step by the test that runs
+the console: it prints "ready <what>" when it waits for the console, and reads one line of
+JSON from its standard input (what the console's windows show) before it goes on."""
+import json
+import os
+import shutil
+import sys
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+SIZES = {'phone': (390, 844, True), 'tablet': (820, 1180, True), 'tv': (1920, 1080, False)}
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def wait_for_console(what):
+    say('ready ' + what)
+    line = sys.stdin.readline()
+    if not line:
+        sys.exit('the test ended before the step "%s"' % what)
+    return json.loads(line)
+
+
+def main():
+    url, shots = sys.argv[1], sys.argv[2]
+    os.makedirs(shots, exist_ok=True)
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which('chromium')
+    options.add_argument('--headless=new')
+    options.add_argument('--disable-gpu')
+    options.add_argument('--disable-dev-shm-usage')
+    options.add_argument('--no-first-run')
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')
+    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+    driver = webdriver.Chrome(service=Service(shutil.which('chromedriver')), options=options)
+    failures = []
+    try:
+        wait = WebDriverWait(driver, 20)
+
+        def size(name):
+            w, h, mobile = SIZES[name]
+            driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                   {'width': w, 'height': h, 'deviceScaleFactor': 1, 'mobile': mobile})
+
+        def visible_text(element_id):
+            return driver.find_element(By.ID, element_id).text
+
+        def open_page(view, lang):
+            driver.get('%s&view=%s&lang=%s' % (url, view, lang))
+            wait.until(lambda d: d.execute_script('return document.documentElement.lang') == lang)
+
+        def shoot(view, lang):
+            for name in SIZES:
+                size(name)
+                driver.execute_script('return new Promise(r => requestAnimationFrame(() => r()))')
+                driver.save_screenshot(os.path.join(shots, '%s-%s-%s.png' % (view, lang, name)))
+
+        def check(what, got, expected):
+            if got != expected:
+                failures.append('%s: %r, expected %r' % (what, got, expected))
+
+        size('tv')
+        open_page('room', 'zh')
+        wait.until(lambda d: visible_text('nobody') == '没有打开的话筒')
+        check('meeting title', visible_text('meeting'), '2026 年度会议')
+        # Everything the page loaded came from the console itself.
+        origins = driver.execute_script(
+            'return performance.getEntriesByType("resource").map(e => new URL(e.name).origin)')
+        origin = driver.execute_script('return location.origin')
+        check('origins', sorted(set(origins)) if origins else [origin], [origin])
+
+        console = wait_for_console('microphone')
+        unit = console['unit']
+        wait.until(lambda d: d.find_elements(By.CSS_SELECTOR, 'li[data-unit="%d"]' % unit))
+        row = driver.find_element(By.CSS_SELECTOR, 'li[data-unit="%d"]' % unit)
+        check('name', row.find_element(By.CLASS_NAME, 'name').text, console['name'])
+        check('unit', row.find_element(By.CLASS_NAME, 'unit').text, '%d号' % unit)
+        wait.until(lambda d: row.find_element(By.CLASS_NAME, 'time').text == '0:02')
+        shoot('room', 'zh')
+        open_page('room', 'en')
+        wait.until(lambda d: d.find_elements(By.CSS_SELECTOR, 'li[data-unit="%d"]' % unit))
+        check('unit in English', driver.find_element(
+            By.CSS_SELECTOR, 'li[data-unit="%d"] .unit' % unit).text, 'Unit %d' % unit)
+        shoot('room', 'en')
+
+        open_page('projection', 'zh')
+        wait.until(lambda d: visible_text('not-projected') == '投影窗口未显示')
+        console = wait_for_console('vote')
+        # What the projection window shows, in the console's language.
+        wait.until(lambda d: visible_text('decision-line') == console['decision'])
+        for element, key in (('vote-title', 'title'), ('result-line', 'result'),
+                             ('status-line', 'status'), ('decision-line', 'decision')):
+            check(element, visible_text(element), console[key])
+        legend = [li.text for li in driver.find_elements(By.CSS_SELECTOR, '#legend li')]
+        check('chart', legend, console['points'])
+        shoot('projection', 'zh')
+        open_page('projection', 'en')
+        wait.until(lambda d: visible_text('decision-line') != '')
+        check('result in English', visible_text('result-line'), console['resultEnglish'])
+        check('status in English', visible_text('status-line'), 'Voting time！')
+        check('decision in English', visible_text('decision-line').split(':')[0], 'Adopted')
+        shoot('projection', 'en')
+
+        console = wait_for_console('hidden')
+        wait.until(lambda d: visible_text('not-projected') == 'The projection is not shown')
+        check('result once hidden', driver.find_element(By.ID, 'projected').is_displayed(), False)
+
+        console = wait_for_console('new key')
+        wait.until(lambda d: visible_text('notice').startswith('This address is no longer valid'))
+
+        severe = [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE'
+                  and 'api/state' not in e['message'] and 'api/events' not in e['message']]
+        check('browser errors', severe, [])
+    finally:
+        driver.quit()
+    for f in failures:
+        say('FAIL ' + f)
+    say('done' if not failures else 'failed')
+
+
+if __name__ == '__main__':
+    main()
