@@ -283,7 +283,7 @@ void CameraPage::buildVideoGroup()
     QLineEdit **edits[] = {&modeValue1Edit, &modeValue2Edit, &modeValue3Edit, &modeValue4Edit};
     // Every value field takes two hexadecimal digits and nothing else, so that a save never
     // trips over what the operator typed.
-    const QRegularExpression pattern(QLatin1String(camera::VideoMatrix::ModeValuePattern));
+    const QRegularExpression pattern{QLatin1String(camera::VideoMatrix::ModeValuePattern)};
     for (int i = 0; i < 4; ++i) {
         const QByteArray label = "Label" + QByteArray::number(21 + i);
         const QByteArray edit = "Edit" + QByteArray::number(5 + i);
