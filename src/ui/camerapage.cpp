@@ -21,7 +21,7 @@ namespace {
 
 // Captions of the camera and video page. The type list and the zoom label read the same in
 // both languages.
-const std::initializer_list<Caption> &captions()
+const std::initializer_list<Caption> &cameraPageCaptions()
 {
     static const std::initializer_list<Caption> table = {
         {"GroupBox1", "摄像机控制", "Video camera control"},
@@ -157,7 +157,7 @@ CameraPage::CameraPage(const LanguageState &language, camera::CameraControl &con
     control_.attachView(*this);
     buildCameraGroup();
     buildVideoGroup();
-    applyCaptions(this, captions(), language_.english());
+    applyCaptions(this, cameraPageCaptions(), language_.english());
 
     // The camera number field sits under the second phrase of the label above it.
     const QString head = typeAndNumberLabel->text().section(QStringLiteral("  "), 0, 0);

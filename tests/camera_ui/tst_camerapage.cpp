@@ -1,4 +1,5 @@
 #include "link/frame.h"
+#include "support/bytes.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/camerapage.h"
@@ -20,7 +21,7 @@ using test::framed;
 
 namespace {
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 // 18 EB mm (start) or 18 EC mm (stop) in its envelope.
 QByteArray positionFrame(quint8 command, int mic)

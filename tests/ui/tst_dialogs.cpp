@@ -1,5 +1,6 @@
 #include "participants/initialpassword.h"
 #include "participants/password.h"
+#include "support/bytes.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 #include "ui/identitydialog.h"
@@ -27,7 +28,7 @@ using namespace tavenra;
 
 namespace {
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 test::CoreRig::Options inLanguage(bool english, const QByteArray &sysIni = QByteArray())
 {
