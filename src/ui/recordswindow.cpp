@@ -10,6 +10,7 @@
 #include "reports/keptfiles.h"
 #include "ui/captions.h"
 #include "ui/folders.h"
+#include "ui/place.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -43,7 +44,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> recordsWindowCaptions = {
     {"", "会议记录", "Meeting records"},
     {"meetingsLabel", "会议", "Meetings"},
     {"eventsLabel", "会议中的事件", "What happened"},
@@ -64,14 +65,6 @@ const records::KindGroup groups[] = {
     records::KindGroup::SignIns, records::KindGroup::Checks,   records::KindGroup::SpeechModes,
     records::KindGroup::Link,    records::KindGroup::Login,    records::KindGroup::Meeting,
 };
-
-template <typename W>
-W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QTableWidgetItem *cell(const QString &text, bool number = false)
 {
@@ -370,7 +363,7 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
     layout->addWidget(columns, 1);
     layout->addLayout(bottom);
 
-    applyCaptions(this, captions, english());
+    applyCaptions(this, recordsWindowCaptions, english());
     showNoVote();
 
     connect(meetingList, &QTableWidget::itemSelectionChanged, this, [this] { showMeeting(); });
