@@ -205,8 +205,8 @@ void Console::wireConferencePage()
             &ui::ConferencePage::setCheckProgress);
     connectGuarded(page, &ui::ConferencePage::autoNumberClicked, this, notifier_,
                    [this] { core_->numbering().autoNumber(); });
-    const auto showDialog = [this, page](auto signal, QWidget *dialog) {
-        connect(page, signal, dialog, [dialog] {
+    const auto showDialog = [page](auto signal, QWidget *dialog) {
+        QObject::connect(page, signal, dialog, [dialog] {
             dialog->show();
             dialog->raise();
         });

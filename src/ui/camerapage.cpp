@@ -21,7 +21,7 @@ namespace {
 
 // Captions of the camera and video page. The type list and the zoom label read the same in
 // both languages.
-const std::initializer_list<Caption> &captions()
+const std::initializer_list<Caption> &cameraPageCaptions()
 {
     static const std::initializer_list<Caption> table = {
         {"GroupBox1", "摄像机控制", "Video camera control"},
@@ -166,7 +166,7 @@ CameraPage::CameraPage(const LanguageState &language, camera::CameraControl &con
     control_.attachView(*this);
     buildCameraGroup();
     buildVideoGroup();
-    applyCaptions(this, captions(), language_.english());
+    applyCaptions(this, cameraPageCaptions(), language_.english());
     showPositionSetting(control_.positionSetting());
     showLinkage(control_.linkageShown());
 
@@ -297,7 +297,7 @@ void CameraPage::buildVideoGroup()
     QLineEdit **edits[] = {&modeValue1Edit, &modeValue2Edit, &modeValue3Edit, &modeValue4Edit};
     // Every value field takes two hexadecimal digits and nothing else, so that a save never
     // trips over what the operator typed.
-    const QRegularExpression pattern(QLatin1String(camera::VideoMatrix::ModeValuePattern));
+    const QRegularExpression pattern{QLatin1String(camera::VideoMatrix::ModeValuePattern)};
     for (int i = 0; i < 4; ++i) {
         const QByteArray label = "Label" + QByteArray::number(21 + i);
         const QByteArray edit = "Edit" + QByteArray::number(5 + i);

@@ -18,7 +18,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> conferencePageCaptions = {
     {"Button4", "话筒检测", "Checking of microphone"},
     {"Button5", "自动编号", "Automatic numbering"},
     {"Button6", "手动编号", "Manual numbering"},
@@ -47,7 +47,7 @@ QPushButton *commandButton(QWidget *parent, const char *name, int x, int y, int 
 
 QString ConferencePage::captionOf(const char *control, bool english)
 {
-    return ui::captionOf(captions, control, english);
+    return ui::captionOf(conferencePageCaptions, control, english);
 }
 
 ConferencePage::ConferencePage(const LanguageState &language, const QString &appDir,
@@ -108,7 +108,7 @@ ConferencePage::ConferencePage(const LanguageState &language, const QString &app
     checkProgress->setValue(0);
     checkProgress->setTextVisible(false);
 
-    applyCaptions(this, captions, language_.english());
+    applyCaptions(this, conferencePageCaptions, language_.english());
 
     connect(checkButton, &QPushButton::clicked, this, &ConferencePage::checkClicked);
     connect(autoNumberButton, &QPushButton::clicked, this, &ConferencePage::autoNumberClicked);

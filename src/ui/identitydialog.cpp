@@ -12,7 +12,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> identityDialogCaptions = {
     {"", "frmshenfenset", "Identification setting"},
     {"Label1", "话筒编号：", "Mic Addr(No)"},
     {"Label2", "身份：", "Identification"},
@@ -65,7 +65,7 @@ void IdentityDialog::build()
     setButton->setAutoDefault(false);
     connect(setButton, &QPushButton::clicked, this, &IdentityDialog::send);
 
-    applyCaptions(this, captions, language_.english());
+    applyCaptions(this, identityDialogCaptions, language_.english());
 }
 
 void IdentityDialog::showIdentity()

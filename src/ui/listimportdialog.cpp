@@ -20,7 +20,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> listImportDialogCaptions = {
     {"", "导入人员名单", "Import a participant list"},
     {"TableLabel", "导入到：", "Import into:"},
     {"ErrorsLabel", "错误（改正文件后再导入）：", "Errors (correct the file, then import it):"},
@@ -105,7 +105,7 @@ ListImportDialog::ListImportDialog(const LanguageState &language,
     layout->addWidget(errorList);
     layout->addLayout(buttons);
 
-    applyCaptions(this, captions, language_.english());
+    applyCaptions(this, listImportDialogCaptions, language_.english());
     connect(importButton, &QPushButton::clicked, this, &ListImportDialog::importList);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -11,7 +11,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> loginDialogCaptions = {
     {"", "请输入登录密码", "Input Password"},
     {"Label1", "请输入登录密码", "Password"},
     {"Button1", "确定", "Confirm"},
@@ -64,7 +64,7 @@ LoginDialog::LoginDialog(const LanguageState &language, participants::Login &log
 
 void LoginDialog::showLogin()
 {
-    applyCaptions(this, captions, language_.english());
+    applyCaptions(this, loginDialogCaptions, language_.english());
     // No password to check against: say why, and how to set one.
     QString note;
     if (!login_.configured())

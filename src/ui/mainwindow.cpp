@@ -16,7 +16,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> mainWindowCaptions = {
     {"", "Tavenra", "Tavenra"},
     {"TabSheet1", "会议控制", "Control of conference"},
     {"TabSheet2", "人员管理", "Management of participant"},
@@ -57,7 +57,7 @@ MainWindow::MainWindow(const LanguageState &language, QWidget *parent)
     cameraSheet = page(pages, "TabSheet3");
     votingSheet = page(pages, "TabSheet4");
     // Designed in Chinese; applyLanguage puts the English captions in at start.
-    applyCaptions(this, captions, false);
+    applyCaptions(this, mainWindowCaptions, false);
     setCentralWidget(pages);
     // The pages stay hidden until the operator has logged in.
     pages->setVisible(false);
@@ -93,7 +93,7 @@ MainWindow::MainWindow(const LanguageState &language, QWidget *parent)
 void MainWindow::applyLanguage()
 {
     if (language_.english())
-        applyCaptions(this, captions, true);
+        applyCaptions(this, mainWindowCaptions, true);
 }
 
 void MainWindow::englishPopupItems()

@@ -12,7 +12,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> networkDialogCaptions = {
     {"", "网络连接", "Net Connect Setup"},
     {"Label1", "IP地址：", "IP: "},
     {"Label2", "端口：", "Port: "},
@@ -40,7 +40,7 @@ NetworkDialog::NetworkDialog(const LanguageState &language, link::NetworkConnect
     deviceAddressLabel = place<QLabel>(this, "Label3", 16, 88, 200, 22);
     networkButton = place<QPushButton>(this, "Button1", 16, 124, 140, 28);
     serialButton = place<QPushButton>(this, "Button3", 174, 124, 140, 28);
-    applyCaptions(this, captions, language_.english());
+    applyCaptions(this, networkDialogCaptions, language_.english());
 
     // Filled once; afterwards the fields keep what the operator typed.
     hostEdit->setText(network_.storedIP());

@@ -11,7 +11,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> numberingDialogCaptions = {
     {"", "软件分配地址", "Manual numbering"},
     {"Button1", "开始分配", "Start"},
     {"Button2", "下载地址", "Download"},
@@ -45,7 +45,7 @@ NumberingDialog::NumberingDialog(const LanguageState &language, conference::Numb
     stopButton = new QPushButton(this);
     stopButton->setObjectName(QStringLiteral("Button3"));
     stopButton->setGeometry(16, 168, 75, 25);
-    applyCaptions(this, captions, language.english());
+    applyCaptions(this, numberingDialogCaptions, language.english());
 
     connect(startButton, &QPushButton::clicked, this, &NumberingDialog::start);
     connect(downloadButton, &QPushButton::clicked, this, &NumberingDialog::download);

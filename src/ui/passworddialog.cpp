@@ -12,7 +12,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> passwordDialogCaptions = {
     {"", "密码修改", "Changing passport by software"},
     {"Label1", "原密码：", "Old Password"},
     {"Label2", "新密码：", "New Password"},
@@ -58,7 +58,7 @@ PasswordDialog::PasswordDialog(const LanguageState &language, participants::Logi
     cancelButton = new QPushButton(this);
     cancelButton->setObjectName(QStringLiteral("Button2"));
     cancelButton->setGeometry(180, 104, 90, 28);
-    applyCaptions(this, captions, language_.english());
+    applyCaptions(this, passwordDialogCaptions, language_.english());
 
     connect(okButton, &QPushButton::clicked, this, &PasswordDialog::submit);
     connect(cancelButton, &QPushButton::clicked, this, &PasswordDialog::cancel);

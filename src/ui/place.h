@@ -16,4 +16,13 @@ W *place(QWidget *parent, const char *name, int x, int y, int w, int h)
     return widget;
 }
 
+// A child control with its documented name, placed by its parent's layout.
+template <typename W>
+W *named(QWidget *parent, const char *name)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
 }  // namespace tavenra::ui

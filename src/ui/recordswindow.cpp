@@ -11,6 +11,7 @@
 #include "reports/keptfiles.h"
 #include "ui/captions.h"
 #include "ui/folders.h"
+#include "ui/place.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -44,7 +45,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> recordsWindowCaptions = {
     {"", "会议记录", "Meeting records"},
     {"meetingsLabel", "会议", "Meetings"},
     {"eventsLabel", "会议中的事件", "What happened"},
@@ -66,14 +67,6 @@ const records::KindGroup groups[] = {
     records::KindGroup::Link,         records::KindGroup::Login,    records::KindGroup::Meeting,
     records::KindGroup::SpeakersList,
 };
-
-template <typename W>
-W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QTableWidgetItem *cell(const QString &text, bool number = false)
 {
@@ -372,7 +365,7 @@ RecordsWindow::RecordsWindow(const LanguageState &language, records::Store &stor
     layout->addWidget(columns, 1);
     layout->addLayout(bottom);
 
-    applyCaptions(this, captions, english());
+    applyCaptions(this, recordsWindowCaptions, english());
     showNoVote();
 
     connect(meetingList, &QTableWidget::itemSelectionChanged, this, [this] { showMeeting(); });

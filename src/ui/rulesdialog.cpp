@@ -4,6 +4,7 @@
 #include "conference/speakingtime.h"
 #include "ui/captions.h"
 #include "ui/clockspinbox.h"
+#include "ui/place.h"
 #include "voting/meetingrules.h"
 #include "voting/vote.h"
 
@@ -24,7 +25,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> rulesDialogCaptions = {
     {"", "会议规则", "Meeting rules"},
     {"RulesVotePage", "表决规则", "Voting rules"},
     {"RulesSpeechPage", "发言时间", "Speaking time"},
@@ -63,14 +64,6 @@ const std::initializer_list<Caption> captions = {
 
 // The limit moves in steps fine enough for short limits.
 constexpr int LimitStepSeconds = 10;
-
-template <typename W>
-W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QLabel *note(QWidget *parent, const char *name)
 {
@@ -234,7 +227,7 @@ RulesDialog::RulesDialog(const LanguageState &language, voting::MeetingRules &ru
     layout->addWidget(pages, 1);
     layout->addLayout(buttons);
 
-    applyCaptions(this, captions, language_.english());
+    applyCaptions(this, rulesDialogCaptions, language_.english());
     resize(language_.english() ? 600 : 500, 540);
 
     connect(okButton, &QPushButton::clicked, this, &RulesDialog::storeAndClose);

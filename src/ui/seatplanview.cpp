@@ -27,7 +27,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> seatPlanViewCaptions = {
     {"SeatPlanUndo", "撤销", "Undo"},
     {"SeatPlanRedo", "重做", "Redo"},
     {"SeatPlanRows", "排成行", "In rows"},
@@ -77,7 +77,7 @@ private:
 
 QString SeatPlanView::captionOf(const char *control, bool english)
 {
-    return ui::captionOf(captions, control, english);
+    return ui::captionOf(seatPlanViewCaptions, control, english);
 }
 
 SeatPlanView::SeatPlanView(const SeatPlanScene::Sources &sources, conference::SeatPlanStore &plans,
@@ -132,7 +132,7 @@ SeatPlanView::SeatPlanView(const SeatPlanScene::Sources &sources, conference::Se
     layout->addLayout(tools);
     layout->addWidget(view, 1);
 
-    applyCaptions(this, captions, sources_.language.english());
+    applyCaptions(this, seatPlanViewCaptions, sources_.language.english());
     connect(editButton, &QToolButton::clicked, this, [this](bool on) { setEditing(on); });
     connect(undoButton, &QToolButton::clicked, undo_, &QUndoStack::undo);
     connect(redoButton, &QToolButton::clicked, undo_, &QUndoStack::redo);

@@ -22,7 +22,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> signInWindowCaptions = {
     {"", "签到界面", "Signing"},
     {"Label5", "签到统计", "Signing statistics"},
     {"Button1", "开始签到", "Signing begin"},
@@ -86,9 +86,9 @@ SignInWindow::SignInWindow(const LanguageState &language, QWidget *parent)
     layout->addLayout(left, 3);
     layout->addWidget(grid, 2);
 
-    applyCaptions(this, captions, false);
+    applyCaptions(this, signInWindowCaptions, false);
     if (language_.english())
-        applyCaptions(this, captions, true);
+        applyCaptions(this, signInWindowCaptions, true);
 }
 
 void SignInWindow::attach(voting::SignIn &signIn, Notifier &notifier)

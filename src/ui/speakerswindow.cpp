@@ -26,7 +26,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> speakersWindowCaptions = {
     {"", "发言名单", "Speakers list"},
     {"NextButton", "下一位 (F9)", "Next (F9)"},
     {"ExtraButton", "+1 分钟", "+1 minute"},
@@ -163,7 +163,7 @@ SpeakersWindow::SpeakersWindow(const LanguageState &language, conference::Speake
     layout->addWidget(hintLine);
     layout->addLayout(bottomRow);
 
-    applyCaptions(this, captions, language_.english());
+    applyCaptions(this, speakersWindowCaptions, language_.english());
     resize(640, 560);
 
     // One key gives the floor to the next, whichever window of the console is in front.

@@ -17,7 +17,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> speechModeDialogCaptions = {
     {"", "工作模式设置", "Work Model Setup"},
     {"GroupBox1", "模式选择", "Work Model Select"},
     {"RadioButton1", "自由发言模式", "Free"},
@@ -57,7 +57,7 @@ SpeechModeDialog::SpeechModeDialog(const LanguageState &language, conference::Sp
     for (QRadioButton *r : {freeButton, fifoButton, limitedButton})
         r->resize(160, 17);
 
-    applyCaptions(this, captions, language_.english());
+    applyCaptions(this, speechModeDialogCaptions, language_.english());
 
     const auto onChoice = [this](QRadioButton *button, conference::SpeechMode::Mode m) {
         connect(button, &QRadioButton::toggled, this, [this, m](bool on) {

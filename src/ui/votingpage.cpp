@@ -3,6 +3,7 @@
 #include "base/guard.h"
 #include "ui/captions.h"
 #include "ui/lineholder.h"
+#include "ui/place.h"
 #include "voting/votetexts.h"
 
 #include <QBuffer>
@@ -26,7 +27,7 @@ namespace tavenra::ui {
 
 namespace {
 
-const std::initializer_list<Caption> captions = {
+const std::initializer_list<Caption> votingPageCaptions = {
     {"Label5", "表决大会", "Voting"},
     {"GroupBox5", "数据显示方式", "Statistics indicating"},
     {"RadioButton1", "圆形显示", "Circle chart"},
@@ -51,14 +52,6 @@ const std::initializer_list<Caption> captions = {
 const char *const DecisionStyle = "QLabel[outcome=\"adopted\"] { color: #1E7B34; }"
                                   "QLabel[outcome=\"rejected\"] { color: #B3261E; }"
                                   "QLabel[outcome=\"noquorum\"] { color: #A35F00; }";
-
-template <typename W>
-W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QLabel *line(QWidget *parent, const char *name, int pointSize, bool bold)
 {
@@ -211,7 +204,7 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
     page->addWidget(meetingTitle);
     page->addLayout(columns, 1);
 
-    applyCaptions(this, captions, false);
+    applyCaptions(this, votingPageCaptions, false);
     applyLanguage(language_.english());
     bindVoteView(vote_, view_, this);
 
@@ -238,7 +231,7 @@ VotingPage::VotingPage(const LanguageState &language, voting::VoteProcedure &vot
 void VotingPage::applyLanguage(bool english)
 {
     if (english)
-        applyCaptions(this, captions, true);
+        applyCaptions(this, votingPageCaptions, true);
 }
 
 void VotingPage::setMeetingTitle(const QString &title) { meetingTitle->setText(title); }

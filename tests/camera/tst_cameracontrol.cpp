@@ -1,5 +1,6 @@
 #include "base/error.h"
 #include "link/frame.h"
+#include "support/bytes.h"
 #include "support/camerafields.h"
 #include "support/corerig.h"
 #include "support/registry.h"
@@ -17,7 +18,7 @@ namespace {
 
 const QString SaveOk = QStringLiteral("保存设置完成");
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 // 18 EB mm (start) or 18 EC mm (stop) in its envelope.
 QByteArray positionFrame(quint8 command, int mic)

@@ -1,5 +1,6 @@
 #include "camera/protocols.h"
 #include "camera/trackingstore.h"
+#include "support/bytes.h"
 #include "support/registry.h"
 
 #include <QTest>
@@ -11,7 +12,7 @@ Q_DECLARE_METATYPE(camera::CameraType)
 
 namespace {
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "support/bytes.h"
 #include "support/corerig.h"
 #include "support/registry.h"
 
@@ -11,7 +12,7 @@ using namespace tavenra;
 
 namespace {
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "link/frame.h"
+#include "support/bytes.h"
 #include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
@@ -21,7 +22,7 @@ using test::framed;
 
 namespace {
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 // 18 EB mm (start) or 18 EC mm (stop) in its envelope.
 QByteArray positionFrame(quint8 command, int mic)

@@ -21,7 +21,7 @@ test::CoreRig::Options rules(const QByteArray &keys)
     return options;
 }
 
-QByteArray close(int unit)
+QByteArray closeMessage(int unit)
 {
     QByteArray b = QByteArray::fromHex("B1000B00C2");
     b[1] = char(unit);
@@ -70,7 +70,7 @@ private slots:
         rig.time.advance(3999);
         QVERIFY(rig.take().isEmpty());
         rig.time.advance(1);
-        QCOMPARE(rig.take(), close(3));
+        QCOMPARE(rig.take(), closeMessage(3));
         QCOMPARE(rig->speechBudgets().spokenMs(3), 60000);
         // Nothing left: a speech opened again is over at once, and closed.
         rig->micPanel().toggleMic(3);
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(time.speech(3).limit, 0);
         QCOMPARE(time.level(3), Level::Over);
         rig.time.advance(0);
-        QCOMPARE(rig.take(), close(3));
+        QCOMPARE(rig.take(), closeMessage(3));
     }
 
     // An organization's total is shared by its participants; who sits for none has no bound.
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(rig->speakingTime().speech(7).limit, -1);
         rig.take();
         rig.time.advance(40000);
-        QCOMPARE(rig.take(), close(5));
+        QCOMPARE(rig.take(), closeMessage(5));
         rig.time.advance(600000);
         QVERIFY(rig->speakingTime().speaking(7));
     }
@@ -158,7 +158,7 @@ private slots:
         rig.time.advance(150000 - 65000 - 1);
         QVERIFY(rig.take().isEmpty());
         rig.time.advance(1);
-        QCOMPARE(rig.take(), close(3));
+        QCOMPARE(rig.take(), closeMessage(3));
         QCOMPARE(rig->speakingTime().extraOf(3), 120);
         QCOMPARE(rig->speakingTime().limitOf(3), 150);
 
@@ -214,7 +214,7 @@ private slots:
         rig->speechBudgets().change({15, std::nullopt});
         QCOMPARE(rig->speakingTime().level(3), Level::Over);
         rig.time.advance(0);
-        QCOMPARE(rig.take(), close(3));
+        QCOMPARE(rig.take(), closeMessage(3));
     }
 
     // The budgets are kept in [Rules] with their own keys; a budget of 0 or beyond 24 h is

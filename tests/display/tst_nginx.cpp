@@ -17,7 +17,7 @@ using namespace tavenra;
 
 namespace {
 
-const QByteArray Key = "nginxkeynginxkeynginxkeyab";
+const QByteArray NginxKey = "nginxkeynginxkeynginxkeyab";
 
 }  // namespace
 
@@ -38,7 +38,7 @@ private slots:
             ++asked;
             return snapshot;
         });
-        server.setKey(Key);
+        server.setKey(NginxKey);
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
 
         QTemporaryDir dir;
@@ -53,7 +53,7 @@ private slots:
         set("listen 80;", "listen 127.0.0.1:" + QByteArray::number(port) + ';');
         set("server 127.0.0.1:8088;",
             "server 127.0.0.1:" + QByteArray::number(server.port()) + ';');
-        set("\"ROOMKEY\"", '"' + Key + '"');
+        set("\"ROOMKEY\"", '"' + NginxKey + '"');
         set("/var/cache/nginx/tavenra", dir.filePath(QStringLiteral("cache")).toUtf8());
         const QByteArray d = dir.path().toUtf8();
         QByteArray main = "daemon off;\nworker_processes 1;\npid " + d + "/nginx.pid;\nerror_log " +
@@ -97,28 +97,28 @@ private slots:
         QCOMPARE(get("/api/state?key=wrong")->status(), 403);
         QCOMPARE(get("/api/state")->status(), 403);
         QCOMPARE(asked, before);
-        QCOMPARE(get("/elsewhere?key=" + Key)->status(), 404);
+        QCOMPARE(get("/elsewhere?key=" + NginxKey)->status(), 404);
 
         // The page is kept: the second time nginx answers from its cache.
-        auto page = get("/?key=" + Key);
+        auto page = get("/?key=" + NginxKey);
         QCOMPARE(page->status(), 200);
-        QVERIFY(page->body().contains("/page.js?key=" + Key));
+        QVERIFY(page->body().contains("/page.js?key=" + NginxKey));
         QCOMPARE(page->header("X-Cache-Status"), QByteArray("MISS"));
         QVERIFY(page->header("Content-Security-Policy").contains("default-src 'self'"));
-        QCOMPARE(get("/?key=" + Key)->header("X-Cache-Status"), QByteArray("HIT"));
-        QCOMPARE(get("/page.js?key=" + Key)->status(), 200);
+        QCOMPARE(get("/?key=" + NginxKey)->header("X-Cache-Status"), QByteArray("HIT"));
+        QCOMPARE(get("/page.js?key=" + NginxKey)->status(), 200);
 
         // The state, kept a second: many asking cost the console one answer.
-        auto state = get("/api/state?key=" + Key);
+        auto state = get("/api/state?key=" + NginxKey);
         QCOMPARE(state->status(), 200);
         QCOMPARE(state->body(), snapshot);
         const int once = asked;
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(get("/api/state?key=" + Key)->body(), snapshot);
+            QCOMPARE(get("/api/state?key=" + NginxKey)->body(), snapshot);
         QVERIFY2(asked - once <= 1, qPrintable(QString::number(asked - once)));
 
         // The stream of changes through nginx.
-        test::Viewer viewer(port, Key);
+        test::Viewer viewer(port, NginxKey);
         QVERIFY(viewer.waitForMessages(1));
         QCOMPARE(viewer.raw.first(), snapshot);
         QCOMPARE(server.viewers(), 1);

@@ -12,7 +12,7 @@ using display::RoomServer;
 
 namespace {
 
-const QByteArray Key = "abcdefghijklmnopqrstuvwxyz";
+const QByteArray RoomKey = "abcdefghijklmnopqrstuvwxyz";
 const QByteArray Snapshot = "{\"v\":1,\"type\":\"snapshot\",\"seq\":0}";
 
 // A server on loopback with the key set, its timers on a clock of the test's own.
@@ -21,7 +21,7 @@ struct Served {
         : server(
               time, [this] { return snapshot; }, limits)
     {
-        server.setKey(Key);
+        server.setKey(RoomKey);
         if (!server.listen(QHostAddress::LocalHost, 0))
             qFatal("the room display's server cannot listen on loopback");
         port = server.port();
@@ -81,10 +81,11 @@ private slots:
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("type");
-        const QByteArray k = "?key=" + Key;
+        const QByteArray k = "?key=" + RoomKey;
         QTest::newRow("page") << test::get("/" + k) << 200 << QByteArray("text/html");
         QTest::newRow("page, language asked")
-            << test::get("/?lang=en&key=" + Key + "&view=room") << 200 << QByteArray("text/html");
+            << test::get("/?lang=en&key=" + RoomKey + "&view=room") << 200
+            << QByteArray("text/html");
         QTest::newRow("script") << test::get("/page.js" + k) << 200
                                 << QByteArray("text/javascript");
         QTest::newRow("style") << test::get("/page.css" + k) << 200 << QByteArray("text/css");
@@ -109,7 +110,7 @@ private slots:
         QTest::newRow("the key and more")
             << test::get("/api/state" + k + "a") << 403 << QByteArray("text/plain");
         QTest::newRow("the key under another name")
-            << test::get("/api/state?kee=" + Key) << 403 << QByteArray("text/plain");
+            << test::get("/api/state?kee=" + RoomKey) << 403 << QByteArray("text/plain");
         QTest::newRow("post") << test::get("/api/state" + k, "POST") << 405
                               << QByteArray("text/plain");
         QTest::newRow("a body") << QByteArray("GET /api/state" + k +
@@ -155,7 +156,7 @@ private slots:
         if (QByteArray(QTest::currentDataTag()) == "state")
             QCOMPARE(c.body(), Snapshot);
         if (QByteArray(QTest::currentDataTag()) == "page") {
-            QVERIFY(c.body().contains("src=\"/page.js?key=" + Key + "\""));
+            QVERIFY(c.body().contains("src=\"/page.js?key=" + RoomKey + "\""));
             QVERIFY(!c.body().contains("{{key}}"));
         }
         QCOMPARE(c.header("Cache-Control"), type.startsWith("text/javascript") || type == "text/css"
@@ -167,7 +168,7 @@ private slots:
     void aSlowRequestIsTimedOut()
     {
         Served s;
-        test::RawClient c(s.port, "GET /api/state?key=" + Key + " HTTP/1.1\r\n");
+        test::RawClient c(s.port, "GET /api/state?key=" + RoomKey + " HTTP/1.1\r\n");
         QVERIFY(!c.finish(200));
         s.time.advance(s.server.limits().headTimeoutMs);
         QVERIFY(c.finish());
@@ -192,7 +193,7 @@ private slots:
             QCOMPARE(c.status(), 403);
         }
         // The console went on meanwhile: another request is answered at once.
-        test::RawClient right(s.port, test::get("/api/state?key=" + Key));
+        test::RawClient right(s.port, test::get("/api/state?key=" + RoomKey));
         QVERIFY(right.finish());
         QCOMPARE(right.status(), 200);
         test::RawClient again(s.port, wrong);
@@ -213,7 +214,7 @@ private slots:
             held.push_back(std::make_unique<test::RawClient>(s.port, wrong));
             QVERIFY(test::waitFor([] { return false; }, 30) || true);
         }
-        test::RawClient refused(s.port, test::get("/api/state?key=" + Key));
+        test::RawClient refused(s.port, test::get("/api/state?key=" + RoomKey));
         QVERIFY(refused.finish());
         QCOMPARE(refused.status(), 503);
         s.time.advance(10000);
@@ -232,20 +233,20 @@ private slots:
         Served s(limits);
         std::vector<std::unique_ptr<test::Viewer>> viewers;
         for (int i = 0; i < 3; ++i) {
-            viewers.push_back(std::make_unique<test::Viewer>(s.port, Key));
+            viewers.push_back(std::make_unique<test::Viewer>(s.port, RoomKey));
             QVERIFY(viewers.back()->waitForMessages(1));
             QCOMPARE(viewers.back()->raw.first(), Snapshot);
         }
         QCOMPARE(s.server.viewers(), 3);
-        test::Viewer fourth(s.port, Key);
+        test::Viewer fourth(s.port, RoomKey);
         QVERIFY(test::waitFor([&] { return fourth.closed; }));
         QVERIFY(!fourth.connected);
-        test::RawClient page(s.port, test::get("/?key=" + Key));
+        test::RawClient page(s.port, test::get("/?key=" + RoomKey));
         QVERIFY(page.finish());
         QCOMPARE(page.status(), 503);
         QVERIFY(page.body().contains("房间显示已满"));
         QVERIFY(page.body().contains("The room display is full"));
-        test::RawClient state(s.port, test::get("/api/state?key=" + Key));
+        test::RawClient state(s.port, test::get("/api/state?key=" + RoomKey));
         QVERIFY(state.finish());
         QCOMPARE(state.status(), 200);
 
@@ -263,13 +264,13 @@ private slots:
     void aNewKeyClosesThePagesOfTheOld()
     {
         Served s;
-        test::Viewer v(s.port, Key);
+        test::Viewer v(s.port, RoomKey);
         QVERIFY(v.waitForMessages(1));
         s.server.setKey("bbbbbbbbbbbbbbbbbbbbbbbbbb");
         QVERIFY(test::waitFor([&] { return v.closed; }));
         QCOMPARE(v.closeCode, 4403);
         QCOMPARE(s.server.viewers(), 0);
-        test::RawClient old(s.port, test::get("/api/state?key=" + Key));
+        test::RawClient old(s.port, test::get("/api/state?key=" + RoomKey));
         QVERIFY(old.finish());
         QCOMPARE(old.status(), 403);
         test::Viewer renewed(s.port, "bbbbbbbbbbbbbbbbbbbbbbbbbb");
@@ -296,7 +297,7 @@ private slots:
         raw.setReadBufferSize(4096);
         raw.connectToHost(QHostAddress::LocalHost, s.port);
         QVERIFY(raw.waitForConnected(2000));
-        raw.write(upgradeRequest(Key));
+        raw.write(upgradeRequest(RoomKey));
         QVERIFY(test::waitFor([&] { return s.server.viewers() == 1; }));
         // Changes of 16 KiB each until the server counts the viewer as behind.
         QByteArray change = "{\"v\":1,\"type\":\"change\",\"seq\":1,\"pad\":\"" +

@@ -2,6 +2,7 @@
 #include "link/dispatcher.h"
 #include "link/frame.h"
 #include "link/link.h"
+#include "support/bytes.h"
 #include "support/fakes.h"
 #include "support/registry.h"
 
@@ -12,7 +13,7 @@ using namespace tavenra;
 
 namespace {
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 // A link on fake transports with a recording dispatcher behind it.
 struct LinkFixture {

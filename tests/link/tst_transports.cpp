@@ -9,6 +9,7 @@
 #include "link/qtserialtransport.h"
 #include "link/qtudptransport.h"
 #include "link/serialreader.h"
+#include "support/bytes.h"
 #include "support/fakes.h"
 #include "support/pty.h"
 #include "support/registry.h"
@@ -35,7 +36,7 @@ using namespace tavenra;
 
 namespace {
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 // Collects blocks with the time each arrived.
 struct BlockLog {

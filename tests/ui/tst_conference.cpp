@@ -1,4 +1,5 @@
 #include "link/frame.h"
+#include "support/bytes.h"
 #include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
@@ -27,7 +28,7 @@ using namespace tavenra;
 
 namespace {
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 test::CoreRig::Options inLanguage(bool english)
 {

@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 #include "participants/initialpassword.h"
 #include "participants/password.h"
+#include "support/bytes.h"
 #include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
@@ -29,7 +30,7 @@ using namespace tavenra;
 
 namespace {
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 test::CoreRig::Options inLanguage(bool english, const QByteArray &sysIni = QByteArray())
 {

@@ -3,6 +3,7 @@
 #include "app/wiring.h"
 #include "base/miccolours.h"
 #include "conference/seatplan.h"
+#include "support/bytes.h"
 #include "support/controls.h"
 #include "support/corerig.h"
 #include "support/files.h"
@@ -33,7 +34,7 @@ using conference::SeatPlan;
 
 namespace {
 
-QByteArray bytes(const char *hex) { return QByteArray::fromHex(hex); }
+using test::bytes;
 
 QByteArray status(int unit, int value)
 {
