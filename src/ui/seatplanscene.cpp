@@ -314,11 +314,12 @@ void SeatPlanScene::relayout()
         seats_[a] = item;
         return item;
     };
-    for (const auto &[a, corner] : plan_.seats) {
+    for (const auto &seat : plan_.seats) {
+        const int a = seat.first;
         const auto it = seats_.find(a);
         SeatItem *item = it == seats_.end() ? make(a) : it->second;
         change(a, [&](reports::SeatLook &l) { l.online = online[size_t(a)]; });
-        item->setPos(corner);
+        item->setPos(seat.second);
     }
     for (const int a : tray) {
         if (seats_.count(a) == 0)
