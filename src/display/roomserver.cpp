@@ -26,10 +26,13 @@ QByteArray resource(const char *name)
     return f.readAll();
 }
 
-// The private range of close codes: the page tells its reader why it was closed.
-constexpr auto ClosedForKey = QWebSocketProtocol::CloseCode(4403);
-constexpr auto ClosedFull = QWebSocketProtocol::CloseCode(4503);
-constexpr auto ClosedBehind = QWebSocketProtocol::CloseCode(4408);
+// Why a stream is closed, in the protocol's registered codes (RFC 6455, 7.4). The private
+// range (4000-4999) would say more, but Qt's CloseCode cannot hold it: a value past its
+// enumerators' range is undefined behaviour in C++. The page asks /api/state to learn why.
+constexpr auto ClosedForKey = QWebSocketProtocol::CloseCodePolicyViolated;  // 1008
+// 1013, Try Again Later: registered after Qt's enumerators, within their range.
+constexpr auto ClosedFull = QWebSocketProtocol::CloseCode(1013);
+constexpr auto ClosedBehind = QWebSocketProtocol::CloseCodePolicyViolated;
 
 // A viewer's socket goes: the close is sent, and the socket deleted once the other side has
 // answered it, or a few seconds later when it does not.

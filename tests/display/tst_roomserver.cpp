@@ -268,7 +268,7 @@ private slots:
         QVERIFY(v.waitForMessages(1));
         s.server.setKey("bbbbbbbbbbbbbbbbbbbbbbbbbb");
         QVERIFY(test::waitFor([&] { return v.closed; }));
-        QCOMPARE(v.closeCode, 4403);
+        QCOMPARE(v.closeCode, 1008);
         QCOMPARE(s.server.viewers(), 0);
         test::RawClient old(s.port, test::get("/api/state?key=" + RoomKey));
         QVERIFY(old.finish());

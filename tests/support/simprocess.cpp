@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace tavenra::test {
 
 SimProcess::~SimProcess() { stop(); }
@@ -10,6 +13,10 @@ SimProcess::~SimProcess() { stop(); }
 bool SimProcess::start(const QStringList &arguments)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that ends without its destructors (a sanitizer's report ends it at once) must not
+    // leave its simulator behind: it would hold the test's output open, and CTest would wait
+    // for it.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.start(QStringLiteral(TAVENRA_SIM_PATH), arguments);
     if (!process_.waitForStarted(5000))
         return false;
