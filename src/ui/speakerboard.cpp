@@ -134,28 +134,12 @@ void SpeakerBoard::showList()
     }
 }
 
-QString SpeakerBoard::clockOf(const conference::SpeakingTime::Speech &speech)
-{
-    if (speech.limit < 0)
-        return conference::SpeakingTime::clockText(speech.seconds);
-    return conference::SpeakingTime::clockText(qMax(0, speech.limit - speech.seconds));
-}
-
-SpeakerBoard::Tone SpeakerBoard::toneOf(const conference::SpeakingTime::Speech &speech)
-{
-    if (!speech.speaking || speech.limit < 0)
-        return Tone::Normal;
-    if (speech.limit - speech.seconds <= RedSeconds ||
-        speech.level == conference::SpeakingTime::Level::Over)
-        return Tone::Red;
-    return speech.level == conference::SpeakingTime::Level::Warning ? Tone::Amber : Tone::Normal;
-}
-
-void SpeakerBoard::setTone(Tone tone)
+void SpeakerBoard::setTone(conference::FloorClock::Tone tone)
 {
     if (tone == tone_)
         return;
     tone_ = tone;
+    using Tone = conference::FloorClock::Tone;
     QPalette p = clockLine_->palette();
     p.setColor(QPalette::WindowText, tone == Tone::Red ? Red : tone == Tone::Amber ? Amber : Ink);
     clockLine_->setPalette(p);
@@ -169,8 +153,9 @@ void SpeakerBoard::showSpeech(const conference::SpeakingTime::Speech &speech)
         clockLine_->clear();
         return;
     }
-    setTone(toneOf(speech));
-    clockLine_->setText(clockOf(speech));
+    const conference::FloorClock clock = conference::floorClock(speech);
+    setTone(clock.tone);
+    clockLine_->setText(clock.text());
 }
 
 void SpeakerBoard::showSpeeches(const std::vector<conference::SpeakingTime::Speech> &speeches)

@@ -1,10 +1,10 @@
 #include "ui/speakerswindow.h"
 
 #include "base/guard.h"
+#include "conference/floorclock.h"
 #include "ui/captions.h"
 #include "ui/lineholder.h"
 #include "ui/requestmodel.h"
-#include "ui/speakerboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,10 +245,10 @@ void SpeakersWindow::showFloor()
         if (!r.organization.isEmpty())
             who += language_.english() ? QStringLiteral(" (%1)").arg(r.organization)
                                        : QStringLiteral("（%1）").arg(r.organization);
-        const QString time =
-            speech.limit < 0
-                ? language_.text("已发言 %1", "spoken %1").arg(SpeakerBoard::clockOf(speech))
-                : language_.text("剩余 %1", "%1 left").arg(SpeakerBoard::clockOf(speech));
+        const conference::FloorClock clock = conference::floorClock(speech);
+        const QString time = clock.countdown
+                                 ? language_.text("剩余 %1", "%1 left").arg(clock.text())
+                                 : language_.text("已发言 %1", "spoken %1").arg(clock.text());
         floorLine->setText(language_.text("发言：", "Speaking: ") + who + QStringLiteral("  ") +
                            time);
     }
