@@ -62,9 +62,9 @@ PlanMirror::PlanMirror(const Owners &owners, std::function<QString(int)> nameOf,
     // those signed in afresh.
     connect(signIn, &voting::SignIn::opened, this, [this] {
         votesShown_ = false;
-        changeAll([](Seat &s) {
+        changeAll([this](Seat &s) {
             s.answered = false;
-            s.key = -1;
+            setKey(s, -1);
         });
     });
     connect(signIn, &voting::SignIn::reading, this,
@@ -74,24 +74,15 @@ PlanMirror::PlanMirror(const Owners &owners, std::function<QString(int)> nameOf,
     const voting::VoteProcedure *vote = &owners_.vote;
     connect(vote, &voting::VoteProcedure::unitVotesCleared, this, [this] {
         votesShown_ = true;
-        changeAll([](Seat &s) {
+        changeAll([this](Seat &s) {
             s.answered = false;
-            s.key = -1;
+            setKey(s, -1);
         });
     });
     connect(vote, &voting::VoteProcedure::unitVoted, this, &PlanMirror::showVote);
     // The keys come and go with the projection.
-    connect(&owners_.projection, &voting::Projection::shownChanged, this, [this] {
-        bool any = false;
-        for (const auto &[address, seat] : seats_) {
-            if (seat.key < 0 || marked_[size_t(address)])
-                continue;
-            marked_[size_t(address)] = true;
-            changes_.seats.push_back(address);
-            any = true;
-        }
-        if (any)
-            emit changed();
+    connect(&owners_.projection, &voting::Projection::shownChanged, this, [this](bool shown) {
+        changeAll([shown](Seat &s) { s.shownKey = shown ? s.key : -1; });
     });
     if (owners_.names) {
         connect(owners_.names, &participants::ParticipantModel::rowsShown, this, [this] {
@@ -103,9 +94,10 @@ PlanMirror::PlanMirror(const Owners &owners, std::function<QString(int)> nameOf,
     }
 }
 
-int PlanMirror::shownKey(const Seat &seat) const
+void PlanMirror::setKey(Seat &seat, int key) const
 {
-    return owners_.projection.shown() ? seat.key : -1;
+    seat.key = key;
+    seat.shownKey = owners_.projection.shown() ? key : -1;
 }
 
 PlanMirror::Seat PlanMirror::seatFromOwners(int address, QPoint corner) const
@@ -125,7 +117,7 @@ PlanMirror::Seat PlanMirror::seatFromOwners(int address, QPoint corner) const
     if (votesShown_) {
         const voting::UnitVote v = owners_.vote.unitVote(unit);
         s.answered = v.answered;
-        s.key = v.key ? int(*v.key) : -1;
+        setKey(s, v.key ? int(*v.key) : -1);
     }
     return s;
 }
@@ -151,11 +143,11 @@ void PlanMirror::change(int address, Change &&change)
     change(seat);
     if (seat == it->second)
         return;
-    it->second = std::move(seat);
     if (!marked_[size_t(address)]) {
         marked_[size_t(address)] = true;
-        changes_.seats.push_back(address);
+        changes_.before.push_back(it->second);
     }
+    it->second = std::move(seat);
     emit changed();
 }
 
@@ -170,9 +162,9 @@ void PlanMirror::showVote(const voting::UnitVote &vote)
 {
     if (!votesShown_)
         return;
-    change(vote.unit, [&vote](Seat &s) {
+    change(vote.unit, [this, &vote](Seat &s) {
         s.answered = vote.answered;
-        s.key = vote.key ? int(*vote.key) : -1;
+        setKey(s, vote.key ? int(*vote.key) : -1);
     });
 }
 
@@ -180,10 +172,10 @@ PlanMirror::Changes PlanMirror::takeChanges()
 {
     Changes taken = std::move(changes_);
     changes_ = {};
-    for (const int address : taken.seats)
-        marked_[size_t(address)] = false;
+    for (const Seat &s : taken.before)
+        marked_[size_t(s.address)] = false;
     if (taken.layout)
-        taken.seats.clear();
+        taken.before.clear();
     return taken;
 }
 

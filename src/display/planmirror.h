@@ -50,12 +50,14 @@ public:
         bool signedIn = false;
         bool answered = false;  // in the vote shown
         int key = -1;           // the key pressed, named ballots only; -1: none
+        int shownKey = -1;      // the key while the projection is shown, else -1
 
         bool operator==(const Seat &o) const
         {
             return address == o.address && corner == o.corner && name == o.name &&
                    online == o.online && open == o.open && level == o.level &&
-                   signedIn == o.signedIn && answered == o.answered && key == o.key;
+                   signedIn == o.signedIn && answered == o.answered && key == o.key &&
+                   shownKey == o.shownKey;
         }
         bool operator!=(const Seat &o) const { return !(*this == o); }
     };
@@ -75,15 +77,13 @@ public:
 
     // The placed seats by address; empty without a plan.
     const std::map<int, Seat> &seats() const { return seats_; }
-    // The key a seat shows now: its key while the projection is shown, else none.
-    int shownKey(const Seat &seat) const;
 
     // What changed since the last take: the plan laid out anew (every seat), or the seats
-    // whose look changed. Emptied by the take.
+    // whose look changed, each as it was at the last take. Emptied by the take.
     struct Changes {
         bool layout = false;
-        std::vector<int> seats;
-        bool empty() const { return !layout && seats.empty(); }
+        std::vector<Seat> before;
+        bool empty() const { return !layout && before.empty(); }
     };
     Changes takeChanges();
 
@@ -98,6 +98,7 @@ private:
     template <typename Change>
     void changeAll(Change &&change);
     void showVote(const voting::UnitVote &vote);
+    void setKey(Seat &seat, int key) const;
 
     Owners owners_;
     std::function<QString(int)> nameOf_;

@@ -44,6 +44,10 @@ RoomDisplay::RoomDisplay(core::Core &core, QObject *parent)
       server_(core.time(), [this] { return state_.snapshot(); }),
       config_(core.displaySettings().config())
 {
+    // Made with the console, before its event loop runs: a display that is on has what its
+    // first viewer needs ready by then.
+    if (config_.on)
+        RoomServer::prepareWebSockets();
     connect(&state_, &RoomState::changes, &server_, &RoomServer::broadcast);
     connect(&server_, &RoomServer::viewersChanged, this, &RoomDisplay::statusChanged);
     connect(&core.displaySettings(), &settings::DisplaySettings::changed, this,

@@ -137,7 +137,7 @@ QJsonObject projectionJson(const ProjectionMirror &projection, const LanguageSta
                        {QStringLiteral("decision"), decision}, {QStringLiteral("chart"), chart}};
 }
 
-QJsonObject seatJson(const PlanMirror &plan, const PlanMirror::Seat &s)
+QJsonObject seatJson(const PlanMirror::Seat &s)
 {
     QJsonObject o{
         {QStringLiteral("address"), s.address},        {QStringLiteral("x"), s.corner.x()},
@@ -146,9 +146,28 @@ QJsonObject seatJson(const PlanMirror &plan, const PlanMirror::Seat &s)
         {QStringLiteral("level"), levelName(s.level)}, {QStringLiteral("signedIn"), s.signedIn},
         {QStringLiteral("answered"), s.answered}};
     // Present only where a named ballot's key may be shown.
-    const int key = plan.shownKey(s);
-    if (key >= 0)
-        o.insert(QStringLiteral("key"), key);
+    if (s.shownKey >= 0)
+        o.insert(QStringLiteral("key"), s.shownKey);
+    return o;
+}
+
+QJsonObject seatChangeJson(const PlanMirror::Seat &before, const PlanMirror::Seat &s)
+{
+    QJsonObject o{{QStringLiteral("address"), s.address}};
+    const auto put = [&o](const char *name, bool differs, const QJsonValue &value) {
+        if (differs)
+            o.insert(QLatin1String(name), value);
+    };
+    put("x", before.corner.x() != s.corner.x(), s.corner.x());
+    put("y", before.corner.y() != s.corner.y(), s.corner.y());
+    put("name", before.name != s.name, s.name);
+    put("online", before.online != s.online, s.online);
+    put("open", before.open != s.open, s.open);
+    put("level", before.level != s.level, levelName(s.level));
+    put("signedIn", before.signedIn != s.signedIn, s.signedIn);
+    put("answered", before.answered != s.answered, s.answered);
+    put("key", before.shownKey != s.shownKey,
+        s.shownKey >= 0 ? QJsonValue(s.shownKey) : QJsonValue(QJsonValue::Null));
     return o;
 }
 
@@ -158,7 +177,7 @@ QJsonValue planJson(const PlanMirror &plan)
         return QJsonValue::Null;
     QJsonArray seats;
     for (const auto &entry : plan.seats())
-        seats.append(seatJson(plan, entry.second));
+        seats.append(seatJson(entry.second));
     return QJsonObject{{QStringLiteral("seatWidth"), conference::SeatWidth},
                        {QStringLiteral("seatHeight"), conference::SeatHeight},
                        {QStringLiteral("seats"), seats}};

@@ -4,6 +4,7 @@
 #include "display/response.h"
 
 #include <QFile>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -49,6 +50,7 @@ struct RoomServer::Request {
     std::unique_ptr<Timer> later;  // a refusal held back
     bool held = false;
     bool answered = false;
+    bool arriving = false;  // its stream waits for its turn
 };
 
 struct RoomServer::Viewer {
@@ -73,9 +75,17 @@ RoomServer::RoomServer(TimeSource &time, std::function<QByteArray()> snapshot, L
       pageTemplate_(resource("page.html")), script_(resource("page.js")),
       style_(resource("page.css"))
 {
-    // Refused connections wait in the system, not in the server.
-    tcp_->setMaxPendingConnections(limits_.requests);
-    connect(tcp_, &QTcpServer::newConnection, this, &RoomServer::accept);
+    // Connections wait in the system, not in the server: it takes a few at each turn of the
+    // loop (the system's queue holds a crowd's worth), so a crowd's connections are spread
+    // over turns instead of being set up all in one.
+    tcp_->setMaxPendingConnections(limits_.acceptsPerTurn);
+    tcp_->setListenBacklogSize(limits_.requests);
+    connect(tcp_, &QTcpServer::newConnection, this, [this] {
+        if (acceptQueued_)
+            return;
+        acceptQueued_ = true;
+        QMetaObject::invokeMethod(this, &RoomServer::accept, Qt::QueuedConnection);
+    });
     ws_->setHandshakeTimeout(limits_.headTimeoutMs);
     connect(ws_, &QWebSocketServer::newConnection, this, &RoomServer::welcome);
 }
@@ -86,8 +96,10 @@ bool RoomServer::listen(const QHostAddress &address, quint16 port)
 {
     close();
     mostViewers_ = 0;
-    if (tcp_->listen(address, port))
+    if (tcp_->listen(address, port)) {
+        prepareWebSockets();
         return true;
+    }
     listenError_ = tcp_->serverError();
     return false;
 }
@@ -95,6 +107,18 @@ bool RoomServer::listen(const QHostAddress &address, quint16 port)
 bool RoomServer::isListening() const { return tcp_->isListening(); }
 
 quint16 RoomServer::port() const { return tcp_->serverPort(); }
+
+void RoomServer::prepareWebSockets()
+{
+    // Every QWebSocket takes the default TLS configuration, even on a plain connection. The
+    // first one made in a process loads Qt's TLS backend and the system's certificates (about
+    // 5 ms here), which would otherwise fall into the first viewer's turn of the loop.
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    QSslConfiguration::defaultConfiguration();
+}
 
 void RoomServer::close()
 {
@@ -108,6 +132,7 @@ void RoomServer::close()
     }
     std::map<QTcpSocket *, std::unique_ptr<Request>> requests = std::move(requests_);
     requests_.clear();
+    arriving_.clear();
     heldFrom_.clear();
     for (auto &[socket, request] : requests) {
         socket->disconnect(this);
@@ -129,6 +154,14 @@ void RoomServer::setKey(const QByteArray &key)
     for (const auto &v : viewers) {
         v->socket->disconnect(this);
         retire(v->socket, ClosedForKey);
+    }
+    // Those still waiting for their stream came with the old key too.
+    std::deque<QTcpSocket *> arriving = std::move(arriving_);
+    arriving_.clear();
+    for (QTcpSocket *socket : arriving) {
+        const auto it = requests_.find(socket);
+        if (it != requests_.end() && it->second->arriving)
+            answer(*it->second, plainAnswer(403).bytes());
     }
     if (!viewers.empty())
         emit viewersChanged(0);
@@ -152,6 +185,9 @@ bool RoomServer::sameKey(const QByteArray &a, const QByteArray &b)
 
 void RoomServer::accept()
 {
+    acceptQueued_ = false;
+    // No more than the server holds: those it has let wait in the system meanwhile come with
+    // newConnection again, at a later turn.
     while (tcp_->hasPendingConnections()) {
         QTcpSocket *socket = tcp_->nextPendingConnection();
         const QString sender = socket->peerAddress().toString();
@@ -211,6 +247,7 @@ void RoomServer::release(Request &request)
 void RoomServer::answer(Request &request, const QByteArray &bytes)
 {
     request.answered = true;
+    request.arriving = false;
     release(request);
     request.later.reset();
     QTcpSocket *socket = request.socket;
@@ -300,15 +337,15 @@ void RoomServer::readRequest(QTcpSocket *socket)
     if (head->path == "/api/events") {
         if (!head->wantsWebSocket() || headOnly)
             answer(request, plainAnswer(400).bytes());
-        else if (viewers() >= limits_.viewers)
+        else if (viewers() + arriving() >= limits_.viewers)
             answer(request, plainAnswer(503).bytes());
         else
-            upgrade(request);
+            arrive(request);
         return;
     }
     Response r;
     if (head->path == "/") {
-        if (viewers() >= limits_.viewers) {
+        if (viewers() + arriving() >= limits_.viewers) {
             r = fullPage();
         } else {
             r.type = "text/html; charset=utf-8";
@@ -335,6 +372,38 @@ QByteArray RoomServer::page() const
     // digits only, so it needs no escaping there.
     QByteArray p = pageTemplate_;
     return p.replace("{{key}}", key_);
+}
+
+void RoomServer::arrive(Request &request)
+{
+    request.arriving = true;
+    arriving_.push_back(request.socket);
+    if (!arrivalsQueued_) {
+        arrivalsQueued_ = true;
+        QMetaObject::invokeMethod(this, &RoomServer::takeArrivals, Qt::QueuedConnection);
+    }
+}
+
+void RoomServer::takeArrivals()
+{
+    arrivalsQueued_ = false;
+    // Qt's server reads each handshake at the next turn and hands the viewer over then, so a
+    // turn holds at most this many arrivals, this many handshakes and this many welcomes.
+    int taken = 0;
+    while (!arriving_.empty() && taken < limits_.welcomesPerTurn) {
+        QTcpSocket *socket = arriving_.front();
+        arriving_.pop_front();
+        // One that went away meanwhile is no longer among the requests.
+        const auto it = requests_.find(socket);
+        if (it == requests_.end() || !it->second->arriving)
+            continue;
+        upgrade(*it->second);
+        ++taken;
+    }
+    if (!arriving_.empty()) {
+        arrivalsQueued_ = true;
+        QMetaObject::invokeMethod(this, &RoomServer::takeArrivals, Qt::QueuedConnection);
+    }
 }
 
 void RoomServer::upgrade(Request &request)

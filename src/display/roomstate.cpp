@@ -49,31 +49,42 @@ QJsonObject RoomState::projectionJson() const
 
 QByteArray RoomState::snapshot() const
 {
-    QJsonObject o = head("snapshot", seq_);
-    o.insert(QStringLiteral("language"),
-             language_.english() ? QStringLiteral("en") : QStringLiteral("zh"));
-    QJsonArray speeches;
-    for (const RoomMirror::Speech &s : mirrors_.room.speeches())
-        speeches.append(speechJson(s));
-    o.insert(QStringLiteral("room"),
-             QJsonObject{{QStringLiteral("title"), mirrors_.room.title()},
-                         {QStringLiteral("limit"), mirrors_.room.limitSeconds()},
-                         {QStringLiteral("speeches"), speeches}});
-    o.insert(QStringLiteral("projection"), projectionJson());
-    // What there is not (no plan saved, the board off the projection, no sign-in yet) is left
-    // out, as a page that knows nothing of it expects.
-    const auto part = [&o](const char *name, const QJsonValue &value) {
-        if (!value.isNull())
-            o.insert(QLatin1String(name), value);
-    };
-    part("plan", planJson(mirrors_.plan));
-    part("speakers", speakersJson(mirrors_.speakers));
-    part("signIn", signInJson(mirrors_.signIn));
-    return compact(o);
+    // What the snapshot holds is made again only after a change (a crowd of viewers that
+    // connect together share it); its head, with the clock, is always now's.
+    if (body_.isEmpty()) {
+        QJsonObject o;
+        o.insert(QStringLiteral("language"),
+                 language_.english() ? QStringLiteral("en") : QStringLiteral("zh"));
+        QJsonArray speeches;
+        for (const RoomMirror::Speech &s : mirrors_.room.speeches())
+            speeches.append(speechJson(s));
+        o.insert(QStringLiteral("room"),
+                 QJsonObject{{QStringLiteral("title"), mirrors_.room.title()},
+                             {QStringLiteral("limit"), mirrors_.room.limitSeconds()},
+                             {QStringLiteral("speeches"), speeches}});
+        o.insert(QStringLiteral("projection"), projectionJson());
+        // What there is not (no plan saved, the board off the projection, no sign-in yet) is
+        // left out, as a page that knows nothing of it expects.
+        const auto part = [&o](const char *name, const QJsonValue &value) {
+            if (!value.isNull())
+                o.insert(QLatin1String(name), value);
+        };
+        part("plan", planJson(mirrors_.plan));
+        part("speakers", speakersJson(mirrors_.speakers));
+        part("signIn", signInJson(mirrors_.signIn));
+        body_ = compact(o);
+    }
+    // The head's fields, then the body's, in one object.
+    QByteArray message = compact(head("snapshot", seq_));
+    message.chop(1);
+    message += ',';
+    message += QByteArrayView(body_).sliced(1);
+    return message;
 }
 
 void RoomState::dirty()
 {
+    body_.clear();
     if (pending_)
         return;
     pending_ = true;
@@ -106,14 +117,16 @@ void RoomState::flush()
     const PlanMirror::Changes plan = mirrors_.plan.takeChanges();
     if (plan.layout) {
         o.insert(QStringLiteral("plan"), planJson(mirrors_.plan));
-    } else if (!plan.seats.empty()) {
+    } else if (!plan.before.empty()) {
         QJsonArray seats;
-        for (const int address : plan.seats) {
-            const auto it = mirrors_.plan.seats().find(address);
-            if (it != mirrors_.plan.seats().end())
-                seats.append(seatJson(mirrors_.plan, it->second));
+        for (const PlanMirror::Seat &before : plan.before) {
+            const auto it = mirrors_.plan.seats().find(before.address);
+            // Changed and changed back within the turn: nothing to tell.
+            if (it != mirrors_.plan.seats().end() && it->second != before)
+                seats.append(seatChangeJson(before, it->second));
         }
-        o.insert(QStringLiteral("seats"), seats);
+        if (!seats.isEmpty())
+            o.insert(QStringLiteral("seats"), seats);
     }
     if (mirrors_.speakers.takeChanged()) {
         const QJsonValue speakers = speakersJson(mirrors_.speakers);

@@ -60,6 +60,8 @@ private:
     // The speakers board as last sent: a change in what it is made from need not change it.
     QJsonValue speakersSent_;
     qint64 seq_ = 0;
+    // The snapshot's body as it stood after the last change; empty: to be made.
+    mutable QByteArray body_;
 };
 
 }  // namespace tavenra::display

@@ -36,8 +36,30 @@ struct Room {
         rig->participantDb().open();
         rig.units(units);
         display = std::make_unique<display::RoomDisplay>(rig.core());
+        shown = seats(snapshot());
         QObject::connect(&display->state(), &display::RoomState::changes,
-                         [this](const QByteArray &m) { raw << m; });
+                         [this](const QByteArray &m) {
+                             raw << m;
+                             follow(QJsonDocument::fromJson(m).object());
+                         });
+    }
+    // The seats as a page that took every change since the start shows them: a plan sent
+    // whole replaces them, a seat's change sets the values it carries (a null key: none).
+    void follow(const QJsonObject &change)
+    {
+        if (change.contains(QStringLiteral("plan"))) {
+            shown = seats(change);
+            return;
+        }
+        for (const auto &[address, values] : seats(change)) {
+            QJsonObject &seat = shown[address];
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                if (it.value().isNull())
+                    seat.remove(it.key());
+                else
+                    seat.insert(it.key(), it.value());
+            }
+        }
     }
     // The turn of the event loop ends: its changes go out.
     void turn() { QCoreApplication::processEvents(); }
@@ -72,6 +94,7 @@ struct Room {
     CoreRig rig;
     std::unique_ptr<display::RoomDisplay> display;
     QList<QByteArray> raw;
+    std::map<int, QJsonObject> shown;
 };
 
 QByteArray json(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
@@ -357,23 +380,26 @@ private slots:
             return out.join(QLatin1Char(' '));
         };
         // Hidden: who has answered, no key.
-        QCOMPARE(keysOf(r.seats(r.last())), QStringLiteral("3:1:-1 5:1:-1"));
+        QCOMPARE(keysOf(r.shown), QStringLiteral("3:1:-1 5:1:-1 7:0:-1"));
         QVERIFY(!r.display->state().snapshot().contains("\"key\""));
         r.rig->projection().toggle();
         r.turn();
-        QCOMPARE(keysOf(r.seats(r.last())), QStringLiteral("3:1:2 5:1:1"));
+        QCOMPARE(keysOf(r.seats(r.last())), QStringLiteral("3:0:2 5:0:1"));  // the keys alone
         QVERIFY(r.last().contains(QStringLiteral("projection")));
+        QCOMPARE(keysOf(r.shown), QStringLiteral("3:1:2 5:1:1 7:0:-1"));
         r.answer(7, 3);
         r.turn();
-        QCOMPARE(keysOf(r.seats(r.last())), QStringLiteral("7:1:3"));
-        QCOMPARE(keysOf(r.seats(r.snapshot())), QStringLiteral("3:1:2 5:1:1 7:1:3"));
+        QCOMPARE(keysOf(r.shown), QStringLiteral("3:1:2 5:1:1 7:1:3"));
+        QCOMPARE(r.shown, r.seats(r.snapshot()));
         r.rig->projection().toggle();
         r.turn();
-        QCOMPARE(keysOf(r.seats(r.last())), QStringLiteral("3:1:-1 5:1:-1 7:1:-1"));
+        QCOMPARE(keysOf(r.shown), QStringLiteral("3:1:-1 5:1:-1 7:1:-1"));
+        QCOMPARE(r.shown, r.seats(r.snapshot()));
         // A sign-in takes the room over: the vote's marks go.
         r.rig->signIn().start();
         r.turn();
-        QCOMPARE(keysOf(r.seats(r.last())), QStringLiteral("3:0:-1 5:0:-1 7:0:-1"));
+        QCOMPARE(keysOf(r.shown), QStringLiteral("3:0:-1 5:0:-1 7:0:-1"));
+        QCOMPARE(r.shown, r.seats(r.snapshot()));
     }
 
     // The seat plan in the room view: each placed seat with its participant, its microphone
@@ -400,37 +426,38 @@ private slots:
         r.rig.receiveHex("FDEF0501");
         r.rig.receiveHex("FDEF0500");
         r.turn();
-        QCOMPARE(r.raw.size(), 1);
+        QCOMPARE(r.raw.size(), 1);  // the speeches and the seats together
         QCOMPARE(r.last().value(QStringLiteral("speeches")).toArray().size(), 2);
-        std::map<int, QJsonObject> seats = r.seats(r.last());
-        QCOMPARE(int(seats.size()), 2);
-        QVERIFY(seats.at(3).value(QStringLiteral("open")).toBool());
-        QVERIFY(!seats.at(5).value(QStringLiteral("open")).toBool());  // opened and closed again
+        // What changed, and only that; 5 opened and closed again within the turn.
+        QCOMPARE(json(QJsonObject{{QStringLiteral("s"), r.last().value(QStringLiteral("seats"))}}),
+                 QByteArray("{\"s\":[{\"address\":3,\"open\":true}]}"));
         r.rig.time.advance(24000);
         r.turn();
-        QCOMPARE(r.seats(r.last()).at(3).value(QStringLiteral("level")).toString(),
-                 QStringLiteral("warning"));
+        QCOMPARE(json(QJsonObject{{QStringLiteral("s"), r.last().value(QStringLiteral("seats"))}}),
+                 QByteArray("{\"s\":[{\"address\":3,\"level\":\"warning\"}]}"));
         r.raw.clear();
-        r.rig.time.advance(1000);  // a second more of the same level: no seat changes
+        r.rig.time.advance(1000);  // a second more at the same level: no seat changes
         r.turn();
         QVERIFY(!r.last().contains(QStringLiteral("seats")));
         r.rig.receiveHex("FDEF0300");
         r.turn();
-        QCOMPARE(json(r.seats(r.last()).at(3)).contains("\"level\":\"normal\""), true);
-        QVERIFY(!r.seats(r.last()).at(3).value(QStringLiteral("open")).toBool());
+        QCOMPARE(r.shown.at(3).value(QStringLiteral("level")).toString(), QStringLiteral("normal"));
+        QVERIFY(!r.shown.at(3).value(QStringLiteral("open")).toBool());
 
         // Signed in from the sign-in's reading.
         r.rig->signIn().start();
         r.rig->signIn().stop();
         r.answer(5, 1);
         r.turn();
-        QVERIFY(r.seats(r.last()).at(5).value(QStringLiteral("signedIn")).toBool());
+        QVERIFY(r.shown.at(5).value(QStringLiteral("signedIn")).toBool());
+        QCOMPARE(r.shown, r.seats(r.snapshot()));
 
         // A plan laid out anew is sent whole; an emptied one as none, and left out of the
         // snapshot.
         r.lay({{3, {0, 0}}});
         r.turn();
         QCOMPARE(int(r.seats(r.last()).size()), 1);
+        QCOMPARE(r.shown, r.seats(r.snapshot()));
         r.lay({});
         r.turn();
         QVERIFY(r.last().value(QStringLiteral("plan")).isNull());
