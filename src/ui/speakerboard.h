@@ -38,6 +38,16 @@ private:
     void showSpeeches(const std::vector<conference::SpeakingTime::Speech> &speeches);
     void setTone(conference::FloorClock::Tone tone);
     QString nameOf(const conference::SpeakerList::Request &request) const;
+    // The lines at the board's width: the next names in their column at 30 % of the width
+    // while they fit there, further left when the board is narrower (beside the seat plan),
+    // and any line still too long for it cut short with "…".
+    void fitLines();
+    // The room of the widest time the clock shows, in its type (or at pixels high).
+    int clockWidth(int pixels = 0) const;
+
+    // The clock's type, and the least it is drawn at.
+    static constexpr int ClockPixels = 190;
+    static constexpr int ClockLeast = 60;
 
     const LanguageState &language_;
     const conference::SpeakerList *list_ = nullptr;
@@ -45,9 +55,14 @@ private:
     QLabel *speakerLine_ = nullptr;
     QLabel *organizationLine_ = nullptr;
     QLabel *clockLine_ = nullptr;
+    class LineHolder *clockHolder_ = nullptr;
     QLabel *nextTitle_ = nullptr;
     std::array<QLabel *, ShownNext> nextLines_{};
     QVBoxLayout *nextLayout_ = nullptr;
+    // The lines' whole texts; a label may show them cut short.
+    QString speakerText_;
+    QString organizationText_;
+    std::array<QString, ShownNext> nextTexts_;
     conference::FloorClock::Tone tone_ = conference::FloorClock::Tone::Normal;
 };
 

@@ -33,10 +33,11 @@ const std::initializer_list<Caption> captions = {
     {"RemoveButton", "移除", "Remove"},
     {"AddButton", "加入名单", "Add to the list"},
     {"HintLine",
-     "在会议控制页按住 Ctrl 单击话筒按钮，即把该话筒加入名单（Ctrl+Shift：回应）。"
+     "在会议控制页按住 Ctrl 单击话筒按钮或座位图中的座位，即把该话筒加入名单（Ctrl+Shift：回应）。"
      "拖动行可调整顺序。回应排在发言人之后，程序问题排在最前。",
-     "Ctrl-click a microphone button on the conference page to add it to the list "
-     "(Ctrl+Shift: a reply). Drag a row to move it. A reply goes right after the speaker, a "
+     "Ctrl-click a microphone button or a seat of the plan on the conference page to add it to "
+     "the list (Ctrl+Shift: a reply). Drag a row to move it. A reply goes right after the speaker, "
+     "a "
      "point of order to the top."},
     {"ProjectBox", "在投影窗口显示发言名单", "Show the speakers list on the projection"},
     {"CloseButton", "关闭", "Close"},
