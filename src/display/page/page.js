@@ -317,7 +317,8 @@
     const stacked = getComputedStyle($('room')).display !== 'grid';
     const most = stacked ? window.innerHeight * 0.62 : room.clientHeight;
     const fit = Math.min(room.clientWidth / width, most / height);
-    const scale = Math.max(fit, 0.65);
+    // A plan of a few seats is drawn at most three times its size.
+    const scale = Math.max(Math.min(fit, 3), 0.65);
     box.setAttribute('width', String(Math.floor(width * scale)));
     box.setAttribute('height', String(Math.floor(height * scale)));
   }
