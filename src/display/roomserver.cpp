@@ -156,11 +156,10 @@ void RoomServer::setKey(const QByteArray &key)
         retire(v->socket, ClosedForKey);
     }
     // Those still waiting for their stream came with the old key too.
-    std::deque<QTcpSocket *> arriving = std::move(arriving_);
-    arriving_.clear();
+    const std::deque<QTcpSocket *> arriving = arriving_;
     for (QTcpSocket *socket : arriving) {
         const auto it = requests_.find(socket);
-        if (it != requests_.end() && it->second->arriving)
+        if (it != requests_.end())
             answer(*it->second, plainAnswer(403).bytes());
     }
     if (!viewers.empty())
@@ -229,6 +228,7 @@ void RoomServer::dropRequest(QTcpSocket *socket)
     if (it == requests_.end())
         return;
     release(*it->second);
+    leaveArrivals(*it->second);
     requests_.erase(it);
     socket->disconnect(this);
     socket->abort();
@@ -244,10 +244,19 @@ void RoomServer::release(Request &request)
         heldFrom_.remove(request.sender);
 }
 
+void RoomServer::leaveArrivals(Request &request)
+{
+    if (!request.arriving)
+        return;
+    request.arriving = false;
+    arriving_.erase(std::remove(arriving_.begin(), arriving_.end(), request.socket),
+                    arriving_.end());
+}
+
 void RoomServer::answer(Request &request, const QByteArray &bytes)
 {
     request.answered = true;
-    request.arriving = false;
+    leaveArrivals(request);
     release(request);
     request.later.reset();
     QTcpSocket *socket = request.socket;
@@ -393,10 +402,10 @@ void RoomServer::takeArrivals()
     while (!arriving_.empty() && taken < limits_.welcomesPerTurn) {
         QTcpSocket *socket = arriving_.front();
         arriving_.pop_front();
-        // One that went away meanwhile is no longer among the requests.
         const auto it = requests_.find(socket);
-        if (it == requests_.end() || !it->second->arriving)
+        if (it == requests_.end())
             continue;
+        it->second->arriving = false;
         upgrade(*it->second);
         ++taken;
     }

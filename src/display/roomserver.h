@@ -83,7 +83,8 @@ public:
     void broadcast(const QByteArray &message);
 
     int viewers() const { return int(viewers_.size()); }
-    // Viewers whose stream is asked for and not yet opened: they wait for their turn.
+    // Viewers whose stream is asked for and not yet opened: they wait for their turn, and
+    // count toward the limit of viewers.
     int arriving() const { return int(arriving_.size()); }
     // The most viewers at once since the server last listened.
     int mostViewers() const { return mostViewers_; }
@@ -108,6 +109,8 @@ private:
     void refuseKey(Request &request);
     void dropRequest(QTcpSocket *socket);
     void arrive(Request &request);
+    // A request whose stream waited is answered or gone: it waits no more.
+    void leaveArrivals(Request &request);
     void takeArrivals();
     void upgrade(Request &request);
     void welcome();

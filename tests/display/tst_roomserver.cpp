@@ -296,6 +296,24 @@ private slots:
         // Taken in at different turns, they got the snapshots of their turns.
         QVERIFY(crowd.front()->raw.first() != crowd.back()->raw.first());
         QCOMPARE(s.server.arriving(), 0);
+
+        // A new key reaches those still waiting too: nobody with the old key gets a stream.
+        crowd.clear();
+        QVERIFY(test::waitFor([&] { return s.server.viewers() == 0; }));
+        for (int i = 0; i < 12; ++i)
+            crowd.push_back(std::make_unique<test::Viewer>(s.port, Key));
+        for (t.restart(); s.server.arriving() == 0 && t.elapsed() < 10000;)
+            QCoreApplication::processEvents();
+        QVERIFY(s.server.arriving() > 0);
+        s.server.setKey("bbbbbbbbbbbbbbbbbbbbbbbbbb");
+        QCOMPARE(s.server.arriving(), 0);
+        // Those still in the system's queue are refused by the key, later each time (on the
+        // test's clock).
+        for (auto &v : crowd)
+            QVERIFY(test::waitFor([&] { return v->closed; }, 10000, [&] { s.time.advance(1000); }));
+        QCOMPARE(s.server.viewers(), 0);
+        for (auto &v : crowd)
+            QVERIFY(!v->connected || v->closeCode == 4403);
     }
 
     // A new key closes the pages that hold the old one; the old key is refused from then on.
