@@ -69,6 +69,8 @@ def main():
         size('tv')
         open_page('room', 'zh')
         wait.until(lambda d: visible_text('nobody') == '没有打开的话筒')
+        # The page draws itself before the console's first message: the title comes with it.
+        wait.until(lambda d: visible_text('meeting') != '房间显示')
         check('meeting title', visible_text('meeting'), '2026 年度会议')
         # Everything the page loaded came from the console itself.
         origins = driver.execute_script(
