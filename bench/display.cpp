@@ -3,6 +3,7 @@
 #include "display/roomdisplay.h"
 #include "goals.h"
 #include "support/corerig.h"
+#include "support/mtdb.h"
 #include "support/registry.h"
 
 #include <QCoreApplication>
@@ -43,11 +44,29 @@ double percentile(std::vector<double> v, double p)
     return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-// The windowless console with its display on, listening on loopback during a meeting.
+// The windowless console with its display on, listening on loopback during a meeting; with a
+// plan, 256 units online and seated, each with a name, and no meeting records.
 struct Served {
-    Served()
+    explicit Served(bool plan = false)
     {
-        rig.units({3, 5, 7});
+        if (plan) {
+            std::vector<quint8> units;
+            std::vector<int> seats;
+            QString names;
+            for (int a = 0; a < 256; ++a) {
+                units.push_back(quint8(a));
+                seats.push_back(a);
+                names += QStringLiteral("update mt1 set 姓名='代表%1' where 话筒地址=%1;").arg(a);
+            }
+            test::sqlite(rig.dir.path(), names);
+            rig->participantDb().open();
+            rig->micPanel().restore(units);
+            conference::SeatPlan p;
+            p.seats = conference::inRows(seats, {0, 0}, 16);
+            rig->seatPlans().change(p);
+        } else {
+            rig.units({3, 5, 7});
+        }
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         settings::DisplayConfig c;
@@ -55,7 +74,9 @@ struct Served {
         c.port = probe.serverPort();
         probe.close();
         rig->displaySettings().change(c);
-        rig->beginMeeting();
+        // With the plan the turns measured are the display's alone: no records to commit.
+        if (!plan)
+            rig->beginMeeting();
         display = std::make_unique<display::RoomDisplay>(rig.core());
         display->begin();
         url = display::RoomDisplay::pageAddress(rig->displaySettings().config())
@@ -74,6 +95,17 @@ bool turnUntil(const std::function<bool()> &done, int ms)
     while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+// The viewers' process, started and up, told to connect.
+bool startViewers(QProcess &viewers, const QStringList &lines, const QStringList &arguments)
+{
+    viewers.start(QStringLiteral(TAVENRA_BENCH_VIEWERS), arguments);
+    if (!turnUntil([&] { return lines.contains(QStringLiteral("up")); }, 20000))
+        return false;
+    turnUntil([] { return false; }, 100);
+    viewers.write("go\n");
+    return true;
 }
 
 }  // namespace
@@ -98,7 +130,7 @@ private slots:
             while (viewers.canReadLine())
                 lines << QString::fromLatin1(viewers.readLine()).trimmed();
         });
-        viewers.start(QStringLiteral(TAVENRA_BENCH_VIEWERS), {s.url, QStringLiteral("64")});
+        QVERIFY(startViewers(viewers, lines, {s.url, QStringLiteral("64")}));
         // While they connect, the longest turn of the loop is the server taking them in.
         qint64 longestConnect = 0;
         QElapsedTimer t;
@@ -144,6 +176,57 @@ private slots:
                QStringLiteral("KiB"), 200);
     }
 
+    // The same with a plan of 256 seats in every snapshot: the turns while 64 viewers connect
+    // at once, and those that send 256 seats changing to all of them.
+    void sixtyFourViewersWithAPlan()
+    {
+        Served s(true);
+        QVERIFY(s.display->listening());
+        const double snapshotKiB = double(s.display->state().snapshot().size()) / 1024;
+        QProcess viewers;
+        QStringList lines;
+        connect(&viewers, &QProcess::readyReadStandardOutput, this, [&] {
+            while (viewers.canReadLine())
+                lines << QString::fromLatin1(viewers.readLine()).trimmed();
+        });
+        QVERIFY(startViewers(viewers, lines, {s.url, QStringLiteral("64")}));
+        qint64 longestConnect = 0;
+        QElapsedTimer t;
+        t.start();
+        while (!lines.contains(QStringLiteral("ready")) && t.elapsed() < 20000) {
+            const qint64 a = steadyNs();
+            QCoreApplication::processEvents();
+            longestConnect = std::max(longestConnect, steadyNs() - a);
+        }
+        QVERIFY(lines.contains(QStringLiteral("ready")));
+        QCOMPARE(s.display->viewers(), 64);
+        turnUntil([] { return false; }, 500);
+        std::vector<double> holds;
+        for (int i = 0; i < 50; ++i) {
+            lines.clear();
+            for (int a = 0; a < 256; ++a) {
+                QByteArray report = QByteArray::fromHex("FDEF0000");
+                report[2] = char(a);
+                report[3] = char(1 - i % 2);
+                s.rig.receive(report);
+            }
+            const qint64 a = steadyNs();
+            QCoreApplication::processEvents();
+            holds.push_back(double(steadyNs() - a) / 1e6);
+            QVERIFY(turnUntil([&] { return lines.size() >= 64; }, 5000));
+            turnUntil([] { return false; }, 10);
+        }
+        viewers.terminate();
+        viewers.waitForFinished(5000);
+        report(QStringLiteral("room display, 256 seats: size of a snapshot"), snapshotKiB,
+               QStringLiteral("KiB"));
+        report(QStringLiteral("room display, 256 seats: longest turn while 64 viewers connect"),
+               double(longestConnect) / 1e6, QStringLiteral("ms"), 2);
+        report(QStringLiteral(
+                   "room display, 256 seats: longest turn sending 256 seats' changes to 64"),
+               *std::max_element(holds.begin(), holds.end()), QStringLiteral("ms"), 2);
+    }
+
     void sixtyFourViewersComeAndGo()
     {
         Served s;
@@ -153,8 +236,8 @@ private slots:
             while (viewers.canReadLine())
                 lines << QString::fromLatin1(viewers.readLine()).trimmed();
         });
-        viewers.start(QStringLiteral(TAVENRA_BENCH_VIEWERS),
-                      {s.url, QStringLiteral("64"), QStringLiteral("1000")});
+        QVERIFY(
+            startViewers(viewers, lines, {s.url, QStringLiteral("64"), QStringLiteral("1000")}));
         QVERIFY(turnUntil([&] { return lines.contains(QStringLiteral("round 50")); }, 120000));
         turnUntil([] { return false; }, 200);
         const double warm = residentKiB();

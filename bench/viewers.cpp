@@ -2,6 +2,9 @@
 // console's memory is the console's: N WebSockets to one address.
 //   tavenra_bench_viewers URL N          each message: "got <viewer> <seq> <steady ns>"
 //   tavenra_bench_viewers URL N ROUNDS   N connect, get their snapshot and leave, ROUNDS times
+// It prints "up" once it has started and connects when a line comes on its standard input, so
+// that its own start-up does not compete with the console for a core while the console is
+// measured.
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,6 +73,11 @@ int main(int argc, char *argv[])
             sockets.push_back(std::move(s));
         }
     };
+    std::printf("up\n");
+    std::fflush(stdout);
+    char go[16];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 2;
     openAll();
     return app.exec();
 }

@@ -189,6 +189,7 @@ void Console::createDialogs()
         std::make_unique<ui::SpeakersWindow>(language, core_->speakerList(), core_->speakingTime(),
                                              core_->micPanel(), core_->participantDb(), *notifier_);
     wireSpeakersWindows(*core_, *notifier_, {*conferencePage_, *speakers_, *projection_});
+    wireSeatPlanRequests(*core_, *notifier_, *seatPlan_);
     displayDialog_ = std::make_unique<ui::DisplayDialog>(language, core_->displaySettings(),
                                                          *display_, *notifier_);
 }

@@ -67,8 +67,9 @@ void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows
 
 ui::SeatPlanScene::Sources seatPlanSources(core::Core &core, Notifier &notifier)
 {
-    return {core.language(), core.micPanel(),      core.speakingTime(), core.signIn(),
-            core.vote(),     core.participantDb(), core.seatPlans(),    notifier};
+    return {core.language(),  core.micPanel(), core.speakingTime(),
+            core.signIn(),    core.vote(),     core.participantDb(),
+            core.seatPlans(), notifier,        core.speakerList()};
 }
 
 void wireSeatPlan(core::Core &core, Notifier &notifier, ui::ConferencePage &page,
@@ -98,27 +99,49 @@ void wireProjectedSeatPlan(ui::VotingPage &page, ui::ProjectionWindow &projectio
 
 namespace tavenra::app {
 
+namespace {
+
+// What a Ctrl-click on a button or a seat does: the unit asks the list for the floor.
+auto askForTheFloor(core::Core &core, Notifier &notifier)
+{
+    return [&speakers = core.speakerList(), &notifier](quint8 address,
+                                                       conference::SpeakerList::Kind kind) {
+        guarded(notifier, [&] { speakers.request(address, kind); });
+    };
+}
+
+}  // namespace
+
 void wireSpeakersWindows(core::Core &core, Notifier &notifier, const SpeakersWindows &windows)
 {
     ui::SpeakersWindow &list = windows.list;
     ui::ProjectionWindow &projection = windows.projection;
     conference::SpeakerList &speakers = core.speakerList();
     QObject::connect(&windows.page, &ui::ConferencePage::requestClicked, &list,
-                     [&speakers, &notifier](quint8 address, conference::SpeakerList::Kind kind) {
-                         guarded(notifier, [&] { speakers.request(address, kind); });
-                     });
+                     askForTheFloor(core, notifier));
     QObject::connect(&windows.page, &ui::ConferencePage::speakersClicked, &list,
                      &ui::SpeakersWindow::showWindow);
     projection.attachSpeakers(speakers, core.speakingTime());
+    // Whether the board is on the projection is the projection's; the window follows it.
+    voting::Projection &shown = core.projection();
+    projection.showSpeakers(shown.speakersShown());
+    QObject::connect(&shown, &voting::Projection::speakersShownChanged, &projection,
+                     &ui::ProjectionWindow::showSpeakers);
     QObject::connect(&list, &ui::SpeakersWindow::projectionToggled, &projection,
-                     [&projection, &list, &core](bool shown) {
-                         projection.showSpeakers(shown);
-                         if (shown && !core.projection().shown()) {
-                             core.projection().toggle();
+                     [&shown, &list](bool on) {
+                         shown.showSpeakers(on);
+                         if (on && !shown.shown()) {
+                             shown.toggle();
                              // The operator goes on with the list.
                              list.showWindow();
                          }
                      });
+}
+
+void wireSeatPlanRequests(core::Core &core, Notifier &notifier, ui::SeatPlanView &plan)
+{
+    QObject::connect(&plan, &ui::SeatPlanView::requestClicked, &plan,
+                     askForTheFloor(core, notifier));
 }
 
 }  // namespace tavenra::app

@@ -55,7 +55,7 @@ void wireProjection(core::Core &core, ui::ProjectionWindow &projection);
 void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows &windows);
 
 // What the seat plans are drawn from: the owners of Core's microphones, speeches, sign-in,
-// votes, participants and plan; a click's failure is told through notifier.
+// votes, participants, plan and speakers list; a click's failure is told through notifier.
 ui::SeatPlanScene::Sources seatPlanSources(core::Core &core, Notifier &notifier);
 
 // The seat plan on the conference page, in the place of the buttons while the panel view's
@@ -80,5 +80,9 @@ struct SpeakersWindows {
 // button opens the list's window, whose projection box shows the list on the projection
 // (showing the projection if it is not).
 void wireSpeakersWindows(core::Core &core, Notifier &notifier, const SpeakersWindows &windows);
+
+// The seat plan on the conference page asks the speakers list too: a Ctrl-click on a seat (Ctrl
+// and Shift: a reply) is a request, as on the unit's button, its refusal told through notifier.
+void wireSeatPlanRequests(core::Core &core, Notifier &notifier, ui::SeatPlanView &plan);
 
 }  // namespace tavenra::app

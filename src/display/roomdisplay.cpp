@@ -36,10 +36,18 @@ RoomDisplay::RoomDisplay(core::Core &core, QObject *parent)
       projection_(core.language(), core.vote(), core.projection(), core.speechMode()),
       room_(meetingTitle(core.sysIni()), core.speakingTime(),
             [&core](quint8 unit) { return core.participantDb().seatOf(unit).name; }),
-      state_(core.language(), projection_, room_, core.time()),
+      plan_({core.seatPlans(), core.micPanel(), core.speakingTime(), core.signIn(), core.vote(),
+             core.projection(), core.participantDb().model()},
+            [&core](int address) { return core.participantDb().seatOf(address).name; }),
+      speakers_(core.speakerList(), core.speakingTime(), core.projection()), signIn_(core.signIn()),
+      state_(core.language(), {projection_, room_, plan_, speakers_, signIn_}, core.time()),
       server_(core.time(), [this] { return state_.snapshot(); }),
       config_(core.displaySettings().config())
 {
+    // Made with the console, before its event loop runs: a display that is on has what its
+    // first viewer needs ready by then.
+    if (config_.on)
+        RoomServer::prepareWebSockets();
     connect(&state_, &RoomState::changes, &server_, &RoomServer::broadcast);
     connect(&server_, &RoomServer::viewersChanged, this, &RoomDisplay::statusChanged);
     connect(&core.displaySettings(), &settings::DisplaySettings::changed, this,

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "display/planmirror.h"
 #include "display/projectionmirror.h"
 #include "display/roommirror.h"
 #include "display/roomserver.h"
 #include "display/roomstate.h"
+#include "display/signinmirror.h"
+#include "display/speakersmirror.h"
 #include "settings/displaysettings.h"
 
 #include <QObject>
@@ -18,7 +21,8 @@ namespace tavenra::display {
 // The room display: read-only pages for the screens of the room, served by the console while
 // a meeting runs and the display is on ([Display] of Sys.ini). Off, it listens on nothing.
 // Reads the console through its owners' signals (the vote's lines, the projection, the
-// speaking time), follows the display settings, and tells the records when it opened and
+// speaking time, the seat plan and what its seats show, the speakers list, the sign-in
+// count), follows the display settings, and tells the records when it opened and
 // closed and how many viewers it had at most.
 class RoomDisplay : public QObject {
     Q_OBJECT
@@ -56,6 +60,9 @@ private:
     core::Core &core_;
     ProjectionMirror projection_;
     RoomMirror room_;
+    PlanMirror plan_;
+    SpeakersMirror speakers_;
+    SignInMirror signIn_;
     RoomState state_;
     RoomServer server_;
     settings::DisplayConfig config_;

@@ -4,6 +4,7 @@
 #include "display/response.h"
 
 #include <QFile>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -52,6 +53,7 @@ struct RoomServer::Request {
     std::unique_ptr<Timer> later;  // a refusal held back
     bool held = false;
     bool answered = false;
+    bool arriving = false;  // its stream waits for its turn
 };
 
 struct RoomServer::Viewer {
@@ -76,9 +78,17 @@ RoomServer::RoomServer(TimeSource &time, std::function<QByteArray()> snapshot, L
       pageTemplate_(resource("page.html")), script_(resource("page.js")),
       style_(resource("page.css"))
 {
-    // Refused connections wait in the system, not in the server.
-    tcp_->setMaxPendingConnections(limits_.requests);
-    connect(tcp_, &QTcpServer::newConnection, this, &RoomServer::accept);
+    // Connections wait in the system, not in the server: it takes a few at each turn of the
+    // loop (the system's queue holds a crowd's worth), so a crowd's connections are spread
+    // over turns instead of being set up all in one.
+    tcp_->setMaxPendingConnections(limits_.acceptsPerTurn);
+    tcp_->setListenBacklogSize(limits_.requests);
+    connect(tcp_, &QTcpServer::newConnection, this, [this] {
+        if (acceptQueued_)
+            return;
+        acceptQueued_ = true;
+        QMetaObject::invokeMethod(this, &RoomServer::accept, Qt::QueuedConnection);
+    });
     ws_->setHandshakeTimeout(limits_.headTimeoutMs);
     connect(ws_, &QWebSocketServer::newConnection, this, &RoomServer::welcome);
 }
@@ -89,8 +99,10 @@ bool RoomServer::listen(const QHostAddress &address, quint16 port)
 {
     close();
     mostViewers_ = 0;
-    if (tcp_->listen(address, port))
+    if (tcp_->listen(address, port)) {
+        prepareWebSockets();
         return true;
+    }
     listenError_ = tcp_->serverError();
     return false;
 }
@@ -98,6 +110,18 @@ bool RoomServer::listen(const QHostAddress &address, quint16 port)
 bool RoomServer::isListening() const { return tcp_->isListening(); }
 
 quint16 RoomServer::port() const { return tcp_->serverPort(); }
+
+void RoomServer::prepareWebSockets()
+{
+    // Every QWebSocket takes the default TLS configuration, even on a plain connection. The
+    // first one made in a process loads Qt's TLS backend and the system's certificates (about
+    // 5 ms here), which would otherwise fall into the first viewer's turn of the loop.
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    QSslConfiguration::defaultConfiguration();
+}
 
 void RoomServer::close()
 {
@@ -111,6 +135,7 @@ void RoomServer::close()
     }
     std::map<QTcpSocket *, std::unique_ptr<Request>> requests = std::move(requests_);
     requests_.clear();
+    arriving_.clear();
     heldFrom_.clear();
     for (auto &[socket, request] : requests) {
         socket->disconnect(this);
@@ -132,6 +157,13 @@ void RoomServer::setKey(const QByteArray &key)
     for (const auto &v : viewers) {
         v->socket->disconnect(this);
         retire(v->socket, ClosedForKey);
+    }
+    // Those still waiting for their stream came with the old key too.
+    const std::deque<QTcpSocket *> arriving = arriving_;
+    for (QTcpSocket *socket : arriving) {
+        const auto it = requests_.find(socket);
+        if (it != requests_.end())
+            answer(*it->second, plainAnswer(403).bytes());
     }
     if (!viewers.empty())
         emit viewersChanged(0);
@@ -155,6 +187,9 @@ bool RoomServer::sameKey(const QByteArray &a, const QByteArray &b)
 
 void RoomServer::accept()
 {
+    acceptQueued_ = false;
+    // No more than the server holds: those it has let wait in the system meanwhile come with
+    // newConnection again, at a later turn.
     while (tcp_->hasPendingConnections()) {
         QTcpSocket *socket = tcp_->nextPendingConnection();
         const QString sender = socket->peerAddress().toString();
@@ -196,6 +231,7 @@ void RoomServer::dropRequest(QTcpSocket *socket)
     if (it == requests_.end())
         return;
     release(*it->second);
+    leaveArrivals(*it->second);
     requests_.erase(it);
     socket->disconnect(this);
     socket->abort();
@@ -211,9 +247,19 @@ void RoomServer::release(Request &request)
         heldFrom_.remove(request.sender);
 }
 
+void RoomServer::leaveArrivals(Request &request)
+{
+    if (!request.arriving)
+        return;
+    request.arriving = false;
+    arriving_.erase(std::remove(arriving_.begin(), arriving_.end(), request.socket),
+                    arriving_.end());
+}
+
 void RoomServer::answer(Request &request, const QByteArray &bytes)
 {
     request.answered = true;
+    leaveArrivals(request);
     release(request);
     request.later.reset();
     QTcpSocket *socket = request.socket;
@@ -303,15 +349,15 @@ void RoomServer::readRequest(QTcpSocket *socket)
     if (head->path == "/api/events") {
         if (!head->wantsWebSocket() || headOnly)
             answer(request, plainAnswer(400).bytes());
-        else if (viewers() >= limits_.viewers)
+        else if (viewers() + arriving() >= limits_.viewers)
             answer(request, plainAnswer(503).bytes());
         else
-            upgrade(request);
+            arrive(request);
         return;
     }
     Response r;
     if (head->path == "/") {
-        if (viewers() >= limits_.viewers) {
+        if (viewers() + arriving() >= limits_.viewers) {
             r = fullPage();
         } else {
             r.type = "text/html; charset=utf-8";
@@ -338,6 +384,38 @@ QByteArray RoomServer::page() const
     // digits only, so it needs no escaping there.
     QByteArray p = pageTemplate_;
     return p.replace("{{key}}", key_);
+}
+
+void RoomServer::arrive(Request &request)
+{
+    request.arriving = true;
+    arriving_.push_back(request.socket);
+    if (!arrivalsQueued_) {
+        arrivalsQueued_ = true;
+        QMetaObject::invokeMethod(this, &RoomServer::takeArrivals, Qt::QueuedConnection);
+    }
+}
+
+void RoomServer::takeArrivals()
+{
+    arrivalsQueued_ = false;
+    // Qt's server reads each handshake at the next turn and hands the viewer over then, so a
+    // turn holds at most this many arrivals, this many handshakes and this many welcomes.
+    int taken = 0;
+    while (!arriving_.empty() && taken < limits_.welcomesPerTurn) {
+        QTcpSocket *socket = arriving_.front();
+        arriving_.pop_front();
+        const auto it = requests_.find(socket);
+        if (it == requests_.end())
+            continue;
+        it->second->arriving = false;
+        upgrade(*it->second);
+        ++taken;
+    }
+    if (!arriving_.empty()) {
+        arrivalsQueued_ = true;
+        QMetaObject::invokeMethod(this, &RoomServer::takeArrivals, Qt::QueuedConnection);
+    }
 }
 
 void RoomServer::upgrade(Request &request)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,11 @@ public:
         qint64 messageBytes = 1024;       // what a viewer may send (it has nothing to say)
         int trackedSenders = 1024;        // senders of wrong keys remembered, the oldest forgotten
         int sendBufferBytes = 64 * 1024;  // the system's buffer for each connection
+        // What one turn of the event loop takes of a crowd that connects at once, the rest
+        // waiting for the next turns: new connections (each a socket set up), and new viewers
+        // (each a handshake and a snapshot).
+        int acceptsPerTurn = 8;
+        int welcomesPerTurn = 4;
     };
 
     // snapshot: the whole state as the JSON every new or fallen-behind viewer gets.
@@ -59,6 +65,10 @@ public:
                QObject *parent = nullptr);
     ~RoomServer() override;
 
+    // Loads what the first viewer's WebSocket needs (Qt's TLS configuration, even for plain
+    // connections), once in the process: before the event loop runs, a crowd's first viewer
+    // does not pay for it in its turn. listen() does it too, for a display switched on later.
+    static void prepareWebSockets();
     // Listens on address:port. False when it cannot: listenError() says why.
     bool listen(const QHostAddress &address, quint16 port);
     QAbstractSocket::SocketError listenError() const { return listenError_; }
@@ -73,6 +83,9 @@ public:
     void broadcast(const QByteArray &message);
 
     int viewers() const { return int(viewers_.size()); }
+    // Viewers whose stream is asked for and not yet opened: they wait for their turn, and
+    // count toward the limit of viewers.
+    int arriving() const { return int(arriving_.size()); }
     // The most viewers at once since the server last listened.
     int mostViewers() const { return mostViewers_; }
     const Limits &limits() const { return limits_; }
@@ -95,6 +108,10 @@ private:
     void release(Request &request);
     void refuseKey(Request &request);
     void dropRequest(QTcpSocket *socket);
+    void arrive(Request &request);
+    // A request whose stream waited is answered or gone: it waits no more.
+    void leaveArrivals(Request &request);
+    void takeArrivals();
     void upgrade(Request &request);
     void welcome();
     void removeViewer(QWebSocket *socket);
@@ -118,6 +135,9 @@ private:
     };
     QHash<QString, Failures> failures_;
     std::vector<std::unique_ptr<Viewer>> viewers_;
+    std::deque<QTcpSocket *> arriving_;
+    bool arrivalsQueued_ = false;
+    bool acceptQueued_ = false;
     int mostViewers_ = 0;
     std::unique_ptr<Timer> watch_;
     QByteArray pageTemplate_;

@@ -1,5 +1,7 @@
 #include "display/roomstate.h"
 
+#include "display/roomjson.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,71 +10,23 @@ namespace tavenra::display {
 
 namespace {
 
-QString levelName(conference::SpeakingTime::Level level)
-{
-    switch (level) {
-    case conference::SpeakingTime::Level::Normal:
-        break;
-    case conference::SpeakingTime::Level::Warning:
-        return QStringLiteral("warning");
-    case conference::SpeakingTime::Level::Over:
-        return QStringLiteral("over");
-    }
-    return QStringLiteral("normal");
-}
-
-QString outcomeName(voting::Outcome outcome)
-{
-    switch (outcome) {
-    case voting::Outcome::None:
-        break;
-    case voting::Outcome::Adopted:
-        return QStringLiteral("adopted");
-    case voting::Outcome::Rejected:
-        return QStringLiteral("rejected");
-    case voting::Outcome::NoQuorum:
-        return QStringLiteral("noquorum");
-    }
-    return QStringLiteral("none");
-}
-
-QString statusName(ProjectionMirror::Status status)
-{
-    switch (status) {
-    case ProjectionMirror::Status::None:
-        break;
-    case ProjectionMirror::Status::Countdown:
-        return QStringLiteral("countdown");
-    case ProjectionMirror::Status::TimeUp:
-        return QStringLiteral("timeUp");
-    case ProjectionMirror::Status::Prompt:
-        return QStringLiteral("prompt");
-    }
-    return QStringLiteral("none");
-}
-
-QJsonObject speechJson(const RoomMirror::Speech &s)
-{
-    return QJsonObject{{QStringLiteral("unit"), int(s.unit)},
-                       {QStringLiteral("speaking"), true},
-                       {QStringLiteral("name"), s.name},
-                       {QStringLiteral("seconds"), s.seconds},
-                       {QStringLiteral("level"), levelName(s.level)}};
-}
-
 QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 }  // namespace
 
-RoomState::RoomState(const LanguageState &language, ProjectionMirror &projection, RoomMirror &room,
-                     const TimeSource &time, QObject *parent)
-    : QObject(parent), language_(language), projection_(projection), room_(room), time_(time)
+RoomState::RoomState(const LanguageState &language, const Mirrors &mirrors, const TimeSource &time,
+                     QObject *parent)
+    : QObject(parent), language_(language), mirrors_(mirrors), time_(time),
+      speakersSent_(speakersJson(mirrors.speakers))
 {
-    connect(&projection, &ProjectionMirror::changed, this, [this] {
+    connect(&mirrors_.projection, &ProjectionMirror::changed, this, [this] {
         projectionChanged_ = true;
         dirty();
     });
-    connect(&room, &RoomMirror::changed, this, &RoomState::dirty);
+    connect(&mirrors_.room, &RoomMirror::changed, this, &RoomState::dirty);
+    connect(&mirrors_.plan, &PlanMirror::changed, this, &RoomState::dirty);
+    connect(&mirrors_.speakers, &SpeakersMirror::changed, this, &RoomState::dirty);
+    connect(&mirrors_.signIn, &SignInMirror::changed, this, &RoomState::dirty);
 }
 
 QJsonObject RoomState::head(const char *type, qint64 seq) const
@@ -90,64 +44,47 @@ QJsonObject RoomState::head(const char *type, qint64 seq) const
 
 QJsonObject RoomState::projectionJson() const
 {
-    if (!projection_.shown())
-        return QJsonObject{{QStringLiteral("shown"), false}};
-    const ProjectionMirror::Lines &l = projection_.lines();
-    QJsonObject status{{QStringLiteral("kind"), statusName(l.statusKind)},
-                       {QStringLiteral("text"), l.status}};
-    if (l.statusKind == ProjectionMirror::Status::Countdown)
-        status.insert(QStringLiteral("seconds"), l.seconds);
-    if (l.statusKind == ProjectionMirror::Status::Prompt)
-        status.insert(QStringLiteral("mode"), l.promptMode);
-
-    QJsonValue result = QJsonValue::Null;
-    if (!l.result.isEmpty()) {
-        result = QJsonObject{
-            {QStringLiteral("text"), l.result},
-            {QStringLiteral("labels"), QJsonArray{l.labels[0], l.labels[1], l.labels[2]}},
-            {QStringLiteral("counts"),
-             QJsonArray{l.counts[0], l.counts[1], l.counts[2], l.counts[3]}}};
-    }
-    QJsonValue decision = QJsonValue::Null;
-    if (l.outcome != voting::Outcome::None && !l.decision.isEmpty()) {
-        const bool english = language_.english();
-        decision = QJsonObject{
-            {QStringLiteral("outcome"), outcomeName(l.outcome)},
-            {QStringLiteral("text"),
-             QJsonObject{{QStringLiteral("zh"), english ? l.decisionOther : l.decision},
-                         {QStringLiteral("en"), english ? l.decision : l.decisionOther}}}};
-    }
-    const int c = l.chart == voting::Chart::Pie ? 0 : 1;
-    QJsonArray points;
-    for (const voting::Point &p : l.points[c])
-        points.append(
-            QJsonObject{{QStringLiteral("label"), p.label}, {QStringLiteral("value"), p.value}});
-    const QJsonObject chart{
-        {QStringLiteral("kind"), c == 0 ? QStringLiteral("pie") : QStringLiteral("bar")},
-        {QStringLiteral("title"), l.chartTitle[c]},
-        {QStringLiteral("points"), points}};
-    return QJsonObject{{QStringLiteral("shown"), true},        {QStringLiteral("title"), l.title},
-                       {QStringLiteral("status"), status},     {QStringLiteral("result"), result},
-                       {QStringLiteral("decision"), decision}, {QStringLiteral("chart"), chart}};
+    return display::projectionJson(mirrors_.projection, language_);
 }
 
 QByteArray RoomState::snapshot() const
 {
-    QJsonObject o = head("snapshot", seq_);
-    o.insert(QStringLiteral("language"),
-             language_.english() ? QStringLiteral("en") : QStringLiteral("zh"));
-    QJsonArray speeches;
-    for (const RoomMirror::Speech &s : room_.speeches())
-        speeches.append(speechJson(s));
-    o.insert(QStringLiteral("room"), QJsonObject{{QStringLiteral("title"), room_.title()},
-                                                 {QStringLiteral("limit"), room_.limitSeconds()},
-                                                 {QStringLiteral("speeches"), speeches}});
-    o.insert(QStringLiteral("projection"), projectionJson());
-    return compact(o);
+    // What the snapshot holds is made again only after a change (a crowd of viewers that
+    // connect together share it); its head, with the clock, is always now's.
+    if (body_.isEmpty()) {
+        QJsonObject o;
+        o.insert(QStringLiteral("language"),
+                 language_.english() ? QStringLiteral("en") : QStringLiteral("zh"));
+        QJsonArray speeches;
+        for (const RoomMirror::Speech &s : mirrors_.room.speeches())
+            speeches.append(speechJson(s));
+        o.insert(QStringLiteral("room"),
+                 QJsonObject{{QStringLiteral("title"), mirrors_.room.title()},
+                             {QStringLiteral("limit"), mirrors_.room.limitSeconds()},
+                             {QStringLiteral("speeches"), speeches}});
+        o.insert(QStringLiteral("projection"), projectionJson());
+        // What there is not (no plan saved, the board off the projection, no sign-in yet) is
+        // left out, as a page that knows nothing of it expects.
+        const auto part = [&o](const char *name, const QJsonValue &value) {
+            if (!value.isNull())
+                o.insert(QLatin1String(name), value);
+        };
+        part("plan", planJson(mirrors_.plan));
+        part("speakers", speakersJson(mirrors_.speakers));
+        part("signIn", signInJson(mirrors_.signIn));
+        body_ = compact(o);
+    }
+    // The head's fields, then the body's, in one object.
+    QByteArray message = compact(head("snapshot", seq_));
+    message.chop(1);
+    message += ',';
+    message += QByteArrayView(body_).sliced(1);
+    return message;
 }
 
 void RoomState::dirty()
 {
+    body_.clear();
     if (pending_)
         return;
     pending_ = true;
@@ -158,14 +95,12 @@ void RoomState::dirty()
 void RoomState::flush()
 {
     pending_ = false;
-    const RoomMirror::Changes room = room_.takeChanges();
-    if (room.empty() && !projectionChanged_)
-        return;
-    QJsonObject o = head("change", ++seq_);
+    QJsonObject o;
+    const RoomMirror::Changes room = mirrors_.room.takeChanges();
     if (!room.units.empty()) {
         QJsonArray speeches;
         for (const quint8 unit : room.units) {
-            if (const RoomMirror::Speech *s = room_.speechOf(unit))
+            if (const RoomMirror::Speech *s = mirrors_.room.speechOf(unit))
                 speeches.append(speechJson(*s));
             else
                 speeches.append(QJsonObject{{QStringLiteral("unit"), int(unit)},
@@ -174,10 +109,40 @@ void RoomState::flush()
         o.insert(QStringLiteral("speeches"), speeches);
     }
     if (room.limit)
-        o.insert(QStringLiteral("limit"), room_.limitSeconds());
+        o.insert(QStringLiteral("limit"), mirrors_.room.limitSeconds());
     if (projectionChanged_)
         o.insert(QStringLiteral("projection"), projectionJson());
     projectionChanged_ = false;
+
+    const PlanMirror::Changes plan = mirrors_.plan.takeChanges();
+    if (plan.layout) {
+        o.insert(QStringLiteral("plan"), planJson(mirrors_.plan));
+    } else if (!plan.before.empty()) {
+        QJsonArray seats;
+        for (const PlanMirror::Seat &before : plan.before) {
+            const auto it = mirrors_.plan.seats().find(before.address);
+            // Changed and changed back within the turn: nothing to tell.
+            if (it != mirrors_.plan.seats().end() && it->second != before)
+                seats.append(seatChangeJson(before, it->second));
+        }
+        if (!seats.isEmpty())
+            o.insert(QStringLiteral("seats"), seats);
+    }
+    if (mirrors_.speakers.takeChanged()) {
+        const QJsonValue speakers = speakersJson(mirrors_.speakers);
+        if (speakers != speakersSent_) {
+            o.insert(QStringLiteral("speakers"), speakers);
+            speakersSent_ = speakers;
+        }
+    }
+    if (mirrors_.signIn.takeChanged())
+        o.insert(QStringLiteral("signIn"), signInJson(mirrors_.signIn));
+
+    if (o.isEmpty())
+        return;
+    const QJsonObject h = head("change", ++seq_);
+    for (auto it = h.begin(); it != h.end(); ++it)
+        o.insert(it.key(), it.value());
     emit changes(compact(o));
 }
 

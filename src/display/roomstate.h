@@ -2,11 +2,15 @@
 
 #include "base/state.h"
 #include "base/time.h"
+#include "display/planmirror.h"
 #include "display/projectionmirror.h"
 #include "display/roommirror.h"
+#include "display/signinmirror.h"
+#include "display/speakersmirror.h"
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QObject>
 
 namespace tavenra::display {
@@ -19,8 +23,17 @@ class RoomState : public QObject {
 public:
     static constexpr int Version = 1;
 
-    RoomState(const LanguageState &language, ProjectionMirror &projection, RoomMirror &room,
-              const TimeSource &time, QObject *parent = nullptr);
+    // What the messages are made from.
+    struct Mirrors {
+        ProjectionMirror &projection;
+        RoomMirror &room;
+        PlanMirror &plan;
+        SpeakersMirror &speakers;
+        SignInMirror &signIn;
+    };
+
+    RoomState(const LanguageState &language, const Mirrors &mirrors, const TimeSource &time,
+              QObject *parent = nullptr);
 
     // Everything as it stands now.
     QByteArray snapshot() const;
@@ -40,12 +53,15 @@ private:
     QJsonObject head(const char *type, qint64 seq) const;
 
     const LanguageState &language_;
-    ProjectionMirror &projection_;
-    RoomMirror &room_;
+    Mirrors mirrors_;
     const TimeSource &time_;
     bool pending_ = false;
     bool projectionChanged_ = false;
+    // The speakers board as last sent: a change in what it is made from need not change it.
+    QJsonValue speakersSent_;
     qint64 seq_ = 0;
+    // The snapshot's body as it stood after the last change; empty: to be made.
+    mutable QByteArray body_;
 };
 
 }  // namespace tavenra::display

@@ -119,6 +119,26 @@ void paintVoteMark(QPainter &painter, const QRectF &box, int key, const QString 
     painter.setFont(before);
 }
 
+QRectF paintListPlace(QPainter &painter, const QRectF &box, int place, const QString &fontFamily)
+{
+    // The ink of the projection's board, which lists the same places.
+    const QColor ink(0x0B, 0x3D, 0x91);
+    const QString text = QString::number(place);
+    QFont f = facesOf(fontFamily).clock;
+    f.setPixelSize(qMax(1, int(box.height() * 0.8)));
+    const double width =
+        qMax(box.height() * 1.3, QFontMetricsF(f).horizontalAdvance(text) + box.height() * 0.6);
+    const QRectF tag(box.right() - width, box.top(), width, box.height());
+    const QFont before = painter.font();
+    painter.setPen(QPen(ink, qMax(1.0, box.height() * 0.09)));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(tag, box.height() * 0.3, box.height() * 0.3);
+    painter.setFont(f);
+    painter.drawText(tag, Qt::AlignCenter, text);
+    painter.setFont(before);
+    return tag;
+}
+
 void paintSeat(QPainter &painter, const SeatLook &look, const QString &fontFamily)
 {
     const Faces &faces = facesOf(fontFamily);
@@ -175,6 +195,12 @@ void paintSeat(QPainter &painter, const SeatLook &look, const QString &fontFamil
         painter.setFont(faces.clock);
         painter.drawText(clock, Qt::AlignCenter, look.clock);
     }
+
+    // Its place in the speakers list, where the clock leaves room: the bottom right corner.
+    if (look.place > 0)
+        paintListPlace(painter,
+                       QRectF(inner + 44, SeatHeight - inner - 15, SeatWidth - 2 * inner - 45, 15),
+                       look.place, fontFamily);
 }
 
 QRectF roomBounds(const conference::SeatPlan &plan, const QImage &background)

@@ -27,12 +27,13 @@ struct SeatLook {
     bool answered = false;  // in the vote shown
     int key = -1;           // the key pressed, for a named ballot only; -1 none shown
     bool selected = false;  // chosen in the plan's editor
+    int place = 0;          // the unit's place in the speakers list from 1; 0 not listed
 
     bool operator==(const SeatLook &o) const
     {
         return address == o.address && name == o.name && online == o.online && open == o.open &&
                speech == o.speech && clock == o.clock && signedIn == o.signedIn &&
-               answered == o.answered && key == o.key && selected == o.selected;
+               answered == o.answered && key == o.key && selected == o.selected && place == o.place;
     }
     bool operator!=(const SeatLook &o) const { return !(*this == o); }
 };
@@ -50,6 +51,9 @@ void paintSeat(QPainter &painter, const SeatLook &look, const QString &fontFamil
 // shown), each centred in box.
 void paintSignedInMark(QPainter &painter, const QRectF &box);
 void paintVoteMark(QPainter &painter, const QRectF &box, int key, const QString &fontFamily);
+// A place in the speakers list: its number in a small outlined tag standing on the bottom
+// right corner of box, as wide as the number needs. Returns the tag's rectangle.
+QRectF paintListPlace(QPainter &painter, const QRectF &box, int place, const QString &fontFamily);
 
 // The room: where the plan's seats and its picture stand, in the plan's units (null for an
 // empty plan without a picture). The picture is drawn conference::RoomWidth wide.

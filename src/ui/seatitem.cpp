@@ -37,7 +37,8 @@ void SeatItem::setEditable(bool editable)
     setCursor(QCursor(editable ? Qt::SizeAllCursor : Qt::PointingHandCursor));
 }
 
-void SeatItem::setActions(std::function<void(int)> pressed, std::function<void(int)> clicked)
+void SeatItem::setActions(std::function<void(int)> pressed,
+                          std::function<void(int, Qt::KeyboardModifiers)> clicked)
 {
     pressed_ = std::move(pressed);
     clicked_ = std::move(clicked);
@@ -97,7 +98,7 @@ void SeatItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     if (event->button() == Qt::LeftButton &&
         QRectF(0, 0, conference::SeatWidth, conference::SeatHeight).contains(event->pos()) &&
         clicked_)
-        clicked_(address());
+        clicked_(address(), event->modifiers());
 }
 
 }  // namespace tavenra::ui

@@ -13,7 +13,8 @@ namespace tavenra::ui {
 // draws it. It keeps only what it shows (its look); the scene tells it what changed.
 //
 // Outside the plan's editor it is a button: a press tells pressed, a release of the left
-// button over it tells clicked. In the editor it moves on the grid and can be chosen.
+// button over it tells clicked, with the keys held. In the editor it moves on the grid and can
+// be chosen.
 class SeatItem : public QGraphicsItem {
 public:
     SeatItem(int address, const QString &fontFamily);
@@ -26,7 +27,7 @@ public:
     void setEditable(bool editable);
     // What a press and a click on the seat do outside the editor.
     void setActions(std::function<void(int address)> pressed,
-                    std::function<void(int address)> clicked);
+                    std::function<void(int address, Qt::KeyboardModifiers keys)> clicked);
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -41,7 +42,7 @@ private:
     QString fontFamily_;
     bool editable_ = false;
     std::function<void(int)> pressed_;
-    std::function<void(int)> clicked_;
+    std::function<void(int, Qt::KeyboardModifiers)> clicked_;
 };
 
 }  // namespace tavenra::ui

@@ -101,6 +101,8 @@ SeatPlanScene::SeatPlanScene(const Sources &sources, Use use, QObject *parent)
                     for (const conference::SpeakingTime::Speech &speech : speeches)
                         change(speech.unit, [&](reports::SeatLook &l) { takeSpeech(l, speech); });
                 });
+        connect(&sources_.speakers, &conference::SpeakerList::changed, this,
+                &SeatPlanScene::showPlaces);
     }
     const voting::SignIn *signIn = &sources_.signIn;
     connect(signIn, &voting::SignIn::opened, this, &SeatPlanScene::hideVotes);
@@ -178,6 +180,15 @@ void SeatPlanScene::refreshNames()
     }
 }
 
+void SeatPlanScene::showPlaces(const std::vector<conference::SpeakerList::Request> &requests)
+{
+    std::array<int, 256> place{};
+    for (size_t i = 0; i < requests.size(); ++i)
+        place[requests[i].unit] = int(i) + 1;
+    for (const auto &entry : seats_)
+        change(entry.first, [&](reports::SeatLook &l) { l.place = place[size_t(entry.first)]; });
+}
+
 reports::SeatLook SeatPlanScene::lookFromOwners(int address)
 {
     const quint8 unit = quint8(address);
@@ -185,8 +196,10 @@ reports::SeatLook SeatPlanScene::lookFromOwners(int address)
     look.address = address;
     look.name = sources_.participants.seatOf(address).name;
     look.open = sources_.panel.state().MicOpen[unit] != 0;
-    if (use_ == Use::Console)
+    if (use_ == Use::Console) {
         takeSpeech(look, sources_.speakingTime.speech(unit));
+        look.place = sources_.speakers.indexOf(unit) + 1;
+    }
     look.signedIn = sources_.signIn.isSignedIn(unit);
     if (votesShown_) {
         const voting::UnitVote vote = sources_.vote.unitVote(unit);
@@ -304,7 +317,16 @@ void SeatPlanScene::relayout()
                     if (hasButton(unit))
                         sources_.panel.selectUnit(quint8(unit));
                 },
-                [this, hasButton](int unit) {
+                [this, hasButton](int unit, Qt::KeyboardModifiers keys) {
+                    // The modifiers of the buttons' Ctrl-click; a unit without a button is
+                    // asked for too, so the list says why it cannot take it.
+                    if (keys & Qt::ControlModifier) {
+                        emit requestClicked(quint8(unit),
+                                            keys & Qt::ShiftModifier
+                                                ? conference::SpeakerList::Kind::Reply
+                                                : conference::SpeakerList::Kind::Speak);
+                        return;
+                    }
                     if (hasButton(unit))
                         guarded(sources_.notifier, [&] { sources_.panel.toggleMic(quint8(unit)); });
                 });

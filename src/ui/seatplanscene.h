@@ -3,6 +3,7 @@
 #include "base/notifier.h"
 #include "base/state.h"
 #include "conference/seatplan.h"
+#include "conference/speakerlist.h"
 #include "reports/seatpainter.h"
 
 #include <QGraphicsScene>
@@ -55,10 +56,12 @@ public:
         participants::ParticipantDb &participants;
         const conference::SeatPlanStore &plans;
         Notifier &notifier;
+        // Each unit's place in it, on the conference page's plan.
+        const conference::SpeakerList &speakers;
     };
     enum class Use {
         // The conference page: the units not placed in a tray beside the plan, the speaking
-        // time, clicks on seats, the editor.
+        // time, the places in the speakers list, clicks on seats, the editor.
         Console,
         // The projection: the placed seats alone, read-only; open microphones without their
         // speaking time.
@@ -96,6 +99,9 @@ public:
     const QImage &background() const { return background_; }
 
 signals:
+    // A seat clicked with Ctrl held (Ctrl and Shift: a reply), outside the editor: the unit
+    // asks for the floor, as by a Ctrl-click on its button; its microphone stays as it is.
+    void requestClicked(quint8 address, tavenra::conference::SpeakerList::Kind kind);
     // A drag in the editor ended: planAsPlaced may differ from the plan shown.
     void seatsMoved();
     // The seats or the room changed their extent: the views fit again.
@@ -118,6 +124,7 @@ private:
     void showVote(const voting::UnitVote &vote);
     void hideVotes();
     void refreshNames();
+    void showPlaces(const std::vector<conference::SpeakerList::Request> &requests);
 
     Sources sources_;
     const Use use_;

@@ -177,6 +177,7 @@ SeatPlanScene &SeatPlanView::scene()
     if (!scene_) {
         scene_ = std::make_unique<SeatPlanScene>(sources_, SeatPlanScene::Use::Console);
         connect(scene_.get(), &SeatPlanScene::seatsMoved, this, &SeatPlanView::seatsMoved);
+        connect(scene_.get(), &SeatPlanScene::requestClicked, this, &SeatPlanView::requestClicked);
         connect(scene_.get(), &SeatPlanScene::layoutChanged, this, [this] {
             if (!editing_)
                 zoomToFit();

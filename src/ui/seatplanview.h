@@ -47,6 +47,11 @@ public:
     double zoom() const;
     void zoomToFit();
 
+signals:
+    // A seat clicked with Ctrl held (Ctrl and Shift: a reply): the unit asks for the floor,
+    // as by a Ctrl-click on its button.
+    void requestClicked(quint8 address, tavenra::conference::SpeakerList::Kind kind);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

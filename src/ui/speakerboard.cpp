@@ -14,6 +14,22 @@ const QColor Ink(0x0b, 0x3d, 0x91);
 const QColor Amber(0xD9, 0x8C, 0x00);
 const QColor Red(0xD0, 0x18, 0x18);
 
+// The clock's holder: as wide as its widest time while the board has that room, in the middle
+// of it, narrower when the board is.
+class ClockHolder : public LineHolder {
+public:
+    using LineHolder::LineHolder;
+    void setPreferredWidth(int width)
+    {
+        preferred_ = width;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return QSize(preferred_, height()); }
+
+private:
+    int preferred_ = 0;
+};
+
 QLabel *line(QWidget *parent, const char *name, int pixels, bool bold)
 {
     auto *l = new QLabel(parent);
@@ -46,7 +62,7 @@ SpeakerBoard::SpeakerBoard(const LanguageState &language, QWidget *parent)
     layout->setSpacing(4);
     speakerLine_ = line(this, "BoardSpeaker", 54, true);
     organizationLine_ = line(this, "BoardOrganization", 30, false);
-    clockLine_ = line(this, "BoardClock", 190, true);
+    clockLine_ = line(this, "BoardClock", ClockPixels, true);
     nextTitle_ = line(this, "BoardNextTitle", 30, true);
     nextTitle_->setText(language_.text("下一位", "Next"));
     // Each line keeps its room, so a new name or second repaints that line alone.
@@ -56,11 +72,13 @@ SpeakerBoard::SpeakerBoard(const LanguageState &language, QWidget *parent)
     };
     hold(speakerLine_);
     hold(organizationLine_);
-    // The clock repaints every second: it takes the room of its widest time, not the line.
+    // The clock repaints every second: it takes the room of its widest time, not the line,
+    // in the middle of the board; a board narrower than that (beside the seat plan on a small
+    // projector) draws it smaller.
     clockLine_->setWordWrap(false);
-    auto *clock = new LineHolder(clockLine_, this);
-    clock->setFixedWidth(clockLine_->fontMetrics().horizontalAdvance(QStringLiteral("000:00")) +
-                         16);
+    auto *clock = new ClockHolder(clockLine_, this);
+    clock->setPreferredWidth(clockWidth());
+    clockHolder_ = clock;
     layout->addWidget(clock, 1, Qt::AlignHCenter);
     hold(nextTitle_);
     // The next names as a column, aligned on their numbers, in the middle of the board.
@@ -77,10 +95,49 @@ SpeakerBoard::SpeakerBoard(const LanguageState &language, QWidget *parent)
     layout->addStretch(0);
 }
 
+int SpeakerBoard::clockWidth(int pixels) const
+{
+    QFont f = clockLine_->font();
+    if (pixels > 0)
+        f.setPixelSize(pixels);
+    return QFontMetrics(f).horizontalAdvance(QStringLiteral("000:00")) + 16;
+}
+
 void SpeakerBoard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    nextLayout_->setContentsMargins(width() * 3 / 10, 0, 0, 0);
+    fitLines();
+}
+
+void SpeakerBoard::fitLines()
+{
+    const QMargins m = layout()->contentsMargins();
+    const int room = qMax(0, width() - m.left() - m.right());
+    const auto cut = [](QLabel *label, const QString &text, int width) {
+        const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, width);
+        if (label->text() != shown)
+            label->setText(shown);
+    };
+    cut(speakerLine_, speakerText_, room);
+    cut(organizationLine_, organizationText_, room);
+    const int pixels =
+        qBound(ClockLeast, ClockPixels * room / qMax(1, clockWidth(ClockPixels)), ClockPixels);
+    if (clockLine_->font().pixelSize() != pixels) {
+        QFont f = clockLine_->font();
+        f.setPixelSize(pixels);
+        clockLine_->setFont(f);
+        static_cast<ClockHolder *>(clockHolder_)->setPreferredWidth(clockWidth());
+    }
+    int column = 0;
+    for (size_t i = 0; i < nextLines_.size(); ++i)
+        column = qMax(column, nextLines_[i]->fontMetrics().horizontalAdvance(nextTexts_[i]));
+    int margin = width() * 3 / 10;
+    if (margin + column > room)
+        margin = qMax(0, room - column);
+    if (nextLayout_->contentsMargins().left() != margin)
+        nextLayout_->setContentsMargins(margin, 0, 0, 0);
+    for (size_t i = 0; i < nextLines_.size(); ++i)
+        cut(nextLines_[i], nextTexts_[i], room - margin);
 }
 
 void SpeakerBoard::attach(const conference::SpeakerList &list, const conference::SpeakingTime &time)
@@ -108,12 +165,12 @@ void SpeakerBoard::showList()
     const int floor = list_->floor();
     if (floor >= 0) {
         const conference::SpeakerList::Request &r = list_->floorRequest();
-        speakerLine_->setText(nameOf(r));
-        organizationLine_->setText(r.organization);
+        speakerText_ = nameOf(r);
+        organizationText_ = r.organization;
         showSpeech(time_->speech(quint8(floor)));
     } else {
-        speakerLine_->setText(language_.text("现在没有人发言", "Nobody has the floor"));
-        organizationLine_->clear();
+        speakerText_ = language_.text("现在没有人发言", "Nobody has the floor");
+        organizationText_.clear();
         clockLine_->clear();
     }
     const std::vector<conference::SpeakerList::Request> &requests = list_->requests();
@@ -130,32 +187,17 @@ void SpeakerBoard::showList()
                 text += QStringLiteral(" — ") +
                         conference::SpeakerList::kindText(r.kind, language_.english());
         }
-        nextLines_[i]->setText(text);
+        nextTexts_[i] = text;
     }
+    fitLines();
 }
 
-QString SpeakerBoard::clockOf(const conference::SpeakingTime::Speech &speech)
-{
-    if (speech.limit < 0)
-        return conference::SpeakingTime::clockText(speech.seconds);
-    return conference::SpeakingTime::clockText(qMax(0, speech.limit - speech.seconds));
-}
-
-SpeakerBoard::Tone SpeakerBoard::toneOf(const conference::SpeakingTime::Speech &speech)
-{
-    if (!speech.speaking || speech.limit < 0)
-        return Tone::Normal;
-    if (speech.limit - speech.seconds <= RedSeconds ||
-        speech.level == conference::SpeakingTime::Level::Over)
-        return Tone::Red;
-    return speech.level == conference::SpeakingTime::Level::Warning ? Tone::Amber : Tone::Normal;
-}
-
-void SpeakerBoard::setTone(Tone tone)
+void SpeakerBoard::setTone(conference::FloorClock::Tone tone)
 {
     if (tone == tone_)
         return;
     tone_ = tone;
+    using Tone = conference::FloorClock::Tone;
     QPalette p = clockLine_->palette();
     p.setColor(QPalette::WindowText, tone == Tone::Red ? Red : tone == Tone::Amber ? Amber : Ink);
     clockLine_->setPalette(p);
@@ -169,8 +211,9 @@ void SpeakerBoard::showSpeech(const conference::SpeakingTime::Speech &speech)
         clockLine_->clear();
         return;
     }
-    setTone(toneOf(speech));
-    clockLine_->setText(clockOf(speech));
+    const conference::FloorClock clock = conference::floorClock(speech);
+    setTone(clock.tone);
+    clockLine_->setText(clock.text());
 }
 
 void SpeakerBoard::showSpeeches(const std::vector<conference::SpeakingTime::Speech> &speeches)

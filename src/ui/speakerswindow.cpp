@@ -1,10 +1,10 @@
 #include "ui/speakerswindow.h"
 
 #include "base/guard.h"
+#include "conference/floorclock.h"
 #include "ui/captions.h"
 #include "ui/lineholder.h"
 #include "ui/requestmodel.h"
-#include "ui/speakerboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,10 +33,11 @@ const std::initializer_list<Caption> speakersWindowCaptions = {
     {"RemoveButton", "移除", "Remove"},
     {"AddButton", "加入名单", "Add to the list"},
     {"HintLine",
-     "在会议控制页按住 Ctrl 单击话筒按钮，即把该话筒加入名单（Ctrl+Shift：回应）。"
+     "在会议控制页按住 Ctrl 单击话筒按钮或座位图中的座位，即把该话筒加入名单（Ctrl+Shift：回应）。"
      "拖动行可调整顺序。回应排在发言人之后，程序问题排在最前。",
-     "Ctrl-click a microphone button on the conference page to add it to the list "
-     "(Ctrl+Shift: a reply). Drag a row to move it. A reply goes right after the speaker, a "
+     "Ctrl-click a microphone button or a seat of the plan on the conference page to add it to "
+     "the list (Ctrl+Shift: a reply). Drag a row to move it. A reply goes right after the speaker, "
+     "a "
      "point of order to the top."},
     {"ProjectBox", "在投影窗口显示发言名单", "Show the speakers list on the projection"},
     {"CloseButton", "关闭", "Close"},
@@ -245,10 +246,10 @@ void SpeakersWindow::showFloor()
         if (!r.organization.isEmpty())
             who += language_.english() ? QStringLiteral(" (%1)").arg(r.organization)
                                        : QStringLiteral("（%1）").arg(r.organization);
-        const QString time =
-            speech.limit < 0
-                ? language_.text("已发言 %1", "spoken %1").arg(SpeakerBoard::clockOf(speech))
-                : language_.text("剩余 %1", "%1 left").arg(SpeakerBoard::clockOf(speech));
+        const conference::FloorClock clock = conference::floorClock(speech);
+        const QString time = clock.countdown
+                                 ? language_.text("剩余 %1", "%1 left").arg(clock.text())
+                                 : language_.text("已发言 %1", "spoken %1").arg(clock.text());
         floorLine->setText(language_.text("发言：", "Speaking: ") + who + QStringLiteral("  ") +
                            time);
     }

@@ -8,4 +8,12 @@ void Projection::toggle()
     emit shownChanged(shown());
 }
 
+void Projection::showSpeakers(bool shown)
+{
+    if (shown == speakersShown())
+        return;
+    SpeakersShown = shown ? 1 : 0;
+    emit speakersShownChanged(shown);
+}
+
 }  // namespace tavenra::voting

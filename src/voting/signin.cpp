@@ -23,6 +23,7 @@ void SignIn::start()
     emit heading(language_.text("开始签到", "Attendance"));
     emit countLine(language_.text("签到：0     未签到；", "Attendance：0     No attendance：") +
                    QString::number(panel_.buttonCount()));
+    emit countChanged(0, panel_.buttonCount());
     emit pieFilled(language_.text("签到结果", "Attendance result"),
                    {{language_.text("已签到", "Attendanced"), 0},
                     {language_.text("未签到", "No attendance"), 0}});
@@ -67,6 +68,7 @@ void SignIn::signIn(quint8 unit)
     const qint32 m = panel_.buttonCount() - n;
     emit countLine(language_.text("签到：", "Attendance：") + QString::number(n) +
                    language_.text("     未签到；", "     No attendance；") + QString::number(m));
+    emit countChanged(n, m);
     emit pieFilled(language_.text("签到结果", "Attendance result"),
                    {{language_.text("签到", "Attendance"), n},
                     {language_.text("未签到", "No attendance"), m}});

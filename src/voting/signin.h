@@ -60,6 +60,8 @@ public:
 signals:
     void heading(const QString &text);
     void countLine(const QString &text);
+    // The figures of the count line: the units signed in, and those of the panel that are not.
+    void countChanged(int signedIn, int notSignedIn);
     // The pie is emptied, titled and given these points.
     void pieFilled(const QString &title, const voting::Points &points);
     // The grid's query was run again: what the grid shows now (address, name, identity). A

@@ -260,6 +260,63 @@ private slots:
         QCOMPARE(s.server.mostViewers(), 3);
     }
 
+    // A crowd that connects at once is taken in a few at each turn of the loop, so no turn
+    // holds more than the limits' share of connections and handshakes; every viewer's first
+    // message is the snapshot as it stands when it is taken in.
+    void aCrowdIsTakenInAFewAtATurn()
+    {
+        RoomServer::Limits limits;
+        limits.acceptsPerTurn = 3;
+        limits.welcomesPerTurn = 2;
+        Served s(limits);
+        int welcomedInTurn = 0;
+        int mostInATurn = 0;
+        connect(&s.server, &RoomServer::viewersChanged, this,
+                [&] { mostInATurn = std::max(mostInATurn, ++welcomedInTurn); });
+        std::vector<std::unique_ptr<test::Viewer>> crowd;
+        for (int i = 0; i < 12; ++i)
+            crowd.push_back(std::make_unique<test::Viewer>(s.port, RoomKey));
+        // One pass of the loop at a time, each with a snapshot of its own.
+        int turns = 0;
+        QElapsedTimer t;
+        t.start();
+        while (s.server.viewers() < 12 && t.elapsed() < 10000) {
+            welcomedInTurn = 0;
+            s.snapshot =
+                "{\"v\":1,\"type\":\"snapshot\",\"seq\":" + QByteArray::number(++turns) + "}";
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(s.server.viewers(), 12);
+        QCOMPARE(mostInATurn, limits.welcomesPerTurn);
+        QVERIFY(turns >= 12 / limits.welcomesPerTurn);
+        for (auto &v : crowd) {
+            QVERIFY(v->waitForMessages(1));
+            QCOMPARE(v->messages.first().value(QStringLiteral("type")).toString(),
+                     QStringLiteral("snapshot"));
+        }
+        // Taken in at different turns, they got the snapshots of their turns.
+        QVERIFY(crowd.front()->raw.first() != crowd.back()->raw.first());
+        QCOMPARE(s.server.arriving(), 0);
+
+        // A new key reaches those still waiting too: nobody with the old key gets a stream.
+        crowd.clear();
+        QVERIFY(test::waitFor([&] { return s.server.viewers() == 0; }));
+        for (int i = 0; i < 12; ++i)
+            crowd.push_back(std::make_unique<test::Viewer>(s.port, RoomKey));
+        for (t.restart(); s.server.arriving() == 0 && t.elapsed() < 10000;)
+            QCoreApplication::processEvents();
+        QVERIFY(s.server.arriving() > 0);
+        s.server.setKey("bbbbbbbbbbbbbbbbbbbbbbbbbb");
+        QCOMPARE(s.server.arriving(), 0);
+        // Those still in the system's queue are refused by the key, later each time (on the
+        // test's clock).
+        for (auto &v : crowd)
+            QVERIFY(test::waitFor([&] { return v->closed; }, 10000, [&] { s.time.advance(1000); }));
+        QCOMPARE(s.server.viewers(), 0);
+        for (auto &v : crowd)
+            QVERIFY(!v->connected || v->closeCode == 1008);
+    }
+
     // A new key closes the pages that hold the old one; the old key is refused from then on.
     void aNewKeyClosesThePagesOfTheOld()
     {

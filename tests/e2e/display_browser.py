@@ -69,6 +69,8 @@ def main():
         size('tv')
         open_page('room', 'zh')
         wait.until(lambda d: visible_text('nobody') == '没有打开的话筒')
+        # The page draws itself before the console's first message: the title comes with it.
+        wait.until(lambda d: visible_text('meeting') != '房间显示')
         check('meeting title', visible_text('meeting'), '2026 年度会议')
         # Everything the page loaded came from the console itself.
         origins = driver.execute_script(
@@ -83,6 +85,16 @@ def main():
         check('name', row.find_element(By.CLASS_NAME, 'name').text, console['name'])
         check('unit', row.find_element(By.CLASS_NAME, 'unit').text, '%d号' % unit)
         wait.until(lambda d: row.find_element(By.CLASS_NAME, 'time').text == '0:02')
+        # The same unit on the seat plan: its participant, the open microphone's colour and
+        # the speech's time.
+        seat = 'svg#plan g[data-address="%d"]' % unit
+        check('seat name', driver.find_element(By.CSS_SELECTOR, seat + ' .seat-name').text,
+              console['name'])
+        check('seat open', driver.find_element(By.CSS_SELECTOR, seat + ' rect').get_attribute('fill'),
+              '#3fa34d')
+        check('seat time', driver.find_element(By.CSS_SELECTOR, seat + ' .seat-clock text').text,
+              '0:02')
+        check('seats', len(driver.find_elements(By.CSS_SELECTOR, 'svg#plan g[data-address]')), 3)
         shoot('room', 'zh')
         open_page('room', 'en')
         wait.until(lambda d: d.find_elements(By.CSS_SELECTOR, 'li[data-unit="%d"]' % unit))
@@ -107,10 +119,39 @@ def main():
         check('status in English', visible_text('status-line'), 'Voting time！')
         check('decision in English', visible_text('decision-line').split(':')[0], 'Adopted')
         shoot('projection', 'en')
+        # A secret ballot: the seats show who has answered, never a key.
+        open_page('room', 'zh')
+        wait.until(lambda d: len(d.find_elements(By.CSS_SELECTOR, '.seat-vote rect')) == 3)
+        check('keys on the plan', len(driver.find_elements(By.CSS_SELECTOR, '.seat-vote text')), 0)
+        shoot('room-vote', 'zh')
+
+        console = wait_for_console('speakers')
+        open_page('projection', 'zh')
+        wait.until(lambda d: d.find_element(By.ID, 'board').is_displayed())
+        check('board speaker', driver.find_element(By.CSS_SELECTOR, '#board .speaker').text,
+              console['speaker'])
+        check('board next', [li.text for li in driver.find_elements(By.CSS_SELECTOR, '#board .next li')],
+              console['next'])
+        check('chart under the board', driver.find_element(By.ID, 'chart-box').is_displayed(), False)
+        shoot('projection-speakers', 'zh')
+        open_page('room', 'en')
+        wait.until(lambda d: d.find_element(By.ID, 'floor-box').is_displayed())
+        check('room speaker', driver.find_element(By.CSS_SELECTOR, '#floor-box .speaker').text,
+              console['speakerEnglish'])
+        shoot('room-speakers', 'en')
+        open_page('projection', 'en')
 
         console = wait_for_console('hidden')
         wait.until(lambda d: visible_text('not-projected') == 'The projection is not shown')
         check('result once hidden', driver.find_element(By.ID, 'projected').is_displayed(), False)
+        check('board once hidden', driver.find_element(By.ID, 'board').is_displayed(), False)
+
+        console = wait_for_console('sign-in')
+        open_page('projection', 'zh')
+        wait.until(lambda d: visible_text('signin-line') == console['count'])
+        check('hidden with the count', visible_text('not-projected'), '投影窗口未显示')
+        shoot('projection-sign-in', 'zh')
+        open_page('projection', 'en')
 
         console = wait_for_console('new key')
         wait.until(lambda d: visible_text('notice').startswith('This address is no longer valid'))

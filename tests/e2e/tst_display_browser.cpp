@@ -1,3 +1,4 @@
+#include "conference/seatplan.h"
 #include "display/roomdisplay.h"
 #include "support/consolerig.h"
 #include "support/controls.h"
@@ -7,6 +8,7 @@
 #include "ui/projectionwindow.h"
 #include "ui/votingpage.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,10 +38,13 @@ quint16 freePort()
 }  // namespace
 
 // The room display's page in a real browser (headless Chromium) against the real console and
-// the simulator: a microphone opens and the page shows it with its participant; a vote runs
-// and is projected, and the projection view shows what the projection window shows; hidden,
-// it shows nothing of the vote; a new key closes the page. Screenshots of both views in both
-// languages at a phone's, a tablet's and a 1080p TV's size go to /tmp/shots-display.
+// the simulator: a microphone opens and the page shows it with its participant, in the list
+// and on the seat plan; a vote runs and is projected, and the projection view shows what the
+// projection window shows, the plan who has answered; the speakers board on the projection
+// covers the chart on the page too; hidden, the projection view shows nothing of the vote or
+// the list, and the sign-in count once a sign-in has run; a new key closes the page.
+// Screenshots of both views in both languages at a phone's, a tablet's and a 1080p TV's size go
+// to /tmp/shots-display.
 class DisplayBrowserTest : public QObject {
     Q_OBJECT
 private slots:
@@ -57,6 +62,11 @@ private slots:
                          QByteArray::number(port) + "\r\nKey=" + Key + "\r\n";
         test::ConsoleRig rig(options);
         QVERIFY(rig.valid());
+        QFile seats(rig.appDir() + QStringLiteral("Seats.json"));
+        QVERIFY(seats.open(QIODevice::WriteOnly));
+        seats.write(conference::seatPlanJson(
+            {{{3, QPoint(0, 0)}, {5, QPoint(104, 0)}, {7, QPoint(208, 0)}}, QString()}));
+        seats.close();
         test::sqlite(rig.dir.path(),
                      QStringLiteral("update mt1 set 姓名='张三' where 话筒地址=3;"));
         rig.start();
@@ -125,10 +135,29 @@ private slots:
               {QStringLiteral("points"), points},
               {QStringLiteral("resultEnglish"), QStringLiteral("赞成:2  反对:1  弃权:0  Not:0")}});
 
+        QVERIFY2(waitFor(QStringLiteral("ready speakers")), qPrintable(lines.join('\n')));
+        conference::SpeakerList &list = rig.core().speakerList();
+        list.request(5, conference::SpeakerList::Kind::Speak);
+        list.request(7, conference::SpeakerList::Kind::Reply);
+        list.next();  // 7, a reply, goes first
+        rig.core().projection().showSpeakers(true);
+        QVERIFY(projection.speakersShown());
+        tell({{QStringLiteral("speaker"), QStringLiteral("7号")},
+              {QStringLiteral("speakerEnglish"), QStringLiteral("Unit 7")},
+              {QStringLiteral("next"), QJsonArray{QStringLiteral("5号")}}});
+
         QVERIFY2(waitFor(QStringLiteral("ready hidden")), qPrintable(lines.join('\n')));
         QTest::mouseClick(test::control<QPushButton>(&page, "Button20"), Qt::LeftButton);
         QVERIFY(!projection.projecting());
         tell({});
+
+        QVERIFY2(waitFor(QStringLiteral("ready sign-in")), qPrintable(lines.join('\n')));
+        voting::SignIn &signIn = rig.core().signIn();
+        signIn.start();
+        QTest::qWait(300);
+        signIn.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(signIn.state().SignInCount, 3, 10000);
+        tell({{QStringLiteral("count"), QStringLiteral("签到：3　未签到：0")}});
 
         QVERIFY2(waitFor(QStringLiteral("ready new key")), qPrintable(lines.join('\n')));
         rig.core().displaySettings().drawNewKey();

@@ -1,6 +1,8 @@
 // The seat plan on the conference page, as the operator uses it: the switch, a click on a
-// seat, the seats following the status reports, and the editor with its undo.
+// seat (with Ctrl, a request for the speakers list), the seats following the status reports,
+// and the editor with its undo.
 #include "app/wiring.h"
+#include "base/error.h"
 #include "base/miccolours.h"
 #include "conference/seatplan.h"
 #include "support/bytes.h"
@@ -56,6 +58,7 @@ struct PlanRig {
         plan = new ui::SeatPlanView(app::seatPlanSources(rig.core(), rig.notifier),
                                     rig->seatPlans(), page.get());
         app::wireSeatPlan(rig.core(), rig.notifier, *page, *plan);
+        app::wireSeatPlanRequests(rig.core(), rig.notifier, *plan);
         page->resize(1057, 625);
     }
     bool show()
@@ -254,6 +257,68 @@ private slots:
         QCOMPARE(r.look(unit).open, !open);
     }
 
+    // A click with the buttons' modifiers asks the speakers list for the floor and switches
+    // nothing, as a Ctrl-click on the unit's button does; a refusal is told the same way.
+    void ctrlClickOnASeatAsksForTheFloor_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("keys");  // Qt::KeyboardModifiers
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("Ctrl: to speak") << 5 << int(Qt::ControlModifier) << "3 5" << false;
+        QTest::newRow("Ctrl+Shift: a reply")
+            << 5 << int(Qt::ControlModifier | Qt::ShiftModifier) << "5r 3" << false;
+        QTest::newRow("a unit in the tray") << 9 << int(Qt::ControlModifier) << "3 9" << false;
+        QTest::newRow("a seat without a button: refused")
+            << 200 << int(Qt::ControlModifier) << "3" << true;
+    }
+    void ctrlClickOnASeatAsksForTheFloor()
+    {
+        QFETCH(int, unit);
+        QFETCH(int, keys);
+        QFETCH(QString, listed);
+        QFETCH(bool, refused);
+        PlanRig r(withIni("[Panel]\r\nView=1\r\n"));
+        r.rig.units({3, 5, 9});
+        r.lay({{3, {0, 0}}, {5, {104, 0}}, {200, {208, 0}}});
+        QVERIFY(r.show());
+        QCoreApplication::processEvents();
+        conference::SpeakerList &list = r.rig->speakerList();
+        list.request(3, conference::SpeakerList::Kind::Speak);
+        r.rig.take();
+        r.clickSeat(unit, Qt::KeyboardModifiers(keys));
+        QVERIFY(r.rig.take().isEmpty());
+        QCOMPARE(r.rig->micPanel().state().MicOpen[size_t(unit)], quint8(0));
+        QStringList shown;
+        for (const conference::SpeakerList::Request &q : list.requests())
+            shown << QString::number(q.unit) +
+                         (q.kind == conference::SpeakerList::Kind::Reply ? "r" : "");
+        QCOMPARE(shown.join(QLatin1Char(' ')), listed);
+        if (refused) {
+            // The list's own words, as a Ctrl-click on a button would have them told.
+            QString expected;
+            try {
+                list.request(unit, conference::SpeakerList::Kind::Speak);
+            } catch (const Error &e) {
+                expected = e.message();
+            }
+            QCOMPARE(r.rig.notifier.errors, QStringList{expected});
+            return;
+        }
+        QVERIFY(r.rig.notifier.errors.isEmpty());
+        // The seats of the listed units show their places; a plain click still switches.
+        QCoreApplication::processEvents();
+        for (int i = 0; i < int(list.requests().size()); ++i) {
+            const int listedUnit = list.requests()[size_t(i)].unit;
+            QCOMPARE(r.look(listedUnit).place, i + 1);
+        }
+        r.clickSeat(3);
+        QCOMPARE(r.rig.take(), bytes("B1030B01C2"));
+        list.remove(3);
+        QCOMPARE(r.look(3).place, 0);
+        QCOMPARE(r.look(unit).place, 1);
+    }
+
     void seatsWithoutAButtonSendNothing()
     {
         PlanRig r(withIni("[Panel]\r\nView=1\r\n"));
@@ -386,6 +451,8 @@ private slots:
         r.clickSeat(1);
         r.clickSeat(3, Qt::ControlModifier);
         QCOMPARE(r.scene().chosen(), (std::vector<int>{1, 3}));
+        // In the editor Ctrl chooses: nobody asks for the floor.
+        QVERIFY(r.rig->speakerList().empty());
         test::control<QSpinBox>(r.page.get(), "SeatPlanPerRow")->setValue(2);
         r.click(r.tool("SeatPlanRows"));
         const QPoint rowStart = r.plan->draft().seats.at(1);

@@ -3,10 +3,16 @@
 #include "support/controls.h"
 #include "voting_ui/windows.h"
 
+#include "support/mtdb.h"
 #include "support/registry.h"
+#include "ui/conferencepage.h"
 #include "ui/projectedseatplan.h"
 #include "ui/seatitem.h"
 #include "ui/seatplanview.h"
+#include "ui/speakerboard.h"
+#include "ui/speakerswindow.h"
+
+#include <QLabel>
 
 #include <QCheckBox>
 #include <QGraphicsView>
@@ -127,6 +133,82 @@ private slots:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         QVERIFY(!p.projected->isVisible());
         QTRY_COMPARE(chart->width(), wholeWidth);
+        p.w.projection->showOrHide();
+    }
+
+    // The speakers board over the chart and the plan beside it, both at once: neither covers
+    // the other, and every line of the board stays inside it, cut short with "…" where the
+    // half it has is too narrow; given the whole middle again, the lines are whole.
+    void theSpeakersBoardBesideThePlan_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Chinese") << false;
+        QTest::newRow("English") << true;
+    }
+    void theSpeakersBoardBesideThePlan()
+    {
+        QFETCH(bool, english);
+        test::QuietRelayout quiet;
+        PlanWindows p({}, english);
+        core::Core &core = p.w.rig.core();
+        QCOMPARE(test::sqlite(
+                     p.w.rig.dir.path(),
+                     QStringLiteral("update mt1 set 姓名='欧阳建国', 单位='环境资源保护与气候变化"
+                                    "委员会' where 话筒地址 in (3, 5, 7, 9, 11);"
+                                    "update mt2 set Name='Alexandra Konstantinopoulou', "
+                                    "Organization='Committee on the Environment and "
+                                    "Climate' where MICaddress in (3, 5, 7, 9, 11);")),
+                 QString());
+        core.participantDb().open();
+        ui::ConferencePage page(core.language(), core.AppDir(), core.micPanel(),
+                                core.speakingTime(), p.w.rig.notifier);
+        ui::SpeakersWindow list(core.language(), core.speakerList(), core.speakingTime(),
+                                core.micPanel(), core.participantDb(), p.w.rig.notifier);
+        app::wireSpeakersWindows(core, p.w.rig.notifier, {page, list, *p.w.projection});
+        for (const int unit : {3, 5, 7, 9, 11})
+            core.speakerList().request(unit, conference::SpeakerList::Kind::Reply);
+        core.speakerList().next();
+        p.w.page->show();
+        QVERIFY(QTest::qWaitForWindowActive(p.w.page.get()));
+        p.w.projection->showOrHide();
+        QVERIFY(QTest::qWaitForWindowExposed(p.w.projection.get()));
+        core.projection().showSpeakers(true);
+        auto *board = test::control<ui::SpeakerBoard>(p.w.projection.get(), "SpeakerBoard");
+        const QStringList lines{"BoardSpeaker", "BoardOrganization", "BoardClock", "BoardNext1",
+                                "BoardNext4"};
+        const auto label = [&](const QString &name) {
+            return test::control<QLabel>(p.w.projection.get(), name);
+        };
+        const auto inside = [&](const QString &name) {
+            const QLabel *l = label(name);
+            const int text = l->fontMetrics().horizontalAdvance(l->text());
+            const QRect shown(l->mapTo(board, QPoint(0, 0)), QSize(qMin(text, l->width()), 1));
+            return text <= l->width() && board->rect().contains(shown);
+        };
+        QTRY_VERIFY(board->isVisible());
+        const QString whole = label("BoardNext1")->text();
+        // Laid out at the next turns of the loop.
+        for (const QString &line : lines)
+            QTRY_VERIFY2(inside(line), qPrintable(line + QLatin1Char(' ') + label(line)->text()));
+
+        auto *box = test::control<QCheckBox>(p.w.page.get(), "ProjectSeatPlanBox");
+        p.w.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.w.page.get()));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QTRY_VERIFY(p.projected->isVisible());
+        QTRY_VERIFY(board->width() < p.w.projection->width() * 3 / 4);
+        QVERIFY(board->isVisible());
+        const QRect boardRect(board->mapTo(p.w.projection.get(), QPoint(0, 0)), board->size());
+        const QRect planRect(p.projected->mapTo(p.w.projection.get(), QPoint(0, 0)),
+                             p.projected->size());
+        QVERIFY(!boardRect.intersects(planRect));
+        // Laid out at the next turns of the loop.
+        for (const QString &line : lines)
+            QTRY_VERIFY2(inside(line), qPrintable(line + QLatin1Char(' ') + label(line)->text()));
+        QVERIFY(label("BoardNext1")->text().endsWith(QStringLiteral("…")));
+
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QTRY_COMPARE(label("BoardNext1")->text(), whole);
         p.w.projection->showOrHide();
     }
 
