@@ -108,6 +108,21 @@ bool startViewers(QProcess &viewers, const QStringList &lines, const QStringList
     return true;
 }
 
+// Turns the loop until the viewers say they are all connected (at most 20 s): the longest
+// turn in ns, one pass of the loop over what is due, which is what a timer behind it waits.
+qint64 longestTurnUntilReady(const QStringList &lines)
+{
+    qint64 longest = 0;
+    QElapsedTimer t;
+    t.start();
+    while (!lines.contains(QStringLiteral("ready")) && t.elapsed() < 20000) {
+        const qint64 a = steadyNs();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, steadyNs() - a);
+    }
+    return longest;
+}
+
 }  // namespace
 
 class DisplayBench : public QObject {
@@ -132,15 +147,7 @@ private slots:
         });
         QVERIFY(startViewers(viewers, lines, {s.url, QStringLiteral("64")}));
         // While they connect, the longest turn of the loop is the server taking them in.
-        qint64 longestConnect = 0;
-        QElapsedTimer t;
-        t.start();
-        while (!lines.contains(QStringLiteral("ready")) && t.elapsed() < 20000) {
-            // One pass of the loop over what is due: what a timer behind it would wait.
-            const qint64 a = steadyNs();
-            QCoreApplication::processEvents();
-            longestConnect = std::max(longestConnect, steadyNs() - a);
-        }
+        const qint64 longestConnect = longestTurnUntilReady(lines);
         QVERIFY(lines.contains(QStringLiteral("ready")));
         QCOMPARE(s.display->viewers(), 64);
         turnUntil([] { return false; }, 500);
@@ -190,14 +197,7 @@ private slots:
                 lines << QString::fromLatin1(viewers.readLine()).trimmed();
         });
         QVERIFY(startViewers(viewers, lines, {s.url, QStringLiteral("64")}));
-        qint64 longestConnect = 0;
-        QElapsedTimer t;
-        t.start();
-        while (!lines.contains(QStringLiteral("ready")) && t.elapsed() < 20000) {
-            const qint64 a = steadyNs();
-            QCoreApplication::processEvents();
-            longestConnect = std::max(longestConnect, steadyNs() - a);
-        }
+        const qint64 longestConnect = longestTurnUntilReady(lines);
         QVERIFY(lines.contains(QStringLiteral("ready")));
         QCOMPARE(s.display->viewers(), 64);
         turnUntil([] { return false; }, 500);

@@ -321,18 +321,24 @@ void SeatPlanView::seatsMoved()
     change(s.planAsPlaced(), sources_.language.text("移动座位", "Move seats"), s.chosen());
 }
 
+QRect SeatPlanView::placedRect(const std::vector<int> &units) const
+{
+    QRect placed;
+    for (const int a : units) {
+        const auto it = draft_.seats.find(a);
+        if (it != draft_.seats.end())
+            placed |= conference::seatRect(it->second);
+    }
+    return placed;
+}
+
 void SeatPlanView::arrangeInRows()
 {
     const std::vector<int> chosen = scene().chosen();
     if (chosen.empty())
         return;
     // From the top left of the chosen seats already placed; from the room's corner otherwise.
-    QRect placed;
-    for (const int a : chosen) {
-        const auto it = draft_.seats.find(a);
-        if (it != draft_.seats.end())
-            placed |= conference::seatRect(it->second);
-    }
+    const QRect placed = placedRect(chosen);
     conference::SeatPlan after = draft_;
     for (const auto &[a, corner] : conference::inRows(chosen, placed.topLeft(), perRowBox->value()))
         after.seats[a] = corner;
@@ -344,12 +350,7 @@ void SeatPlanView::arrangeInArc()
     const std::vector<int> chosen = scene().chosen();
     if (chosen.empty())
         return;
-    QRect placed;
-    for (const int a : chosen) {
-        const auto it = draft_.seats.find(a);
-        if (it != draft_.seats.end())
-            placed |= conference::seatRect(it->second);
-    }
+    const QRect placed = placedRect(chosen);
     const QPoint centre = placed.isNull() ? QPoint(conference::RoomWidth / 2, 0) : placed.center();
     conference::SeatPlan after = draft_;
     for (const auto &[a, corner] : conference::inArc(chosen, centre))

@@ -63,6 +63,8 @@ private:
     void change(const conference::SeatPlan &after, const QString &what,
                 const std::vector<int> &chosen);
     void seatsMoved();
+    // The room the units of the draft already placed take (null when none is).
+    QRect placedRect(const std::vector<int> &units) const;
     void arrangeInRows();
     void arrangeInArc();
     void removeChosen();
