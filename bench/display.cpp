@@ -98,15 +98,36 @@ bool turnUntil(const std::function<bool()> &done, int ms)
 }
 
 // The viewers' process, started and up, told to connect.
-bool startViewers(QProcess &viewers, const QStringList &lines, const QStringList &arguments)
-{
-    viewers.start(QStringLiteral(TAVENRA_BENCH_VIEWERS), arguments);
-    if (!turnUntil([&] { return lines.contains(QStringLiteral("up")); }, 20000))
-        return false;
-    turnUntil([] { return false; }, 100);
-    viewers.write("go\n");
-    return true;
-}
+// The viewers' program: 64 (or more) WebSocket clients in another process, which print a line
+// a step ("up", "ready", "round N", one line a change received).
+struct Viewers {
+    QProcess process;
+    QStringList lines;
+
+    Viewers()
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [this] {
+            while (process.canReadLine())
+                lines << QString::fromLatin1(process.readLine()).trimmed();
+        });
+    }
+    ~Viewers()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+
+    // Starts them and, once they are up, tells them to connect all at once.
+    bool start(const QStringList &arguments)
+    {
+        process.start(QStringLiteral(TAVENRA_BENCH_VIEWERS), arguments);
+        if (!turnUntil([&] { return lines.contains(QStringLiteral("up")); }, 20000))
+            return false;
+        turnUntil([] { return false; }, 100);
+        process.write("go\n");
+        return true;
+    }
+};
 
 // Turns the loop until the viewers say they are all connected (at most 20 s): the longest
 // turn in ns, one pass of the loop over what is due, which is what a timer behind it waits.
@@ -139,13 +160,9 @@ private slots:
         Served s;
         QVERIFY(s.display->listening());
         const double before = residentKiB();
-        QProcess viewers;
-        QStringList lines;
-        connect(&viewers, &QProcess::readyReadStandardOutput, this, [&] {
-            while (viewers.canReadLine())
-                lines << QString::fromLatin1(viewers.readLine()).trimmed();
-        });
-        QVERIFY(startViewers(viewers, lines, {s.url, QStringLiteral("64")}));
+        Viewers viewers;
+        QStringList &lines = viewers.lines;
+        QVERIFY(viewers.start({s.url, QStringLiteral("64")}));
         // While they connect, the longest turn of the loop is the server taking them in.
         const qint64 longestConnect = longestTurnUntilReady(lines);
         QVERIFY(lines.contains(QStringLiteral("ready")));
@@ -169,8 +186,8 @@ private slots:
                                     1e6);
             turnUntil([] { return false; }, 10);
         }
-        viewers.terminate();
-        viewers.waitForFinished(5000);
+        viewers.process.terminate();
+        viewers.process.waitForFinished(5000);
         report(QStringLiteral("room display: a status report to 64 viewers on loopback, median"),
                percentile(latencies, 0.5), QStringLiteral("ms"), 50);
         report(QStringLiteral("room display: the same, 99th percentile"),
@@ -190,13 +207,9 @@ private slots:
         Served s(true);
         QVERIFY(s.display->listening());
         const double snapshotKiB = double(s.display->state().snapshot().size()) / 1024;
-        QProcess viewers;
-        QStringList lines;
-        connect(&viewers, &QProcess::readyReadStandardOutput, this, [&] {
-            while (viewers.canReadLine())
-                lines << QString::fromLatin1(viewers.readLine()).trimmed();
-        });
-        QVERIFY(startViewers(viewers, lines, {s.url, QStringLiteral("64")}));
+        Viewers viewers;
+        QStringList &lines = viewers.lines;
+        QVERIFY(viewers.start({s.url, QStringLiteral("64")}));
         const qint64 longestConnect = longestTurnUntilReady(lines);
         QVERIFY(lines.contains(QStringLiteral("ready")));
         QCOMPARE(s.display->viewers(), 64);
@@ -216,8 +229,8 @@ private slots:
             QVERIFY(turnUntil([&] { return lines.size() >= 64; }, 5000));
             turnUntil([] { return false; }, 10);
         }
-        viewers.terminate();
-        viewers.waitForFinished(5000);
+        viewers.process.terminate();
+        viewers.process.waitForFinished(5000);
         report(QStringLiteral("room display, 256 seats: size of a snapshot"), snapshotKiB,
                QStringLiteral("KiB"));
         report(QStringLiteral("room display, 256 seats: longest turn while 64 viewers connect"),
@@ -230,20 +243,15 @@ private slots:
     void sixtyFourViewersComeAndGo()
     {
         Served s;
-        QProcess viewers;
-        QStringList lines;
-        connect(&viewers, &QProcess::readyReadStandardOutput, this, [&] {
-            while (viewers.canReadLine())
-                lines << QString::fromLatin1(viewers.readLine()).trimmed();
-        });
-        QVERIFY(
-            startViewers(viewers, lines, {s.url, QStringLiteral("64"), QStringLiteral("1000")}));
+        Viewers viewers;
+        QStringList &lines = viewers.lines;
+        QVERIFY(viewers.start({s.url, QStringLiteral("64"), QStringLiteral("1000")}));
         QVERIFY(turnUntil([&] { return lines.contains(QStringLiteral("round 50")); }, 120000));
         turnUntil([] { return false; }, 200);
         const double warm = residentKiB();
         QElapsedTimer t;
         t.start();
-        QVERIFY(turnUntil([&] { return viewers.state() == QProcess::NotRunning; }, 600000));
+        QVERIFY(turnUntil([&] { return viewers.process.state() == QProcess::NotRunning; }, 600000));
         const double seconds = double(t.elapsed()) / 1000;
         QVERIFY(lines.contains(QStringLiteral("round 1000")));
         turnUntil([&] { return s.display->viewers() == 0; }, 5000);

@@ -66,16 +66,8 @@ void ProjectedSeatPlan::resizeEvent(QResizeEvent *event)
 
 void ProjectedSeatPlan::fit()
 {
-    if (!scene_)
-        return;
-    const QRectF content = scene_->contentRect();
-    const QSizeF room = view->viewport()->size();
-    if (content.isEmpty() || room.isEmpty())
-        return;
-    const double scale =
-        qMin(3.0, qMin(room.width() / content.width(), room.height() / content.height()));
-    view->setTransform(QTransform::fromScale(scale, scale));
-    view->centerOn(content.center());
+    if (scene_)
+        scene_->fitInto(*view, 3.0);
 }
 
 }  // namespace tavenra::ui

@@ -266,6 +266,18 @@ QRectF SeatPlanScene::contentRect() const
     return r.adjusted(-Margin, -Margin, Margin, Margin);
 }
 
+void SeatPlanScene::fitInto(QGraphicsView &view, double maxScale) const
+{
+    const QRectF content = contentRect();
+    const QSizeF room = view.viewport()->size();
+    if (content.isEmpty() || room.isEmpty())
+        return;
+    const double scale =
+        qMin(maxScale, qMin(room.width() / content.width(), room.height() / content.height()));
+    view.setTransform(QTransform::fromScale(scale, scale));
+    view.centerOn(content.center());
+}
+
 void SeatPlanScene::relayoutSoon()
 {
     if (relayoutQueued_)

@@ -7,6 +7,7 @@
 #include "reports/seatpainter.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QString>
 
@@ -83,6 +84,8 @@ public:
 
     // What a view fits: the room, its picture and the tray, with a margin.
     QRectF contentRect() const;
+    // Scales and centres view so that the content fills it, never beyond maxScale.
+    void fitInto(QGraphicsView &view, double maxScale) const;
     QRectF trayRect() const { return tray_; }
     // The plan as the seats stand in the editor: a seat dropped in the tray leaves the plan,
     // the others are placed where they stand (on the grid, inside the room).

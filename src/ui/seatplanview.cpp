@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 
 namespace tavenra::ui {
 
@@ -207,17 +208,9 @@ double SeatPlanView::zoom() const { return view->transform().m11(); }
 
 void SeatPlanView::zoomToFit()
 {
-    if (!scene_)
-        return;
-    const QRectF content = scene_->contentRect();
-    const QSizeF room = view->viewport()->size();
-    if (content.isEmpty() || room.isEmpty())
-        return;
-    double scale = qMin(room.width() / content.width(), room.height() / content.height());
-    if (!editing_)
-        scale = qMin(scale, MaxFitScale);
-    view->setTransform(QTransform::fromScale(scale, scale));
-    view->centerOn(content.center());
+    // The editor may zoom in as far as the room asks; the plan in use keeps its text readable.
+    if (scene_)
+        scene_->fitInto(*view, editing_ ? std::numeric_limits<double>::infinity() : MaxFitScale);
 }
 
 bool SeatPlanView::eventFilter(QObject *watched, QEvent *event)
