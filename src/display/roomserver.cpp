@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -433,6 +434,14 @@ void RoomServer::welcome()
 {
     while (ws_->hasPendingConnections()) {
         QWebSocket *socket = ws_->nextPendingConnection();
+        // The key was checked when the request came; Qt's server answers the handshake a
+        // turn or more later, and a new key may have been drawn meanwhile.
+        const QByteArray key =
+            QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("key")).toLatin1();
+        if (!sameKey(key, key_)) {
+            retire(socket, ClosedForKey);
+            continue;
+        }
         if (viewers() >= limits_.viewers) {
             retire(socket, ClosedFull);
             continue;

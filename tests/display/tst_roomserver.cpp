@@ -317,6 +317,38 @@ private slots:
             QVERIFY(!v->connected || v->closeCode == 1008);
     }
 
+    // A stream whose handshake Qt's server is still answering when the key changes came with
+    // the old key as well: it is closed once it is handed over, never kept as a viewer.
+    void aNewKeyReachesAHandshakeUnderWay()
+    {
+        RoomServer::Limits limits;
+        limits.welcomesPerTurn = 1;
+        Served s(limits);
+        std::vector<std::unique_ptr<test::Viewer>> crowd;
+        for (int i = 0; i < 4; ++i)
+            crowd.push_back(std::make_unique<test::Viewer>(s.port, RoomKey));
+        // One pass of the loop at a time, until one has left the queue for Qt's handshake and
+        // has not been handed over yet.
+        QElapsedTimer t;
+        t.start();
+        const auto underWay = [&] { return 4 - s.server.arriving() - s.server.viewers(); };
+        while (s.server.arriving() < 4 && t.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        QCOMPARE(s.server.arriving(), 4);
+        while (underWay() == 0 && s.server.viewers() == 0 && t.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        QVERIFY(underWay() > 0);
+        QCOMPARE(s.server.viewers(), 0);
+        s.server.setKey("bbbbbbbbbbbbbbbbbbbbbbbbbb");
+        for (auto &v : crowd)
+            QVERIFY(test::waitFor([&] { return v->closed; }, 10000, [&] { s.time.advance(1000); }));
+        QCOMPARE(s.server.viewers(), 0);
+        for (auto &v : crowd) {
+            QVERIFY(!v->connected || v->closeCode == 1008);
+            QVERIFY(v->messages.isEmpty());
+        }
+    }
+
     // A new key closes the pages that hold the old one; the old key is refused from then on.
     void aNewKeyClosesThePagesOfTheOld()
     {
