@@ -919,6 +919,7 @@ private slots:
         ui::SpeakersWindow window(core.language(), core.speakerList(), core.speakingTime(),
                                   core.micPanel(), core.participantDb(), rig.notifier);
         ui::ProjectionWindow projection(core.language());
+        app::wireProjection(core, projection);
         app::wireSpeakersWindows(core, rig.notifier, {page, window, projection});
         std::vector<quint8> all(256);
         for (int a = 0; a < 256; ++a)
@@ -927,8 +928,9 @@ private slots:
         page.resize(1057, 625);
         page.show();
         window.showWindow();
-        projection.showSpeakers(true);
-        projection.showOrHide();
+        // The board on the projection is the projection's to show, as from the list window.
+        core.projection().showSpeakers(true);
+        core.projection().toggle();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(QTest::qWaitForWindowExposed(&projection));
         conference::SpeakerList &list = core.speakerList();
