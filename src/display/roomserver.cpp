@@ -436,8 +436,9 @@ void RoomServer::welcome()
         QWebSocket *socket = ws_->nextPendingConnection();
         // The key was checked when the request came; Qt's server answers the handshake a
         // turn or more later, and a new key may have been drawn meanwhile.
-        const QByteArray key =
-            QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("key")).toLatin1();
+        const QByteArray key = QUrlQuery(socket->requestUrl())
+                                   .queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded)
+                                   .toLatin1();
         if (!sameKey(key, key_)) {
             retire(socket, ClosedForKey);
             continue;
