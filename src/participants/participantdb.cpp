@@ -216,17 +216,26 @@ ParticipantDb::Seat ParticipantDb::seatOf(int address)
     return seat;
 }
 
+QString ParticipantDb::organizationSql()
+{
+    // A database of an earlier console may lack the column: then nobody has one. Asked of the
+    // table itself, since SQLite reads an unknown quoted column name as a text.
+    const QString column = fieldColumn(Organization, language_.english());
+    QSqlDatabase db = database();
+    if (db.record(table()).indexOf(column) < 0)
+        return QStringLiteral("''");
+    return db.driver()->escapeIdentifier(column, QSqlDriver::FieldName);
+}
+
 QString ParticipantDb::organizationOf(int address)
 {
     if (!isOpen())
         return {};
     if (!organizationQuery_) {
         organizationQuery_ = std::make_unique<QSqlQuery>(database());
-        // A database of an earlier console may lack the column: then nobody has one.
         if (!organizationQuery_->prepare(
-                QStringLiteral("select \"%1\" from %2 where %3 = ? order by rowid limit 1")
-                    .arg(fieldColumn(Organization, language_.english()), table(),
-                         addressColumn()))) {
+                QStringLiteral("select %1 from %2 where %3 = ? order by rowid limit 1")
+                    .arg(organizationSql(), table(), addressColumn()))) {
             organizationQuery_.reset();
             return {};
         }
@@ -247,9 +256,7 @@ std::vector<ParticipantDb::Listed> ParticipantDb::listedParticipants()
     const bool english = language_.english();
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    QString organization = QStringLiteral("\"%1\"").arg(fieldColumn(Organization, english));
-    if (!q.exec(QStringLiteral("select %1 from %2 limit 0").arg(organization, table())))
-        organization = QStringLiteral("''");
+    const QString organization = organizationSql();
     if (!q.exec(QStringLiteral("select %1, \"%2\", %3 from %4 where \"%2\" <> '' order by %1, "
                                "rowid")
                     .arg(addressColumn(), fieldColumn(Name, english), organization, table())))

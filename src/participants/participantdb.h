@@ -153,7 +153,10 @@ private:
     const PanelState &panel_;
     QString saved_;
     ParticipantModel model_;
-    // seatOf's statement, prepared once per connection.
+    // The organization column as SQL, or an empty text where the table has none.
+    QString organizationSql();
+
+    // seatOf's and organizationOf's statements, prepared once per connection.
     std::unique_ptr<QSqlQuery> seatQuery_;
     std::unique_ptr<QSqlQuery> organizationQuery_;
 };

@@ -301,6 +301,23 @@ private slots:
         }
     }
 
+    // A database of an earlier console has no organization column: nobody has one (SQLite
+    // would read the column's quoted name as a text for every row).
+    void aDatabaseWithoutOrganizationsGivesNone()
+    {
+        DbRig r(false, false);
+        QCOMPARE(
+            r.sql(QStringLiteral("create table mt1(话筒地址 integer, 姓名, 身份, 职务, 备注, 其他);"
+                                 "insert into mt1(话筒地址, 姓名) values(2, '张三');")),
+            QString());
+        r.db().open();
+        QCOMPARE(r.db().organizationOf(2), QString());
+        const std::vector<participants::ParticipantDb::Listed> listed = r.db().listedParticipants();
+        QCOMPARE(int(listed.size()), 1);
+        QCOMPARE(listed.front().name, QStringLiteral("张三"));
+        QCOMPARE(listed.front().organization, QString());
+    }
+
     // 256 units online, each with a row: the list a check of a full system ends with.
     void processingAllUnits()
     {
