@@ -178,9 +178,10 @@ void Console::createDialogs()
     rules_ = std::make_unique<ui::RulesDialog>(language, core_->meetingRules(), core_->vote(),
                                                *notifier_);
     wireVotingWindows(*core_, *notifier_, {*votingPage_, *projection_, *signInWindow_, *rules_});
-    projectedPlan_ =
+    // Owned by the projection.
+    auto *projectedPlan =
         new ui::ProjectedSeatPlan(seatPlanSources(*core_, *notifier_), projection_.get());
-    wireProjectedSeatPlan(*votingPage_, *projection_, *projectedPlan_);
+    wireProjectedSeatPlan(*votingPage_, *projection_, *projectedPlan);
     records_->setSeatPlans(core_->seatPlans());
     listImport_ =
         std::make_unique<ui::ListImportDialog>(language, core_->participantDb(), *notifier_);

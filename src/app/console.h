@@ -30,7 +30,6 @@ class NetworkDialog;
 class NumberingDialog;
 class ParticipantPage;
 class PasswordDialog;
-class ProjectedSeatPlan;
 class ProjectionWindow;
 class RecordsWindow;
 class RulesDialog;
@@ -83,11 +82,7 @@ public:
     ui::SignInWindow *signInWindow() { return signInWindow_.get(); }
     ui::RecordsWindow *recordsWindow() { return records_.get(); }
     ui::RulesDialog *rulesDialog() { return rules_.get(); }
-    ui::SeatPlanView *seatPlanView() { return seatPlan_; }
-    ui::ProjectedSeatPlan *projectedSeatPlan() { return projectedPlan_; }
-    ui::SpeakersWindow *speakersWindow() { return speakers_.get(); }
     display::RoomDisplay &roomDisplay() { return *display_; }
-    ui::DisplayDialog *displayDialog() { return displayDialog_.get(); }
 
 signals:
     // The shutdown sequence has run; the program may end.
@@ -125,9 +120,8 @@ private:
     ui::CameraPage *cameraPage_ = nullptr;
     ui::ParticipantPage *participantPage_ = nullptr;
     ui::VotingPage *votingPage_ = nullptr;
-    // Owned by the conference page and by the projection.
+    // Owned by the conference page.
     ui::SeatPlanView *seatPlan_ = nullptr;
-    ui::ProjectedSeatPlan *projectedPlan_ = nullptr;
     std::unique_ptr<ui::SpeechModeDialog> speechModeDialog_;
     std::unique_ptr<ui::NumberingDialog> numberingDialog_;
     std::unique_ptr<ui::LoginDialog> loginDialog_;

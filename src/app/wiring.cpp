@@ -45,8 +45,10 @@ void wireVotingWindows(core::Core &core, Notifier &notifier, const VotingWindows
     page.setVoteTexts(core.voteTexts());
 
     wireProjection(core, projection);
-    page.setProjecting(projection.projecting());
-    QObject::connect(&projection, &ui::ProjectionWindow::shownChanged, &page,
+    // After the window's own connection (wireProjection), so the page follows a window shown.
+    voting::Projection &shown = core.projection();
+    page.setProjecting(shown.shown());
+    QObject::connect(&shown, &voting::Projection::shownChanged, &page,
                      &ui::VotingPage::setProjecting);
     QObject::connect(&projection, &ui::ProjectionWindow::clockTicked, &page,
                      &ui::VotingPage::setClock);

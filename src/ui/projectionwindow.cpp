@@ -324,7 +324,6 @@ void ProjectionWindow::showShown(bool shown)
         hintTimer_->stop();
         hint_->hide();
         hide();
-        emit shownChanged(false);
         return;
     }
     if (coversConsole()) {
@@ -344,7 +343,6 @@ void ProjectionWindow::showShown(bool shown)
     showMaximized();
     raise();
     activateWindow();
-    emit shownChanged(true);
 }
 
 void ProjectionWindow::clockTick()

@@ -74,8 +74,6 @@ public:
     void reject() override;
 
 signals:
-    // The window was shown or hidden; the project button shows which.
-    void shownChanged(bool shown);
     // The clock's second: the date and time it shows, for the voting page's clock as well.
     void clockTicked(const QString &now);
 

@@ -117,9 +117,8 @@ void VoteProcedure::countdownTick()
 {
     ++voteElapsed_;
     if (voteElapsed_ < voteSeconds_) {
-        emit statusLine(language_.text("剩余时间：", "Time left：") +
-                            QString::number(voteSeconds_ - voteElapsed_),
-                        false);
+        emit statusLine(
+            language_.text("剩余时间：", "Time left：") + QString::number(secondsLeft()), false);
         return;
     }
     // Past the end can only happen when a test drives the tick by hand after it stopped.
