@@ -326,8 +326,8 @@ private slots:
         QFETCH(QString, linkage);
         PageRig r(english);
         camera::CameraControl &control = r.rig->camera();
-        auto *startButton = r.page->findChild<QPushButton *>(QStringLiteral("Button26"));
-        auto *linkageButton = r.page->findChild<QPushButton *>(QStringLiteral("Button16"));
+        auto *startButton = test::control<QPushButton>(r.page.get(), "Button26");
+        auto *linkageButton = test::control<QPushButton>(r.page.get(), "Button16");
         // The opposite first, so that neither caption is the one the page starts with by chance.
         emit control.positionSettingChanged(!state);
         emit control.linkageShownChanged(state);
