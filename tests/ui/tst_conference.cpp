@@ -1,6 +1,7 @@
 #include "link/frame.h"
 #include "micbuttons.h"
 #include "support/bytes.h"
+#include "support/consolerig.h"
 #include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
@@ -30,13 +31,7 @@ using namespace tavenra;
 namespace {
 
 using test::bytes;
-
-test::CoreRig::Options inLanguage(bool english)
-{
-    test::CoreRig::Options options;
-    options.english = english;
-    return options;
-}
+using test::inLanguage;
 
 // The look follows the open flag at the next turn of the event loop.
 bool shownOpen(QToolButton *b)
@@ -45,17 +40,11 @@ bool shownOpen(QToolButton *b)
     return b->property("open").toBool();
 }
 
-void copyPicture(const QString &appDir)
-{
-    QDir().mkpath(appDir + QStringLiteral("BMP"));
-    QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"), appDir + QStringLiteral("BMP/1.bmp"));
-}
-
 struct PageRig {
     explicit PageRig(bool picture = true, bool english = false) : rig(inLanguage(english))
     {
         if (picture)
-            copyPicture(rig.appDir());
+            test::copyPicture(rig.appDir());
         page = std::make_unique<ui::ConferencePage>(rig->language(), rig->AppDir(), rig->micPanel(),
                                                     rig->speakingTime(), rig.notifier);
     }
