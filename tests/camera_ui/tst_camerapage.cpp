@@ -1,5 +1,6 @@
 #include "link/frame.h"
 #include "support/bytes.h"
+#include "support/clicks.h"
 #include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
@@ -23,6 +24,8 @@ using test::framed;
 namespace {
 
 using test::bytes;
+using test::click;
+using test::inLanguage;
 
 // 18 EB mm (start) or 18 EC mm (stop) in its envelope.
 QByteArray positionFrame(quint8 command, int mic)
@@ -41,19 +44,6 @@ void press(QWidget *w, Qt::MouseButton button = Qt::LeftButton)
 void release(QWidget *w, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mouseRelease(w, button, Qt::NoModifier, w->rect().center());
-}
-
-// On the left edge, where a check box has its indicator.
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(8, w->height() / 2));
-}
-
-test::CoreRig::Options inLanguage(bool english)
-{
-    test::CoreRig::Options options;
-    options.english = english;
-    return options;
 }
 
 // The camera page on the windowless console, as the main window shows it.
@@ -326,8 +316,8 @@ private slots:
         QFETCH(QString, linkage);
         PageRig r(english);
         camera::CameraControl &control = r.rig->camera();
-        auto *startButton = r.page->findChild<QPushButton *>(QStringLiteral("Button26"));
-        auto *linkageButton = r.page->findChild<QPushButton *>(QStringLiteral("Button16"));
+        auto *startButton = test::control<QPushButton>(r.page.get(), "Button26");
+        auto *linkageButton = test::control<QPushButton>(r.page.get(), "Button16");
         // The opposite first, so that neither caption is the one the page starts with by chance.
         emit control.positionSettingChanged(!state);
         emit control.linkageShownChanged(state);

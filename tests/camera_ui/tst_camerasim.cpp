@@ -1,4 +1,5 @@
 #include "link/frame.h"
+#include "support/clicks.h"
 #include "support/consolerig.h"
 #include "support/controls.h"
 #include "support/registry.h"
@@ -25,10 +26,7 @@ namespace {
 // A loaded two-core machine may start a wait late or end it late; never early.
 constexpr int LateMarginMs = 1500;
 
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(8, w->height() / 2));
-}
+using test::click;
 
 QRegularExpression line(const char *pattern)
 {

@@ -5,6 +5,7 @@
 #include "support/mtdb.h"
 #include "support/registry.h"
 #include "support/simprocess.h"
+#include "support/udp.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -16,12 +17,7 @@ using namespace tavenra;
 
 namespace {
 
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
-    return probe.localPort();
-}
+using test::freeUdpPort;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "support/recordsdb.h"
 #include "support/registry.h"
 #include "support/simprocess.h"
+#include "support/udp.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,12 +23,7 @@ namespace {
 
 constexpr int FloodBlocks = 100000;
 
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
-    return probe.localPort();
-}
+using test::freeUdpPort;
 
 }  // namespace
 

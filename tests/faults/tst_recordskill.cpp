@@ -13,6 +13,7 @@
 #include "support/recordsdb.h"
 #include "support/registry.h"
 #include "support/simprocess.h"
+#include "support/udp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,12 +32,7 @@ using namespace tavenra;
 
 namespace {
 
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
-    return probe.localPort();
-}
+using test::freeUdpPort;
 
 // When the console is killed: so many ms after a burst, a collection or an export began.
 struct Moment {

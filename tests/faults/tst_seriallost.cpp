@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,31 +18,57 @@
 
 using namespace tavenra;
 
-// The USB adapter of the serial link is pulled while the console runs: the simulated device
-// goes away under the open port.
+// The USB adapter of the serial link is pulled while the console runs: the device goes away
+// under the open port. Every page still works, and the shutdown runs to its end.
 class SerialLostTest : public QObject {
     Q_OBJECT
 private slots:
+    // The simulated device in this process goes away.
     void pulledAdapterLeavesEveryPageWorking()
     {
         test::SimConsoleRig::Options options;
         options.sysIni = "[Online]\r\nMicOL=0,5,9\r\n";
         test::SimConsoleRig rig(options);
         QVERIFY(rig.valid());
-        app::Console &console = *rig.console;
-        test::SimTransport &sim = rig.sim;
-        test::RecordingNotifier &notifier = rig.notifier;
-        core::Core &core = rig.core();
-        console.start();
-        QTRY_VERIFY_WITH_TIMEOUT(console.loginDialog()->isVisible(), 2000);
-        console.loginDialog()->hide();
-        auto *main = console.mainWindow();
-        QCOMPARE(main->linkStatus(), QStringLiteral("软件与设备连接成功！"));
-        QVERIFY(console.serial().isOpen());
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.console->loginDialog()->isVisible(), 2000);
+        rig.console->loginDialog()->hide();
+        QCOMPARE(rig.console->mainWindow()->linkStatus(), QStringLiteral("软件与设备连接成功！"));
+        QVERIFY(rig.console->serial().isOpen());
 
-        sim.loseLink();
-        QTRY_COMPARE_WITH_TIMEOUT(main->linkStatus(),
-                                  QStringLiteral("串口连接已断开：") + sim.device(), 3000);
+        rig.sim.loseLink();
+        everyPageWorksAfterLoss(*rig.console, rig.notifier, rig.sim.device());
+    }
+
+    // The simulator process closes its pseudo-terminal: the real port reads its end.
+    void hungUpPseudoTerminalLeavesEveryPageWorking()
+    {
+        test::ConsoleRig::Options options;
+        options.sysIni = "[Online]\r\nMicOL=0,5,9\r\n";
+        test::ConsoleRig rig(options);
+        QVERIFY(rig.valid());
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.console->loginDialog()->isVisible(), 2000);
+        rig.console->loginDialog()->hide();
+        QCOMPARE(rig.console->mainWindow()->linkStatus(), QStringLiteral("软件与设备连接成功！"));
+        QVERIFY(rig.console->serial().isOpen());
+
+        rig.sim.command("hangup");
+        QVERIFY(!rig.sim
+                     .waitForLine(
+                         QRegularExpression(QStringLiteral("^NOTE pseudo-terminal hung up")), 3000)
+                     .isEmpty());
+        everyPageWorksAfterLoss(*rig.console, rig.notifier, rig.sim.ptyPath());
+    }
+
+private:
+    static void everyPageWorksAfterLoss(app::Console &console, test::RecordingNotifier &notifier,
+                                        const QString &device)
+    {
+        core::Core &core = console.core();
+        auto *main = console.mainWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(main->linkStatus(), QStringLiteral("串口连接已断开：") + device,
+                                  3000);
         QVERIFY(!console.serial().isOpen());
         QVERIFY(notifier.errors.isEmpty());
 
@@ -78,7 +105,7 @@ private slots:
         core.unitCheck().stop();
 
         QVERIFY2(notifier.errors.isEmpty(), qPrintable(notifier.errors.join(QLatin1Char('\n'))));
-        QCOMPARE(main->linkStatus(), QStringLiteral("串口连接已断开：") + sim.device());
+        QCOMPARE(main->linkStatus(), QStringLiteral("串口连接已断开：") + device);
 
         // The shutdown sequence still runs to its end.
         QSignalSpy finished(&console, &app::Console::finished);

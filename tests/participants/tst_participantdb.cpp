@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "participants/participantdb.h"
 #include "support/corerig.h"
+#include "support/files.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
 
@@ -44,12 +45,6 @@ struct DbRig {
     test::CoreRig rig;
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 // The start of a Jet 4.0 (Access 2000) database file.
 QByteArray accessFile()
 {
@@ -91,7 +86,7 @@ private slots:
         f.write(accessFile());
         f.close();
         QVERIFY(test::createDeliveredDatabase(dir.path()));
-        QCOMPARE(fileBytes(path), accessFile());
+        QCOMPARE(test::readFile(path), accessFile());
         QVERIFY(!QFile::exists(path + QStringLiteral(".partial")));
     }
 
@@ -132,7 +127,7 @@ private slots:
         if (content.isEmpty())
             QVERIFY(!QFile::exists(path));
         else
-            QCOMPARE(fileBytes(path), content);
+            QCOMPARE(test::readFile(path), content);
         QCOMPARE(QDir(r.rig.dir.path()).entryList(QDir::Files), filesBefore);
     }
 

@@ -52,12 +52,6 @@ QStringList rowsOf(const ParticipantList &list)
     return out;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 }  // namespace
 
 // A participant list file as it is read: its encoding, its columns, its rows and what is
@@ -380,7 +374,7 @@ private slots:
                  QString());
         const QString csv = from.file(QStringLiteral("list.csv"));
         QCOMPARE(from->participantDb().exportList(table, csv).rows, 86);
-        const QByteArray bytes = fileBytes(csv);
+        const QByteArray bytes = test::readFile(csv);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QVERIFY(bytes.contains("\r\n0,名 0,"));
 
@@ -446,7 +440,7 @@ private slots:
             rig->participantDb().exportList(QStringLiteral("mt1"), path, which);
         QCOMPARE(written.rows, rows);
         QCOMPARE(written.unnamed, unnamed);
-        const QByteArray bytes = fileBytes(path);
+        const QByteArray bytes = test::readFile(path);
         QVERIFY2(bytes.startsWith("\xEF\xBB\xBF" + starts), bytes.left(300).constData());
         QCOMPARE(bytes.count("\r\n"), rows + 1);
         if (asTemplate)
@@ -523,13 +517,13 @@ private slots:
             QVERIFY2(message.contains(part), qPrintable(message));
         QVERIFY(message.contains(path));
         QVERIFY(!rig->participantDb().isOpen());
-        QCOMPARE(fileBytes(path), access);
+        QCOMPARE(test::readFile(path), access);
         // Nor does the import or the export reach it.
         QVERIFY_THROWS_EXCEPTION(Error, rig->participantDb().importList(
                                             read("话筒地址,姓名\n1,甲\n"), QStringLiteral("mt1")));
         QVERIFY_THROWS_EXCEPTION(
             Error, rig->participantDb().exportList(QStringLiteral("mt1"), rig.file("out.csv")));
-        QCOMPARE(fileBytes(path), access);
+        QCOMPARE(test::readFile(path), access);
     }
 };
 

@@ -12,9 +12,7 @@ namespace {
 // The program folder as the build delivers it: the picture, the database, Sys.ini if given.
 bool layOut(const QTemporaryDir &dir, bool database, const QByteArray &sysIni)
 {
-    QDir().mkpath(dir.filePath(QStringLiteral("BMP")));
-    if (!QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"),
-                     dir.filePath(QStringLiteral("BMP/1.bmp"))))
+    if (!copyPicture(dir.path()))
         return false;
     if (database && !copyDeliveredDatabase(dir.path()))
         return false;
@@ -27,6 +25,14 @@ bool layOut(const QTemporaryDir &dir, bool database, const QByteArray &sysIni)
 }
 
 }  // namespace
+
+bool copyPicture(const QString &appDir)
+{
+    const QDir target(appDir);
+    target.mkpath(QStringLiteral("BMP"));
+    return QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"),
+                       target.filePath(QStringLiteral("BMP/1.bmp")));
+}
 
 ConsoleRig::ConsoleRig(Options options)
 {

@@ -15,6 +15,9 @@
 
 namespace tavenra::test {
 
+// Copies the program folder's picture (BMP/1.bmp, as the build delivers it) into appDir.
+bool copyPicture(const QString &appDir);
+
 // The real console on the real clock against tavenra-sim: a program folder laid out as the
 // build delivers it, the simulator on a pseudo-terminal, and the console searching only
 // that one port. Messages go to a recording notifier.

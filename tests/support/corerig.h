@@ -89,4 +89,13 @@ private:
 // What Link::sendFrame puts on the wire for a payload given in hex.
 QByteArray framed(const char *payloadHex);
 
+// The options of a rig in one language, with Sys.ini as it stands before the start.
+inline CoreRig::Options inLanguage(bool english, const QByteArray &sysIni = QByteArray())
+{
+    CoreRig::Options options;
+    options.english = english;
+    options.sysIni = sysIni;
+    return options;
+}
+
 }  // namespace tavenra::test

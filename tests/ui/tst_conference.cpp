@@ -1,5 +1,7 @@
 #include "link/frame.h"
+#include "micbuttons.h"
 #include "support/bytes.h"
+#include "support/consolerig.h"
 #include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
@@ -29,22 +31,7 @@ using namespace tavenra;
 namespace {
 
 using test::bytes;
-
-test::CoreRig::Options inLanguage(bool english)
-{
-    test::CoreRig::Options options;
-    options.english = english;
-    return options;
-}
-
-QToolButton *buttonOf(ui::ConferencePage &page, int address)
-{
-    for (ui::MicButton *b : page.findChildren<ui::MicButton *>()) {
-        if (b->text() == QString::number(address))
-            return b;
-    }
-    return nullptr;
-}
+using test::inLanguage;
 
 // The look follows the open flag at the next turn of the event loop.
 bool shownOpen(QToolButton *b)
@@ -53,17 +40,11 @@ bool shownOpen(QToolButton *b)
     return b->property("open").toBool();
 }
 
-void copyPicture(const QString &appDir)
-{
-    QDir().mkpath(appDir + QStringLiteral("BMP"));
-    QFile::copy(QStringLiteral(TAVENRA_APPDIR "/BMP/1.bmp"), appDir + QStringLiteral("BMP/1.bmp"));
-}
-
 struct PageRig {
     explicit PageRig(bool picture = true, bool english = false) : rig(inLanguage(english))
     {
         if (picture)
-            copyPicture(rig.appDir());
+            test::copyPicture(rig.appDir());
         page = std::make_unique<ui::ConferencePage>(rig->language(), rig->AppDir(), rig->micPanel(),
                                                     rig->speakingTime(), rig.notifier);
     }
@@ -132,10 +113,10 @@ private slots:
         ui::ConferencePage &page = *r.page;
         r.rig.units({5, 7});
         QVERIFY(r.rig.notifier.errors.isEmpty());
-        QToolButton *five = buttonOf(page, 5);
+        QToolButton *five = test::micButton(&page, 5);
         QVERIFY(five && !five->icon().isNull());
         QCOMPARE(five->geometry(), QRect(10, 12, 80, 90));
-        QCOMPARE(buttonOf(page, 7)->geometry(), QRect(100, 12, 80, 90));
+        QCOMPARE(test::micButton(&page, 7)->geometry(), QRect(100, 12, 80, 90));
 
         five->click();
         QCOMPARE(r.rig.take(), bytes("B1050B01C2"));
@@ -175,7 +156,7 @@ private slots:
     {
         PageRig r;
         r.rig.units({200});
-        QTest::mousePress(buttonOf(*r.page, 200), Qt::RightButton);
+        QTest::mousePress(test::micButton(r.page.get(), 200), Qt::RightButton);
         QCOMPARE(r.panel().SelectedMic, 200);
         QVERIFY(r.rig.take().isEmpty());  // a press alone sends nothing
     }
@@ -185,8 +166,8 @@ private slots:
         PageRig r(false);
         r.rig.units({0, 1, 2});
         QCOMPARE(r.page->findChildren<ui::MicButton *>().size(), 3);
-        QCOMPARE(buttonOf(*r.page, 2)->text(), QStringLiteral("2"));
-        QVERIFY(buttonOf(*r.page, 2)->icon().isNull());
+        QCOMPARE(test::micButton(r.page.get(), 2)->text(), QStringLiteral("2"));
+        QVERIFY(test::micButton(r.page.get(), 2)->icon().isNull());
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QVERIFY(r.rig.notifier.errors.at(0).contains(r.rig.appDir() + QStringLiteral("BMP/1.bmp")));
     }
@@ -236,7 +217,7 @@ private slots:
         // The last report of address a is the one of an index with a's parity.
         for (int a = 0; a < 256; ++a) {
             QCOMPARE(int(r.panel().MicOpen[size_t(a)]), a % 2);
-            QCOMPARE(buttonOf(page, a)->property("open").toBool(), a % 2 == 1);
+            QCOMPARE(test::micButton(&page, a)->property("open").toBool(), a % 2 == 1);
         }
         QVERIFY(r.rig.take().isEmpty());
     }
@@ -479,15 +460,15 @@ private slots:
         emit speech.changed(carried);
 
         const auto radio = [&](int n) {
-            return dialog.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(n));
+            return test::control<QRadioButton>(&dialog, QStringLiteral("RadioButton%1").arg(n));
         };
         const auto box = [&](int n) {
-            return dialog.findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(n));
+            return test::control<QCheckBox>(&dialog, QStringLiteral("CheckBox%1").arg(n));
         };
-        auto *numberBox = dialog.findChild<QSpinBox *>(QStringLiteral("SpinEdit3"));
+        auto *numberBox = test::control<QSpinBox>(&dialog, "SpinEdit3");
         for (int m = 0; m < 3; ++m)
             QCOMPARE(radio(m + 1)->isChecked(), m == mode);
-        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Label1"))->text(), prompt);
+        QCOMPARE(test::control<QLabel>(&dialog, "Label1")->text(), prompt);
         QCOMPARE(numberBox->maximum(), maxNumber);
         QCOMPARE(numberBox->value(), number);
         QCOMPARE(numberBox->isHidden(), mode == 0);

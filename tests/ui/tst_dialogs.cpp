@@ -4,6 +4,7 @@
 #include "support/bytes.h"
 #include "support/controls.h"
 #include "support/corerig.h"
+#include "support/files.h"
 #include "support/registry.h"
 #include "ui/identitydialog.h"
 #include "ui/logindialog.h"
@@ -31,20 +32,7 @@ using namespace tavenra;
 namespace {
 
 using test::bytes;
-
-test::CoreRig::Options inLanguage(bool english, const QByteArray &sysIni = QByteArray())
-{
-    test::CoreRig::Options options;
-    options.english = english;
-    options.sysIni = sysIni;
-    return options;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using test::inLanguage;
 
 // The network dialog on the windowless console, wired as the console wires it.
 struct NetworkRig {
@@ -129,14 +117,14 @@ private slots:
         QFETCH(QString, ip);
         QFETCH(QString, port);
         NetworkRig r;
-        const QByteArray iniBefore = fileBytes(r.rig->sysIni().path());
+        const QByteArray iniBefore = test::readFile(r.rig->sysIni().path());
         r.dialog->show();
         test::control<QLineEdit>(r.dialog.get(), "Edit1")->setText(ip);
         test::control<QLineEdit>(r.dialog.get(), "Edit2")->setText(port);
         test::control<QPushButton>(r.dialog.get(), "Button1")->click();
         QCOMPARE(r.rig.notifier.errors.size(), 1);
         QCOMPARE(r.rig->link().state().NetMode, 0);
-        QCOMPARE(fileBytes(r.rig->sysIni().path()), iniBefore);
+        QCOMPARE(test::readFile(r.rig->sysIni().path()), iniBefore);
         QVERIFY(!r.rig.udp.isBound());
         QVERIFY(r.rig.udp.sent.isEmpty());
         QVERIFY(r.rig.take().isEmpty());

@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/miccolours.h"
 #include "conference/seatplan.h"
+#include "micbuttons.h"
 #include "support/bytes.h"
 #include "support/controls.h"
 #include "support/corerig.h"
@@ -81,14 +82,7 @@ struct PlanRig {
         return view()->mapFromScene(scene().seatRect(address).topLeft() + within);
     }
     const reports::SeatLook &look(int address) { return scene().seat(address)->look(); }
-    ui::MicButton *button(int address)
-    {
-        for (ui::MicButton *b : page->findChildren<ui::MicButton *>()) {
-            if (b->address() == address)
-                return b;
-        }
-        return nullptr;
-    }
+    ui::MicButton *button(int address) { return test::micButton(page.get(), address); }
     void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
     void clickSeat(int address, Qt::KeyboardModifiers keys = {})
     {

@@ -2,6 +2,7 @@
 // window (Next, F9, +1 minute, the participants to add, a row dragged), the projection's
 // board with its countdown, and the budgets in the rules dialog.
 #include "app/wiring.h"
+#include "micbuttons.h"
 #include "support/controls.h"
 #include "support/corerig.h"
 #include "support/files.h"
@@ -68,14 +69,7 @@ struct SpeakersRig {
             o.sysIni = "[Rules]\r\n" + rules;
         return o;
     }
-    ui::MicButton *button(int address)
-    {
-        for (ui::MicButton *b : page->findChildren<ui::MicButton *>()) {
-            if (b->text() == QString::number(address))
-                return b;
-        }
-        return nullptr;
-    }
+    ui::MicButton *button(int address) { return test::micButton(page.get(), address); }
     QString listed()
     {
         QStringList out;

@@ -1,3 +1,4 @@
+#include "micbuttons.h"
 #include "support/controls.h"
 #include "support/corerig.h"
 #include "support/registry.h"
@@ -37,14 +38,7 @@ struct PageRig {
                        .toLatin1();
         return o;
     }
-    ui::MicButton *button(int address)
-    {
-        for (ui::MicButton *b : page->findChildren<ui::MicButton *>()) {
-            if (b->text() == QString::number(address))
-                return b;
-        }
-        return nullptr;
-    }
+    ui::MicButton *button(int address) { return test::micButton(page.get(), address); }
     // The speaking time painted on the button (m:ss; empty while it is closed).
     QString clock(int address) { return button(address)->clock(); }
 

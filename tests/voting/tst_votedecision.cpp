@@ -2,24 +2,17 @@
 
 #include "support/corerig.h"
 #include "support/registry.h"
+#include "support/voterules.h"
 
 #include <QPair>
 #include <QTest>
 
 using namespace tavenra;
 using test::CoreRig;
+using test::decideBy;
 using test::keyAnswer;
 
 namespace {
-
-voting::VoteRules decideBy(voting::Majority majority, voting::Base base)
-{
-    voting::VoteRules r;
-    r.decide = true;
-    r.majority = majority;
-    r.base = base;
-    return r;
-}
 
 // A 2-second vote among the rig's units, each answering its key 50 ms after its read.
 struct Meeting {

@@ -1,5 +1,6 @@
 #include "support/corerig.h"
 #include "support/registry.h"
+#include "support/voterules.h"
 #include "voting/rulebook.h"
 #include "voting/voterules.h"
 
@@ -20,20 +21,7 @@ Q_DECLARE_METATYPE(voting::Outcome)
 
 namespace {
 
-voting::VoteRules decideBy(Majority majority, Base base, Quorum quorum = Quorum::None,
-                           int quorumValue = 0)
-{
-    voting::VoteRules r;
-    r.decide = true;
-    r.majority = majority;
-    r.base = base;
-    r.quorum = quorum;
-    if (quorum == Quorum::Units)
-        r.quorumUnits = quorumValue;
-    if (quorum == Quorum::Percent)
-        r.quorumPercent = quorumValue;
-    return r;
-}
+using test::decideBy;
 
 voting::VoteFigures tallies(int yes, int no, int abstain, int answered, int panel)
 {

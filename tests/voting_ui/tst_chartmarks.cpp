@@ -87,7 +87,6 @@ struct ShownWindows : VotingWindows {
         projection->hide();
     }
     bool exposed = false;
-    std::array<const QWidget *, 2> views() const { return {page.get(), projection.get()}; }
 };
 
 }  // namespace
@@ -136,7 +135,7 @@ private slots:
         QStringList expected;
         for (const voting::Point &p : points)
             expected << ui::pieMark(p);
-        for (const QWidget *v : w.views()) {
+        for (const QWidget *v : w.voteViews()) {
             const QList<test::ShownMark> marks = test::shownMarks(test::pieChart(v));
             QStringList texts;
             for (const test::ShownMark &m : marks) {
@@ -163,7 +162,7 @@ private slots:
             w.answer(u, u + 1);
         w.rig.time.advance(10 * 1000);  // read to the last unit
         QCoreApplication::processEvents();
-        for (const QWidget *v : w.views()) {
+        for (const QWidget *v : w.voteViews()) {
             qreal drawn = 0;
             for (const QPieSlice *slice : test::pieSeries(v)->slices())
                 drawn += slice->angleSpan();
@@ -172,7 +171,7 @@ private slots:
 
         w.page->startVote();
         QCoreApplication::processEvents();
-        for (const QWidget *v : w.views()) {
+        for (const QWidget *v : w.voteViews()) {
             QCOMPARE(test::pieSeries(v)->count(), 4);
             for (const QPieSlice *slice : test::pieSeries(v)->slices())
                 QCOMPARE(slice->angleSpan(), 0.0);
@@ -204,7 +203,7 @@ private slots:
         QCoreApplication::processEvents();
         const QString title =
             english ? QStringLiteral("Voting statistics") : QStringLiteral("表决结果统计");
-        for (const QWidget *v : w.views()) {
+        for (const QWidget *v : w.voteViews()) {
             QChartView *chart = bar ? test::barChart(v) : test::pieChart(v);
             QGraphicsTextItem *item = nullptr;
             for (QGraphicsTextItem *t : chartTextItems(chart))
@@ -248,7 +247,7 @@ private slots:
                                   QStringLiteral("VoteContent3"), none}
                     : QStringList{QStringLiteral("赞成"), QStringLiteral("反对"),
                                   QStringLiteral("弃权"), none};
-        for (const QWidget *v : w.views()) {
+        for (const QWidget *v : w.voteViews()) {
             QVERIFY(test::barChart(v)->isVisible());
             QVERIFY(!test::barChart(v)->chart()->legend()->isVisible());
             // The names, and the numbers of the value axis.
@@ -343,7 +342,7 @@ private slots:
         w.answer(1, 2);
         w.answer(2, 3);
         QCoreApplication::processEvents();
-        for (const QWidget *v : w.views()) {
+        for (const QWidget *v : w.voteViews()) {
             QChartView *chart = bar ? test::barChart(v) : test::pieChart(v);
             // Nothing that Qt Charts laid out holds a picture, hidden items included.
             for (QChartView *c : {test::pieChart(v), test::barChart(v)}) {

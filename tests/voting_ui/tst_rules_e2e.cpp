@@ -16,7 +16,9 @@ using namespace tavenra;
 
 namespace {
 
-// A loaded two-core machine may run the console this much behind the protocol's clock.
+// The console runs on the virtual clock, which moves on at each turn of the event loop; a
+// wait is still counted in real milliseconds, and a loaded two-core machine turns the loop
+// through the vote's walk this much slower.
 constexpr int Margin = 1500;
 
 // Units 3 to 11 on the chain and on the panel; keys 1, 1, 1, 2 and none.

@@ -68,7 +68,7 @@ private slots:
         QCOMPARE((QStringList{w.windowTitle(), test::control<QLabel>(&w, "Label5")->text(),
                               test::control<QPushButton>(&w, "Button1")->text(),
                               test::control<QPushButton>(&w, "Button2")->text(),
-                              test::control<QChartView>(&w, "Chart1")->chart()->title()}),
+                              test::pieChart(&w)->chart()->title()}),
                  texts);
         QCOMPARE(test::pieTexts(test::pieSeries(&w)), pie);
         QVERIFY(test::control<QLabel>(&w, "Label2")->text().isEmpty());
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(heading->text(), QStringLiteral("开始签到"));
         QCOMPARE(test::control<QLabel>(w.signInWindow.get(), "Label2")->text(),
                  QStringLiteral("签到：0     未签到；5"));
-        QCOMPARE(test::control<QChartView>(w.signInWindow.get(), "Chart1")->chart()->title(),
+        QCOMPARE(test::pieChart(w.signInWindow.get())->chart()->title(),
                  QStringLiteral("签到结果"));
         QCOMPARE(test::pieTexts(test::pieSeries(w.signInWindow.get())),
                  (QStringList{QStringLiteral("已签到=0"), QStringLiteral("未签到=0")}));
@@ -124,7 +124,7 @@ private slots:
         QFETCH(QStringList, columns);
         QFETCH(QStringList, rows);
         VotingWindows w;
-        auto *grid = w.signInWindow->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+        auto *grid = test::control<QTableView>(w.signInWindow.get(), "DBGrid1");
         participants::SignedInGrid before;
         before.columns = QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         before.rows = {QVariantList{1, QStringLiteral("x"), QStringLiteral("y")}};

@@ -1,4 +1,5 @@
 #include "support/controls.h"
+#include "support/files.h"
 #include "voting_ui/windows.h"
 
 #include "settings/sysini.h"
@@ -22,12 +23,6 @@ using namespace tavenra;
 using test::VotingWindows;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 }  // namespace
 
@@ -112,7 +107,7 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, defaults);
         VotingWindows w(VotingWindows::inEnglish(english));
-        const QByteArray before = fileBytes(w.rig->sysIni().path());
+        const QByteArray before = test::readFile(w.rig->sysIni().path());
         w.page->loadVoteTexts();
         auto *titleEdit = test::control<QLineEdit>(w.page.get(), "Edit4");
         auto *option2Edit = test::control<QLineEdit>(w.page.get(), "Edit2");
@@ -121,7 +116,7 @@ private slots:
                      option2Edit->text(), test::control<QLineEdit>(w.page.get(), "Edit3")->text()}),
                  defaults);
         // Filling is no change: the defaults are shown, not stored.
-        QCOMPARE(fileBytes(w.rig->sysIni().path()), before);
+        QCOMPARE(test::readFile(w.rig->sysIni().path()), before);
 
         settings::SysIni reread(w.rig.appDir(), w.rig->language());
         QTest::keyClicks(option2Edit, QStringLiteral("x y"));
@@ -155,11 +150,11 @@ private slots:
         options.sysIni = ini;
         VotingWindows w(options);
         const QString path = w.rig->sysIni().path();
-        QCOMPARE(fileBytes(path), ini);
+        QCOMPARE(test::readFile(path), ini);
         // The start-up as the console runs it: Core's part, then the fields are filled.
         QVERIFY(w.rig->startUp());
         w.page->loadVoteTexts();
-        QCOMPARE(fileBytes(path), ini);
+        QCOMPARE(test::readFile(path), ini);
         QCOMPARE(test::control<QLineEdit>(w.page.get(), "Edit4")->text(),
                  w.rig->sysIni().voteTitle());
         QCOMPARE(test::control<QLineEdit>(w.page.get(), "Edit1")->text(),
@@ -198,7 +193,7 @@ private slots:
         }
         QCOMPARE(edit->text(), QStringLiteral("T [Data] Pass=x "));
         QVERIFY(w.rig.notifier.errors.isEmpty());
-        const QByteArray written = fileBytes(w.rig->sysIni().path());
+        const QByteArray written = test::readFile(w.rig->sysIni().path());
         QVERIFY2(written.contains("=T [Data] Pass=x \r\n"), written.constData());
         QCOMPARE(written.count("[Data]\r\n"), 1);
         QCOMPARE(w.rig->sysIni().password(), QStringLiteral("secret"));
