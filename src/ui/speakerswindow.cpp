@@ -4,6 +4,7 @@
 #include "conference/floorclock.h"
 #include "ui/captions.h"
 #include "ui/lineholder.h"
+#include "ui/place.h"
 #include "ui/requestmodel.h"
 
 #include <QCheckBox>
@@ -42,14 +43,6 @@ const std::initializer_list<Caption> speakersWindowCaptions = {
     {"ProjectBox", "在投影窗口显示发言名单", "Show the speakers list on the projection"},
     {"CloseButton", "关闭", "Close"},
 };
-
-template <typename W>
-W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 using Kind = conference::SpeakerList::Kind;
 
