@@ -2,6 +2,7 @@
 
 #include "base/guard.h"
 #include "conference/floorclock.h"
+#include "records/texts.h"
 #include "ui/captions.h"
 #include "ui/lineholder.h"
 #include "ui/place.h"
@@ -230,15 +231,14 @@ void SpeakersWindow::showFloor()
     if (floor < 0) {
         floorLine->setText(language_.text("现在没有人获得发言权", "Nobody has the floor"));
     } else {
+        const records::Texts texts(language_.english());
         const conference::SpeakerList::Request &r = list_.floorRequest();
         const conference::SpeakingTime::Speech speech = speakingTime_.speech(quint8(floor));
         QString who = language_.english() ? QStringLiteral("Unit %1").arg(r.unit)
                                           : QStringLiteral("%1号").arg(r.unit);
         if (!r.name.isEmpty())
             who += QLatin1Char(' ') + r.name;
-        if (!r.organization.isEmpty())
-            who += language_.english() ? QStringLiteral(" (%1)").arg(r.organization)
-                                       : QStringLiteral("（%1）").arg(r.organization);
+        who += texts.organizationSuffix(r.organization);
         const conference::FloorClock clock = conference::floorClock(speech);
         const QString time = clock.countdown
                                  ? language_.text("剩余 %1", "%1 left").arg(clock.text())
@@ -276,6 +276,7 @@ void SpeakersWindow::fillParticipants()
     participantsStale_ = false;
     const QVariant chosen = participantBox->currentData();
     participantBox->clear();
+    const records::Texts texts(language_.english());
     const auto unitText = [this](int unit) {
         return language_.english() ? QStringLiteral("Unit %1").arg(unit)
                                    : QStringLiteral("%1号").arg(unit);
@@ -294,9 +295,7 @@ void SpeakersWindow::fillParticipants()
         QString text = p.address >= 0
                            ? unitText(p.address) + QStringLiteral("  ") + p.name
                            : p.name + language_.text("（无话筒地址）", " (no unit address)");
-        if (!p.organization.isEmpty())
-            text += language_.english() ? QStringLiteral(" (%1)").arg(p.organization)
-                                        : QStringLiteral("（%1）").arg(p.organization);
+        text += texts.organizationSuffix(p.organization);
         offers.push_back({p.address, p.name, text});
         if (p.address >= 0)
             named.insert(p.address);
