@@ -154,8 +154,7 @@ void SpeakerBoard::attach(const conference::SpeakerList &list, const conference:
 
 QString SpeakerBoard::nameOf(const conference::SpeakerList::Request &r) const
 {
-    const QString unit = language_.english() ? QStringLiteral("Unit %1").arg(r.unit)
-                                             : QStringLiteral("%1号").arg(r.unit);
+    const QString unit = records::Texts(language_.english()).unitText(r.unit);
     return r.name.isEmpty() ? unit : unit + QStringLiteral("  ") + r.name;
 }
 

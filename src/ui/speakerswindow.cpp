@@ -234,8 +234,7 @@ void SpeakersWindow::showFloor()
         const records::Texts texts(language_.english());
         const conference::SpeakerList::Request &r = list_.floorRequest();
         const conference::SpeakingTime::Speech speech = speakingTime_.speech(quint8(floor));
-        QString who = language_.english() ? QStringLiteral("Unit %1").arg(r.unit)
-                                          : QStringLiteral("%1号").arg(r.unit);
+        QString who = texts.unitText(r.unit);
         if (!r.name.isEmpty())
             who += QLatin1Char(' ') + r.name;
         who += texts.organizationSuffix(r.organization);
@@ -277,10 +276,6 @@ void SpeakersWindow::fillParticipants()
     const QVariant chosen = participantBox->currentData();
     participantBox->clear();
     const records::Texts texts(language_.english());
-    const auto unitText = [this](int unit) {
-        return language_.english() ? QStringLiteral("Unit %1").arg(unit)
-                                   : QStringLiteral("%1号").arg(unit);
-    };
     // By address, the participants with a name and the units on the panel without one; who
     // has no address last. Who is not online is still offered: the list says why it cannot
     // take them.
@@ -293,7 +288,7 @@ void SpeakersWindow::fillParticipants()
     std::set<int> named;
     for (const participants::ParticipantDb::Listed &p : database_.listedParticipants()) {
         QString text = p.address >= 0
-                           ? unitText(p.address) + QStringLiteral("  ") + p.name
+                           ? texts.unitText(p.address) + QStringLiteral("  ") + p.name
                            : p.name + language_.text("（无话筒地址）", " (no unit address)");
         text += texts.organizationSuffix(p.organization);
         offers.push_back({p.address, p.name, text});
@@ -302,7 +297,7 @@ void SpeakersWindow::fillParticipants()
     }
     for (const quint8 unit : panel_.addresses()) {
         if (named.insert(unit).second)
-            offers.push_back({int(unit), QString(), unitText(unit)});
+            offers.push_back({int(unit), QString(), texts.unitText(unit)});
     }
     std::stable_sort(offers.begin(), offers.end(), [](const Offer &a, const Offer &b) {
         return (a.address < 0 ? 256 : a.address) < (b.address < 0 ? 256 : b.address);
