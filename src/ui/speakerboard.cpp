@@ -183,8 +183,7 @@ void SpeakerBoard::showList()
             text = QStringLiteral("%1. ").arg(i + 1) + nameOf(r);
             text += texts.organizationSuffix(r.organization);
             if (r.kind != conference::SpeakerList::Kind::Speak)
-                text += QStringLiteral(" — ") +
-                        conference::SpeakerList::kindText(r.kind, language_.english());
+                text += QStringLiteral(" — ") + texts.requestKindText(int(r.kind));
         }
         nextTexts_[i] = text;
     }

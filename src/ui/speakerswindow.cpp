@@ -130,7 +130,7 @@ SpeakersWindow::SpeakersWindow(const LanguageState &language, conference::Speake
     participantBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     kindBox = named<QComboBox>(this, "KindBox");
     for (const Kind k : {Kind::Speak, Kind::Reply, Kind::PointOfOrder})
-        kindBox->addItem(conference::SpeakerList::kindText(k, language_.english()), int(k));
+        kindBox->addItem(records::Texts(language_.english()).requestKindText(int(k)), int(k));
     addButton = named<QPushButton>(this, "AddButton");
     auto *addRow = new QHBoxLayout;
     addRow->addWidget(removeButton);
