@@ -183,7 +183,12 @@ SpeakersWindow::SpeakersWindow(const LanguageState &language, conference::Speake
 
     connect(&list_, &conference::SpeakerList::changed, this, &SpeakersWindow::showList);
     connect(&list_, &conference::SpeakerList::floorChanged, this, &SpeakersWindow::showFloor);
-    connect(&speakingTime_, &conference::SpeakingTime::ticked, this, &SpeakersWindow::showSpeeches);
+    // Each second while someone speaks: the floor's time, if the floor is among them.
+    connect(&speakingTime_, &conference::SpeakingTime::ticked, this, [this] {
+        const int floor = list_.floor();
+        if (floor >= 0 && speakingTime_.speaking(quint8(floor)))
+            showFloor();
+    });
     connect(&speakingTime_, &conference::SpeakingTime::speechChanged, this,
             [this](const conference::SpeakingTime::Speech &s) {
                 if (int(s.unit) == list_.floor())
@@ -246,19 +251,6 @@ void SpeakersWindow::showFloor()
                            time);
     }
     enableButtons();
-}
-
-void SpeakersWindow::showSpeeches(const std::vector<conference::SpeakingTime::Speech> &speeches)
-{
-    const int floor = list_.floor();
-    if (floor < 0)
-        return;
-    for (const conference::SpeakingTime::Speech &s : speeches) {
-        if (int(s.unit) == floor) {
-            showFloor();
-            return;
-        }
-    }
 }
 
 void SpeakersWindow::enableButtons()
