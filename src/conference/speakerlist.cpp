@@ -18,19 +18,6 @@ SpeakerList::SpeakerList(const LanguageState &language, MicPanel &panel,
     connect(&panel_, &MicPanel::allMicsClosed, this, &SpeakerList::allClosed);
 }
 
-QString SpeakerList::kindText(Kind kind, bool english)
-{
-    switch (kind) {
-    case Kind::Reply:
-        return english ? QStringLiteral("reply") : QStringLiteral("回应");
-    case Kind::PointOfOrder:
-        return english ? QStringLiteral("point of order") : QStringLiteral("程序问题");
-    case Kind::Speak:
-        break;
-    }
-    return english ? QStringLiteral("to speak") : QStringLiteral("发言");
-}
-
 int SpeakerList::indexOf(quint8 unit) const
 {
     const auto it = std::find_if(requests_.begin(), requests_.end(),

@@ -78,9 +78,6 @@ public:
     // unchanged, when it holds more than MaxRequests; a unit listed twice keeps its first.
     void restore(const std::vector<Request> &requests);
 
-    // The request's kind in the operator's language: "发言" / "to speak", and so on.
-    static QString kindText(Kind kind, bool english);
-
 signals:
     // The list as it now stands.
     void changed(const std::vector<tavenra::conference::SpeakerList::Request> &requests);

@@ -14,6 +14,13 @@ std::optional<qint64> ms(const std::optional<int> &seconds)
     return seconds ? std::optional<qint64>(qint64(*seconds) * 1000) : std::nullopt;
 }
 
+// The budgets as the records keep them, with the speech limit in force (0: no limit).
+records::RecordedBudgets recorded(const conference::SpeechBudgets::Budgets &b, int limitSeconds)
+{
+    return {ms(b.participant), ms(b.organization),
+            limitSeconds > 0 ? ms(limitSeconds) : std::nullopt};
+}
+
 }  // namespace
 
 void Core::wireSpeakers()
@@ -47,9 +54,7 @@ void Core::wireSpeakers()
             });
     connect(&budgets_, &conference::SpeechBudgets::changed, this,
             [this](const conference::SpeechBudgets::Budgets &b) {
-                const int limit = speakingTime_.limitSeconds();
-                recorder_.budgetsSet(
-                    {ms(b.participant), ms(b.organization), limit > 0 ? ms(limit) : std::nullopt});
+                recorder_.budgetsSet(recorded(b, speakingTime_.limitSeconds()));
             });
 }
 
@@ -74,11 +79,8 @@ void Core::recordSpeakersAtBegin()
         recorder_.requestCarried(list[i].unit, int(list[i].kind), int(i), list[i].name,
                                  list[i].organization);
     const conference::SpeechBudgets::Budgets &b = budgets_.budgets();
-    if (b.any()) {
-        const int limit = speakingTime_.limitSeconds();
-        recorder_.budgetsSet(
-            {ms(b.participant), ms(b.organization), limit > 0 ? ms(limit) : std::nullopt});
-    }
+    if (b.any())
+        recorder_.budgetsSet(recorded(b, speakingTime_.limitSeconds()));
 }
 
 }  // namespace tavenra::core

@@ -109,6 +109,13 @@ QString Texts::unitText(int unit) const
     return english_ ? QStringLiteral("Unit %1").arg(unit) : QStringLiteral("%1号").arg(unit);
 }
 
+QString Texts::organizationSuffix(const QString &organization) const
+{
+    if (organization.isEmpty())
+        return QString();
+    return (english_ ? QStringLiteral(" (%1)") : QStringLiteral("（%1）")).arg(organization);
+}
+
 QString Texts::notText() const { return text("不投票", "Not"); }
 
 QString Texts::answerText(const QString (&options)[3], int key) const
@@ -269,10 +276,6 @@ QString placeText(const Texts &t, const std::optional<qint64> &place)
 
 QString Texts::details(const Event &e) const
 {
-    const QString organization =
-        e.detail.isEmpty()
-            ? QString()
-            : (english_ ? QStringLiteral(" (%1)") : QStringLiteral("（%1）")).arg(e.detail);
     const QString separator = english_ ? QStringLiteral(", ") : QStringLiteral("，");
     switch (e.kind) {
     case Kind::MeetingBegan:
@@ -296,7 +299,7 @@ QString Texts::details(const Event &e) const
     case Kind::RequestCarried:
     case Kind::RequestMoved:
         return requestKindText(int(e.value1.value_or(0))) + separator + placeText(*this, e.value2) +
-               organization;
+               organizationSuffix(e.detail);
     case Kind::RequestRemoved:
         return requestKindText(int(e.value1.value_or(0))) + separator + text("原在", "was at ") +
                placeText(*this, e.value2);

@@ -26,6 +26,8 @@ public:
     QString groupName(KindGroup group) const;
     // "3号" / "Unit 3".
     QString unitText(int unit) const;
+    // " (Acme)" / "（Acme）" to follow a name; "" when there is no organization.
+    QString organizationSuffix(const QString &organization) const;
     // The option text of a key, or the Not text for any other key.
     QString answerText(const QString (&options)[3], int key) const;
     // "赞成:2  反对:1  弃权:0  不投票:1": the result line's form.

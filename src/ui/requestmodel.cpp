@@ -1,5 +1,7 @@
 #include "ui/requestmodel.h"
 
+#include "records/texts.h"
+
 #include <QMimeData>
 
 namespace tavenra::ui {
@@ -73,7 +75,7 @@ QVariant RequestModel::data(const QModelIndex &index, int role) const
     case OrganizationColumn:
         return r.organization;
     case KindColumn:
-        return conference::SpeakerList::kindText(r.kind, language_.english());
+        return records::Texts(language_.english()).requestKindText(int(r.kind));
     default:
         return {};
     }

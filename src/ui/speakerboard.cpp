@@ -1,5 +1,6 @@
 #include "ui/speakerboard.h"
 
+#include "records/texts.h"
 #include "ui/fonts.h"
 #include "ui/lineholder.h"
 
@@ -153,8 +154,7 @@ void SpeakerBoard::attach(const conference::SpeakerList &list, const conference:
 
 QString SpeakerBoard::nameOf(const conference::SpeakerList::Request &r) const
 {
-    const QString unit = language_.english() ? QStringLiteral("Unit %1").arg(r.unit)
-                                             : QStringLiteral("%1号").arg(r.unit);
+    const QString unit = records::Texts(language_.english()).unitText(r.unit);
     return r.name.isEmpty() ? unit : unit + QStringLiteral("  ") + r.name;
 }
 
@@ -175,17 +175,15 @@ void SpeakerBoard::showList()
     }
     const std::vector<conference::SpeakerList::Request> &requests = list_->requests();
     nextTitle_->setVisible(!requests.empty());
+    const records::Texts texts(language_.english());
     for (size_t i = 0; i < nextLines_.size(); ++i) {
         QString text;
         if (i < requests.size()) {
             const conference::SpeakerList::Request &r = requests[i];
             text = QStringLiteral("%1. ").arg(i + 1) + nameOf(r);
-            if (!r.organization.isEmpty())
-                text += language_.english() ? QStringLiteral(" (%1)").arg(r.organization)
-                                            : QStringLiteral("（%1）").arg(r.organization);
+            text += texts.organizationSuffix(r.organization);
             if (r.kind != conference::SpeakerList::Kind::Speak)
-                text += QStringLiteral(" — ") +
-                        conference::SpeakerList::kindText(r.kind, language_.english());
+                text += QStringLiteral(" — ") + texts.requestKindText(int(r.kind));
         }
         nextTexts_[i] = text;
     }

@@ -2,8 +2,10 @@
 
 #include "base/guard.h"
 #include "conference/floorclock.h"
+#include "records/texts.h"
 #include "ui/captions.h"
 #include "ui/lineholder.h"
+#include "ui/place.h"
 #include "ui/requestmodel.h"
 
 #include <QCheckBox>
@@ -42,14 +44,6 @@ const std::initializer_list<Caption> speakersWindowCaptions = {
     {"ProjectBox", "在投影窗口显示发言名单", "Show the speakers list on the projection"},
     {"CloseButton", "关闭", "Close"},
 };
-
-template <typename W>
-W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 using Kind = conference::SpeakerList::Kind;
 
@@ -136,7 +130,7 @@ SpeakersWindow::SpeakersWindow(const LanguageState &language, conference::Speake
     participantBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     kindBox = named<QComboBox>(this, "KindBox");
     for (const Kind k : {Kind::Speak, Kind::Reply, Kind::PointOfOrder})
-        kindBox->addItem(conference::SpeakerList::kindText(k, language_.english()), int(k));
+        kindBox->addItem(records::Texts(language_.english()).requestKindText(int(k)), int(k));
     addButton = named<QPushButton>(this, "AddButton");
     auto *addRow = new QHBoxLayout;
     addRow->addWidget(removeButton);
@@ -189,7 +183,12 @@ SpeakersWindow::SpeakersWindow(const LanguageState &language, conference::Speake
 
     connect(&list_, &conference::SpeakerList::changed, this, &SpeakersWindow::showList);
     connect(&list_, &conference::SpeakerList::floorChanged, this, &SpeakersWindow::showFloor);
-    connect(&speakingTime_, &conference::SpeakingTime::ticked, this, &SpeakersWindow::showSpeeches);
+    // Each second while someone speaks: the floor's time, if the floor is among them.
+    connect(&speakingTime_, &conference::SpeakingTime::ticked, this, [this] {
+        const int floor = list_.floor();
+        if (floor >= 0 && speakingTime_.speaking(quint8(floor)))
+            showFloor();
+    });
     connect(&speakingTime_, &conference::SpeakingTime::speechChanged, this,
             [this](const conference::SpeakingTime::Speech &s) {
                 if (int(s.unit) == list_.floor())
@@ -237,15 +236,13 @@ void SpeakersWindow::showFloor()
     if (floor < 0) {
         floorLine->setText(language_.text("现在没有人获得发言权", "Nobody has the floor"));
     } else {
+        const records::Texts texts(language_.english());
         const conference::SpeakerList::Request &r = list_.floorRequest();
         const conference::SpeakingTime::Speech speech = speakingTime_.speech(quint8(floor));
-        QString who = language_.english() ? QStringLiteral("Unit %1").arg(r.unit)
-                                          : QStringLiteral("%1号").arg(r.unit);
+        QString who = texts.unitText(r.unit);
         if (!r.name.isEmpty())
             who += QLatin1Char(' ') + r.name;
-        if (!r.organization.isEmpty())
-            who += language_.english() ? QStringLiteral(" (%1)").arg(r.organization)
-                                       : QStringLiteral("（%1）").arg(r.organization);
+        who += texts.organizationSuffix(r.organization);
         const conference::FloorClock clock = conference::floorClock(speech);
         const QString time = clock.countdown
                                  ? language_.text("剩余 %1", "%1 left").arg(clock.text())
@@ -254,19 +251,6 @@ void SpeakersWindow::showFloor()
                            time);
     }
     enableButtons();
-}
-
-void SpeakersWindow::showSpeeches(const std::vector<conference::SpeakingTime::Speech> &speeches)
-{
-    const int floor = list_.floor();
-    if (floor < 0)
-        return;
-    for (const conference::SpeakingTime::Speech &s : speeches) {
-        if (int(s.unit) == floor) {
-            showFloor();
-            return;
-        }
-    }
 }
 
 void SpeakersWindow::enableButtons()
@@ -283,10 +267,7 @@ void SpeakersWindow::fillParticipants()
     participantsStale_ = false;
     const QVariant chosen = participantBox->currentData();
     participantBox->clear();
-    const auto unitText = [this](int unit) {
-        return language_.english() ? QStringLiteral("Unit %1").arg(unit)
-                                   : QStringLiteral("%1号").arg(unit);
-    };
+    const records::Texts texts(language_.english());
     // By address, the participants with a name and the units on the panel without one; who
     // has no address last. Who is not online is still offered: the list says why it cannot
     // take them.
@@ -299,18 +280,16 @@ void SpeakersWindow::fillParticipants()
     std::set<int> named;
     for (const participants::ParticipantDb::Listed &p : database_.listedParticipants()) {
         QString text = p.address >= 0
-                           ? unitText(p.address) + QStringLiteral("  ") + p.name
+                           ? texts.unitText(p.address) + QStringLiteral("  ") + p.name
                            : p.name + language_.text("（无话筒地址）", " (no unit address)");
-        if (!p.organization.isEmpty())
-            text += language_.english() ? QStringLiteral(" (%1)").arg(p.organization)
-                                        : QStringLiteral("（%1）").arg(p.organization);
+        text += texts.organizationSuffix(p.organization);
         offers.push_back({p.address, p.name, text});
         if (p.address >= 0)
             named.insert(p.address);
     }
     for (const quint8 unit : panel_.addresses()) {
         if (named.insert(unit).second)
-            offers.push_back({int(unit), QString(), unitText(unit)});
+            offers.push_back({int(unit), QString(), texts.unitText(unit)});
     }
     std::stable_sort(offers.begin(), offers.end(), [](const Offer &a, const Offer &b) {
         return (a.address < 0 ? 256 : a.address) < (b.address < 0 ? 256 : b.address);

@@ -57,7 +57,6 @@ private:
 
     void showList(const std::vector<conference::SpeakerList::Request> &requests);
     void showFloor();
-    void showSpeeches(const std::vector<conference::SpeakingTime::Speech> &speeches);
     void enableButtons();
     void fillParticipants();
     void addChosen();
