@@ -1,20 +1,17 @@
 #include "conference/seatplan.h"
 
+#include "base/smallfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tavenra::conference {
 
@@ -351,42 +348,26 @@ SeatPlanReading readSeatPlanFile(const QString &path, const LanguageState &langu
     if (missing)
         *missing = false;
     SeatPlanReading reading;
-    const auto cannotRead = [&](const QString &reason) {
-        reading.damage = language.text("无法读取（%1）", "it cannot be read (%1)").arg(reason);
-        return reading;
-    };
-    // Opened without waiting: a pipe put in its place would wait for a writer.
-    const int handle =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (handle < 0) {
-        if (errno == ENOENT) {
-            if (missing)
-                *missing = true;
-            return reading;
-        }
-        return cannotRead(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    QFile file;
-    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return cannotRead(file.errorString());
-    }
-    struct stat status = {};
-    if (::fstat(handle, &status) != 0)
-        return cannotRead(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISREG(status.st_mode)) {
+    const SmallFile read = readSmallFile(path, MaxPlanBytes);
+    switch (read.outcome) {
+    case SmallFile::Read:
+        return readSeatPlan(read.bytes, language);
+    case SmallFile::Missing:
+        if (missing)
+            *missing = true;
+        break;
+    case SmallFile::NotRegular:
         reading.damage = language.text("不是普通文件", "it is not a regular file");
-        return reading;
-    }
-    const QByteArray bytes = file.read(MaxPlanBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return cannotRead(file.errorString());
-    if (bytes.size() > MaxPlanBytes) {
+        break;
+    case SmallFile::TooLarge:
         reading.damage = language.text("大于 %1 MiB", "it is larger than %1 MiB")
                              .arg(MaxPlanBytes / (1024 * 1024));
-        return reading;
+        break;
+    case SmallFile::Failed:
+        reading.damage = language.text("无法读取（%1）", "it cannot be read (%1)").arg(read.error);
+        break;
     }
-    return readSeatPlan(bytes, language);
+    return reading;
 }
 
 QByteArray seatPlanJson(const SeatPlan &plan)
