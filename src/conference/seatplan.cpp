@@ -343,18 +343,14 @@ SeatPlanReading readSeatPlan(const QByteArray &bytes, const LanguageState &langu
     return reading;
 }
 
-SeatPlanReading readSeatPlanFile(const QString &path, const LanguageState &language, bool *missing)
+SeatPlanReading readSeatPlanFile(const QString &path, const LanguageState &language)
 {
-    if (missing)
-        *missing = false;
     SeatPlanReading reading;
     const SmallFile read = readSmallFile(path, MaxPlanBytes);
     switch (read.outcome) {
     case SmallFile::Read:
         return readSeatPlan(read.bytes, language);
     case SmallFile::Missing:
-        if (missing)
-            *missing = true;
         break;
     case SmallFile::NotRegular:
         reading.damage = language.text("不是普通文件", "it is not a regular file");
