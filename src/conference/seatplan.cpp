@@ -147,6 +147,14 @@ private:
     qsizetype pos_ = 0;
 };
 
+// A value as compact JSON text: QJsonDocument writes only arrays and objects, so the value
+// goes in an array of one and the brackets come off again.
+QByteArray compactJson(const QJsonValue &v)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
 QString shownValue(const QJsonValue &v)
 {
     if (v.isDouble())
@@ -155,9 +163,7 @@ QString shownValue(const QJsonValue &v)
         return QLatin1Char('"') + v.toString() + QLatin1Char('"');
     if (v.isUndefined())
         return QString();
-    return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact))
-        .mid(1)
-        .chopped(1);
+    return QString::fromUtf8(compactJson(v));
 }
 
 bool coordinate(const QJsonValue &v, int *out)
@@ -169,12 +175,6 @@ bool coordinate(const QJsonValue &v, int *out)
         return false;
     *out = int(std::lround(d));
     return true;
-}
-
-QByteArray jsonString(const QString &text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
 }
 
 }  // namespace
@@ -370,7 +370,7 @@ QByteArray seatPlanJson(const SeatPlan &plan)
 {
     QByteArray out = "{\n  \"version\": " + QByteArray::number(SeatPlan::Version) + ",\n";
     if (!plan.background.isEmpty())
-        out += "  \"background\": " + jsonString(plan.background) + ",\n";
+        out += "  \"background\": " + compactJson(plan.background) + ",\n";
     out += "  \"seats\": [";
     bool first = true;
     for (const auto &[address, p] : plan.seats) {
