@@ -203,13 +203,17 @@ void paintSeat(QPainter &painter, const SeatLook &look, const QString &fontFamil
                        look.place, fontFamily);
 }
 
+QRectF pictureRect(const QImage &background)
+{
+    if (background.isNull() || background.width() <= 0)
+        return QRectF();
+    return QRectF(0, 0, conference::RoomWidth,
+                  double(conference::RoomWidth) * background.height() / background.width());
+}
+
 QRectF roomBounds(const conference::SeatPlan &plan, const QImage &background)
 {
-    QRectF bounds = QRectF(conference::seatsBounds(plan));
-    if (!background.isNull() && background.width() > 0)
-        bounds |= QRectF(0, 0, conference::RoomWidth,
-                         double(conference::RoomWidth) * background.height() / background.width());
-    return bounds;
+    return QRectF(conference::seatsBounds(plan)) | pictureRect(background);
 }
 
 QImage readBackground(const QString &path, int width)
@@ -242,10 +246,7 @@ void paintPlan(QPainter &painter, const QRectF &target, const conference::SeatPl
     painter.translate(-room.topLeft());
     if (!background.isNull()) {
         painter.setOpacity(0.35);
-        painter.drawImage(
-            QRectF(0, 0, conference::RoomWidth,
-                   double(conference::RoomWidth) * background.height() / background.width()),
-            background);
+        painter.drawImage(pictureRect(background), background);
         painter.setOpacity(1);
     }
     for (const auto &[address, corner] : plan.seats) {

@@ -55,6 +55,9 @@ void paintVoteMark(QPainter &painter, const QRectF &box, int key, const QString 
 // right corner of box, as wide as the number needs. Returns the tag's rectangle.
 QRectF paintListPlace(QPainter &painter, const QRectF &box, int place, const QString &fontFamily);
 
+// Where the room's picture stands in the plan's units: conference::RoomWidth wide from the
+// room's corner, its height by its proportions; null for no picture.
+QRectF pictureRect(const QImage &background);
 // The room: where the plan's seats and its picture stand, in the plan's units (null for an
 // empty plan without a picture). The picture is drawn conference::RoomWidth wide.
 QRectF roomBounds(const conference::SeatPlan &plan, const QImage &background);
