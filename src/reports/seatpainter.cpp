@@ -139,14 +139,14 @@ QRectF paintListPlace(QPainter &painter, const QRectF &box, int place, const QSt
     return tag;
 }
 
-void paintSeat(QPainter &painter, const SeatLook &look, const QString &fontFamily)
+void paintSeat(QPainter &painter, const SeatLook &look, bool selected, const QString &fontFamily)
 {
     const Faces &faces = facesOf(fontFamily);
     const Colours colours = coloursOf(look);
     const QRectF seat(0, 0, SeatWidth, SeatHeight);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    if (look.selected) {
+    if (selected) {
         painter.setPen(QPen(QColor(0x00, 0x50, 0xC8), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(seat.adjusted(-SelectionMargin + 1, -SelectionMargin + 1,
@@ -252,7 +252,7 @@ void paintPlan(QPainter &painter, const QRectF &target, const conference::SeatPl
     for (const auto &[address, corner] : plan.seats) {
         painter.save();
         painter.translate(corner);
-        paintSeat(painter, lookOf(address), fontFamily);
+        paintSeat(painter, lookOf(address), false, fontFamily);
         painter.restore();
     }
     painter.restore();
