@@ -1,20 +1,17 @@
 #include "conference/seatplan.h"
 
+#include "base/smallfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tavenra::conference {
 
@@ -150,6 +147,14 @@ private:
     qsizetype pos_ = 0;
 };
 
+// A value as compact JSON text: QJsonDocument writes only arrays and objects, so the value
+// goes in an array of one and the brackets come off again.
+QByteArray compactJson(const QJsonValue &v)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
 QString shownValue(const QJsonValue &v)
 {
     if (v.isDouble())
@@ -158,9 +163,7 @@ QString shownValue(const QJsonValue &v)
         return QLatin1Char('"') + v.toString() + QLatin1Char('"');
     if (v.isUndefined())
         return QString();
-    return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact))
-        .mid(1)
-        .chopped(1);
+    return QString::fromUtf8(compactJson(v));
 }
 
 bool coordinate(const QJsonValue &v, int *out)
@@ -172,12 +175,6 @@ bool coordinate(const QJsonValue &v, int *out)
         return false;
     *out = int(std::lround(d));
     return true;
-}
-
-QByteArray jsonString(const QString &text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
 }
 
 }  // namespace
@@ -346,54 +343,34 @@ SeatPlanReading readSeatPlan(const QByteArray &bytes, const LanguageState &langu
     return reading;
 }
 
-SeatPlanReading readSeatPlanFile(const QString &path, const LanguageState &language, bool *missing)
+SeatPlanReading readSeatPlanFile(const QString &path, const LanguageState &language)
 {
-    if (missing)
-        *missing = false;
     SeatPlanReading reading;
-    const auto cannotRead = [&](const QString &reason) {
-        reading.damage = language.text("无法读取（%1）", "it cannot be read (%1)").arg(reason);
-        return reading;
-    };
-    // Opened without waiting: a pipe put in its place would wait for a writer.
-    const int handle =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (handle < 0) {
-        if (errno == ENOENT) {
-            if (missing)
-                *missing = true;
-            return reading;
-        }
-        return cannotRead(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    QFile file;
-    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return cannotRead(file.errorString());
-    }
-    struct stat status = {};
-    if (::fstat(handle, &status) != 0)
-        return cannotRead(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISREG(status.st_mode)) {
+    const SmallFile read = readSmallFile(path, MaxPlanBytes);
+    switch (read.outcome) {
+    case SmallFile::Read:
+        return readSeatPlan(read.bytes, language);
+    case SmallFile::Missing:
+        break;
+    case SmallFile::NotRegular:
         reading.damage = language.text("不是普通文件", "it is not a regular file");
-        return reading;
-    }
-    const QByteArray bytes = file.read(MaxPlanBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return cannotRead(file.errorString());
-    if (bytes.size() > MaxPlanBytes) {
+        break;
+    case SmallFile::TooLarge:
         reading.damage = language.text("大于 %1 MiB", "it is larger than %1 MiB")
                              .arg(MaxPlanBytes / (1024 * 1024));
-        return reading;
+        break;
+    case SmallFile::Failed:
+        reading.damage = language.text("无法读取（%1）", "it cannot be read (%1)").arg(read.error);
+        break;
     }
-    return readSeatPlan(bytes, language);
+    return reading;
 }
 
 QByteArray seatPlanJson(const SeatPlan &plan)
 {
     QByteArray out = "{\n  \"version\": " + QByteArray::number(SeatPlan::Version) + ",\n";
     if (!plan.background.isEmpty())
-        out += "  \"background\": " + jsonString(plan.background) + ",\n";
+        out += "  \"background\": " + compactJson(plan.background) + ",\n";
     out += "  \"seats\": [";
     bool first = true;
     for (const auto &[address, p] : plan.seats) {

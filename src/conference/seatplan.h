@@ -89,11 +89,9 @@ constexpr qint64 MaxPlanBytes = 1024 * 1024;
 // rest is kept. Text that is no JSON object, a version other than 1, or "seats" that is no
 // array makes the whole file damaged. Messages in the operator's language.
 SeatPlanReading readSeatPlan(const QByteArray &bytes, const LanguageState &language);
-// The same from a file. A missing file is an empty plan, nothing refused, and *missing is
-// set; a file that cannot be read (or is no regular file, or larger than MaxPlanBytes) is
-// damaged. Never writes.
-SeatPlanReading readSeatPlanFile(const QString &path, const LanguageState &language,
-                                 bool *missing = nullptr);
+// The same from a file. A missing file is an empty plan, nothing refused; a file that cannot
+// be read (or is no regular file, or larger than MaxPlanBytes) is damaged. Never writes.
+SeatPlanReading readSeatPlanFile(const QString &path, const LanguageState &language);
 
 // The plan as Seats.json holds it: version first, one seat a line in address order, UTF-8,
 // LF, a final line break. readSeatPlan gives the same plan back.

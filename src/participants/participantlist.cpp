@@ -1,18 +1,13 @@
 #include "participants/participantlist.h"
 
 #include "base/error.h"
+#include "base/smallfile.h"
 #include "settings/gb18030.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tavenra::participants {
 
@@ -297,30 +292,16 @@ ParticipantList readParticipantListFile(const QString &path, const LanguageState
         return Error(
             language.text("无法读取文件 %1：%2", "Cannot read the file %1: %2").arg(shown, reason));
     };
-    // Opened without waiting: the opening of a pipe would wait for a writer.
-    const int handle =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (handle < 0)
-        throw cannotRead(QString::fromLocal8Bit(std::strerror(errno)));
-    QFile file;
-    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        throw cannotRead(file.errorString());
-    }
-    struct stat status = {};
-    if (::fstat(handle, &status) != 0)
-        throw cannotRead(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISREG(status.st_mode))
+    const SmallFile read = readSmallFile(path, MaxListBytes);
+    if (read.outcome == SmallFile::Missing || read.outcome == SmallFile::Failed)
+        throw cannotRead(read.error);
+    if (read.outcome == SmallFile::NotRegular)
         throw Error(language
                         .text("%1 不是普通文件（而是设备、管道或文件夹），不能作为名单导入。",
                               "%1 is not a regular file (it is a device, a pipe or a folder), "
                               "so it cannot be imported as a list.")
                         .arg(shown));
-    // One byte past the limit tells a file at the limit from a larger one.
-    const QByteArray bytes = file.read(MaxListBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw cannotRead(file.errorString());
-    if (bytes.size() > MaxListBytes)
+    if (read.outcome == SmallFile::TooLarge)
         throw Error(
             language
                 .text("文件 %1 大于 %2 MiB，不能作为名单导入：名单最多 %3 行（每个地址一行），"
@@ -331,14 +312,14 @@ ParticipantList readParticipantListFile(const QString &path, const LanguageState
                 .arg(shown)
                 .arg(MaxListBytes / (1024 * 1024))
                 .arg(MaxListRows));
-    if (isAccessFile(bytes.left(64)))
+    if (isAccessFile(read.bytes.left(64)))
         throw Error(language
                         .text("%1 是 Access 数据库，不是 CSV 文件。请先用 mdb-export "
                               "把其中的表导出为 CSV。",
                               "%1 is an Access database, not a CSV file. Export its "
                               "tables to CSV with mdb-export first.")
                         .arg(shown));
-    return readParticipantList(bytes, language);
+    return readParticipantList(read.bytes, language);
 }
 
 QString listName(const QString &table, const LanguageState &language)

@@ -139,14 +139,14 @@ QRectF paintListPlace(QPainter &painter, const QRectF &box, int place, const QSt
     return tag;
 }
 
-void paintSeat(QPainter &painter, const SeatLook &look, const QString &fontFamily)
+void paintSeat(QPainter &painter, const SeatLook &look, bool selected, const QString &fontFamily)
 {
     const Faces &faces = facesOf(fontFamily);
     const Colours colours = coloursOf(look);
     const QRectF seat(0, 0, SeatWidth, SeatHeight);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    if (look.selected) {
+    if (selected) {
         painter.setPen(QPen(QColor(0x00, 0x50, 0xC8), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(seat.adjusted(-SelectionMargin + 1, -SelectionMargin + 1,
@@ -203,13 +203,17 @@ void paintSeat(QPainter &painter, const SeatLook &look, const QString &fontFamil
                        look.place, fontFamily);
 }
 
+QRectF pictureRect(const QImage &background)
+{
+    if (background.isNull() || background.width() <= 0)
+        return QRectF();
+    return QRectF(0, 0, conference::RoomWidth,
+                  double(conference::RoomWidth) * background.height() / background.width());
+}
+
 QRectF roomBounds(const conference::SeatPlan &plan, const QImage &background)
 {
-    QRectF bounds = QRectF(conference::seatsBounds(plan));
-    if (!background.isNull() && background.width() > 0)
-        bounds |= QRectF(0, 0, conference::RoomWidth,
-                         double(conference::RoomWidth) * background.height() / background.width());
-    return bounds;
+    return QRectF(conference::seatsBounds(plan)) | pictureRect(background);
 }
 
 QImage readBackground(const QString &path, int width)
@@ -242,16 +246,13 @@ void paintPlan(QPainter &painter, const QRectF &target, const conference::SeatPl
     painter.translate(-room.topLeft());
     if (!background.isNull()) {
         painter.setOpacity(0.35);
-        painter.drawImage(
-            QRectF(0, 0, conference::RoomWidth,
-                   double(conference::RoomWidth) * background.height() / background.width()),
-            background);
+        painter.drawImage(pictureRect(background), background);
         painter.setOpacity(1);
     }
     for (const auto &[address, corner] : plan.seats) {
         painter.save();
         painter.translate(corner);
-        paintSeat(painter, lookOf(address), fontFamily);
+        paintSeat(painter, lookOf(address), false, fontFamily);
         painter.restore();
     }
     painter.restore();

@@ -26,14 +26,13 @@ struct SeatLook {
     bool signedIn = false;
     bool answered = false;  // in the vote shown
     int key = -1;           // the key pressed, for a named ballot only; -1 none shown
-    bool selected = false;  // chosen in the plan's editor
     int place = 0;          // the unit's place in the speakers list from 1; 0 not listed
 
     bool operator==(const SeatLook &o) const
     {
         return address == o.address && name == o.name && online == o.online && open == o.open &&
                speech == o.speech && clock == o.clock && signedIn == o.signedIn &&
-               answered == o.answered && key == o.key && selected == o.selected && place == o.place;
+               answered == o.answered && key == o.key && place == o.place;
     }
     bool operator!=(const SeatLook &o) const { return !(*this == o); }
 };
@@ -43,8 +42,9 @@ constexpr double SelectionMargin = 3;
 
 // Draws a seat in the plan's units: the seat stands at (0, 0) and is conference::SeatWidth ×
 // SeatHeight; the painter's transform puts it in place and gives it its size, texts and
-// marks alike. The colours of an open microphone and of its limits are the buttons'.
-void paintSeat(QPainter &painter, const SeatLook &look, const QString &fontFamily);
+// marks alike. The colours of an open microphone and of its limits are the buttons'. A seat
+// chosen in the plan's editor is selected: an outline stands around it.
+void paintSeat(QPainter &painter, const SeatLook &look, bool selected, const QString &fontFamily);
 
 // The marks of a seat, for a legend as well: signed in (a green disc with a tick) and the
 // answer to a vote (a square: the key in its option's colour, or a tick when the key is not
@@ -55,6 +55,9 @@ void paintVoteMark(QPainter &painter, const QRectF &box, int key, const QString 
 // right corner of box, as wide as the number needs. Returns the tag's rectangle.
 QRectF paintListPlace(QPainter &painter, const QRectF &box, int place, const QString &fontFamily);
 
+// Where the room's picture stands in the plan's units: conference::RoomWidth wide from the
+// room's corner, its height by its proportions; null for no picture.
+QRectF pictureRect(const QImage &background);
 // The room: where the plan's seats and its picture stand, in the plan's units (null for an
 // empty plan without a picture). The picture is drawn conference::RoomWidth wide.
 QRectF roomBounds(const conference::SeatPlan &plan, const QImage &background);

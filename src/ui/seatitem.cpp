@@ -53,13 +53,7 @@ QRectF SeatItem::boundingRect() const
 
 void SeatItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (isSelected() != look_.selected) {
-        reports::SeatLook chosen = look_;
-        chosen.selected = isSelected();
-        reports::paintSeat(*painter, chosen, fontFamily_);
-        return;
-    }
-    reports::paintSeat(*painter, look_, fontFamily_);
+    reports::paintSeat(*painter, look_, isSelected(), fontFamily_);
 }
 
 QVariant SeatItem::itemChange(GraphicsItemChange change, const QVariant &value)

@@ -239,7 +239,7 @@ void SeatPlanScene::loadBackground()
         return;
     }
     picture_->setPixmap(QPixmap::fromImage(background_));
-    const double scale = double(RoomWidth) / background_.width();
+    const double scale = reports::pictureRect(background_).width() / background_.width();
     picture_->setTransform(QTransform::fromScale(scale, scale));
     picture_->setOpacity(use_ == Use::Console ? 0.55 : 0.4);
 }
@@ -248,10 +248,8 @@ QRectF SeatPlanScene::room() const
 {
     QRectF r = reports::roomBounds(plan_, background_);
     if (editing_) {
-        const double pictureHeight =
-            background_.isNull() ? 0
-                                 : double(RoomWidth) * background_.height() / background_.width();
-        r |= QRectF(0, 0, RoomWidth, qMax<double>(DefaultRoomHeight, pictureHeight));
+        r |= QRectF(0, 0, RoomWidth,
+                    qMax<double>(DefaultRoomHeight, reports::pictureRect(background_).height()));
     }
     return r;
 }

@@ -335,7 +335,7 @@ void SeatPlanView::arrangeInRows()
     conference::SeatPlan after = draft_;
     for (const auto &[a, corner] : conference::inRows(chosen, placed.topLeft(), perRowBox->value()))
         after.seats[a] = corner;
-    change(after, sources_.language.text("排成行", "In rows"), chosen);
+    change(after, captionOf("SeatPlanRows", sources_.language.english()), chosen);
 }
 
 void SeatPlanView::arrangeInArc()
@@ -348,7 +348,7 @@ void SeatPlanView::arrangeInArc()
     conference::SeatPlan after = draft_;
     for (const auto &[a, corner] : conference::inArc(chosen, centre))
         after.seats[a] = corner;
-    change(after, sources_.language.text("排成马蹄形", "Horseshoe"), chosen);
+    change(after, captionOf("SeatPlanArc", sources_.language.english()), chosen);
 }
 
 void SeatPlanView::removeChosen()
@@ -356,7 +356,7 @@ void SeatPlanView::removeChosen()
     conference::SeatPlan after = draft_;
     for (const int a : scene().chosen())
         after.seats.erase(a);
-    change(after, sources_.language.text("移出座位图", "Off the plan"), {});
+    change(after, captionOf("SeatPlanRemove", sources_.language.english()), {});
 }
 
 void SeatPlanView::chooseBackground()
@@ -387,7 +387,7 @@ void SeatPlanView::removeBackground()
 {
     conference::SeatPlan after = draft_;
     after.background.clear();
-    change(after, sources_.language.text("去掉背景图", "No picture"), scene().chosen());
+    change(after, captionOf("SeatPlanNoBackground", sources_.language.english()), scene().chosen());
 }
 
 }  // namespace tavenra::ui
