@@ -129,7 +129,7 @@ void RoomState::flush()
             const auto it = mirrors_.plan.seats().find(before.address);
             // Changed and changed back within the turn: nothing to tell.
             if (it != mirrors_.plan.seats().end() && it->second != before)
-                seats.append(seatChangeJson(before, it->second));
+                seats.append(seatJson(it->second, &before));
         }
         if (!seats.isEmpty())
             o.insert(QStringLiteral("seats"), seats);
