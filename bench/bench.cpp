@@ -54,22 +54,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 
 using namespace tavenra;
+using bench::median;
 using bench::report;
+using bench::residentKiB;
 using conference::SpeakingTime;
 
 namespace {
-
-qint64 residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> f = statm.readAll().split(' ');
-    return f.size() > 1 ? f[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
 
 // CPU time of this process, or of this thread, in seconds: what the console itself spends,
 // whatever else the machine runs.
@@ -82,14 +74,6 @@ double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 
 // The same in milliseconds, for the whole process (every thread).
 double processCpuMs() { return cpuSeconds() * 1e3; }
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Blocks as the central unit sends them, in the mix of a busy meeting.
 QList<QByteArray> mixedBlocks(int n)

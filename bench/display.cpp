@@ -3,14 +3,13 @@
 #include "display/roomdisplay.h"
 #include "goals.h"
 #include "support/corerig.h"
+#include "support/freeport.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTest>
 
 #include <algorithm>
@@ -18,7 +17,9 @@
 #include <cstdio>
 
 using namespace tavenra;
+using bench::percentile;
 using bench::report;
+using bench::residentKiB;
 
 namespace {
 
@@ -27,21 +28,6 @@ qint64 steadyNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-double residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> f = statm.readAll().split(' ');
-    return f.size() > 1 ? f[1].toDouble() * 4 : 0;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
 // The windowless console with its display on, listening on loopback during a meeting; with a
@@ -67,12 +53,9 @@ struct Served {
         } else {
             rig.units({3, 5, 7});
         }
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
         settings::DisplayConfig c;
         c.on = true;
-        c.port = probe.serverPort();
-        probe.close();
+        c.port = test::freePort();
         rig->displaySettings().change(c);
         // With the plan the turns measured are the display's alone: no records to commit.
         if (!plan)

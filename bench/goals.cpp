@@ -1,6 +1,11 @@
 #include "goals.h"
 
+#include <QFile>
+#include <QList>
 #include <QStringList>
+
+#include <algorithm>
+#include <unistd.h>
 
 namespace tavenra::bench {
 
@@ -48,6 +53,31 @@ QString table()
                           verdict);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+qint64 residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> f = statm.readAll().split(' ');
+    return f.size() > 1 ? f[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 }  // namespace tavenra::bench

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <vector>
 
@@ -22,5 +23,12 @@ void report(const QString &name, double value, const QString &unit, double goal 
 const std::vector<Figure> &figures();
 // The table as text: name, figure, goal, and "ok" or "MISSES".
 QString table();
+
+// This process's resident memory in KiB; -1 when it cannot be read.
+qint64 residentKiB();
+// The value at share p (0 to 1) of the values sorted, the nearest one; 0 without values.
+double percentile(std::vector<double> values, double p);
+// The middle value, or the upper of the two middle ones; 0 without values.
+double median(std::vector<double> values);
 
 }  // namespace tavenra::bench

@@ -38,14 +38,11 @@ PlanMirror::PlanMirror(const Owners &owners, std::function<QString(int)> nameOf,
             s.level = SpeakingTime::Level::Normal;
         });
     });
-    const auto online = [this] {
-        std::array<bool, 256> on{};
-        for (const quint8 a : owners_.panel.addresses())
-            on[a] = true;
-        changeAll([&on](Seat &s) { s.online = on[size_t(s.address)]; });
-    };
-    connect(panel, &conference::MicPanel::buttonCreated, this, online);
-    connect(panel, &conference::MicPanel::cleared, this, online);
+    // The panel only grows between the clears of a unit check.
+    connect(panel, &conference::MicPanel::buttonCreated, this,
+            [this](quint8 address) { change(address, [](Seat &s) { s.online = true; }); });
+    connect(panel, &conference::MicPanel::cleared, this,
+            [this] { changeAll([](Seat &s) { s.online = false; }); });
     const SpeakingTime *speaking = &owners_.speakingTime;
     connect(speaking, &SpeakingTime::speechChanged, this, [this](const SpeakingTime::Speech &s) {
         change(s.unit, [&s](Seat &seat) {

@@ -61,14 +61,8 @@ QString RoomDisplay::pageAddress(const settings::DisplayConfig &config)
     QHostAddress host(config.address);
     if (host == QHostAddress::AnyIPv4 || host == QHostAddress::AnyIPv6 ||
         host == QHostAddress::Any) {
-        host = QHostAddress::LocalHost;
-        const QList<QHostAddress> all = QNetworkInterface::allAddresses();
-        for (const QHostAddress &a : all) {
-            if (!a.isLoopback() && a.protocol() == QAbstractSocket::IPv4Protocol) {
-                host = a;
-                break;
-            }
-        }
+        const QList<QHostAddress> own = networkAddresses();
+        host = own.isEmpty() ? QHostAddress(QHostAddress::LocalHost) : own.first();
     }
     QUrl url;
     url.setScheme(QStringLiteral("http"));
@@ -77,6 +71,16 @@ QString RoomDisplay::pageAddress(const settings::DisplayConfig &config)
     url.setPath(QStringLiteral("/"));
     url.setQuery(QStringLiteral("key=") + config.key);
     return url.toString();
+}
+
+QList<QHostAddress> RoomDisplay::networkAddresses()
+{
+    QList<QHostAddress> own;
+    const QList<QHostAddress> all = QNetworkInterface::allAddresses();
+    for (const QHostAddress &a : all)
+        if (!a.isLoopback() && a.protocol() == QAbstractSocket::IPv4Protocol)
+            own.append(a);
+    return own;
 }
 
 void RoomDisplay::begin()

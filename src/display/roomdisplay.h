@@ -9,6 +9,8 @@
 #include "display/speakersmirror.h"
 #include "settings/displaysettings.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +46,8 @@ public:
     // The address a page opens: http://host:port/?key=…, host being the address listened
     // on, or for every interface this machine's first address on a network.
     static QString pageAddress(const settings::DisplayConfig &config);
+    // This machine's IPv4 addresses on a network (loopback left out), in the system's order.
+    static QList<QHostAddress> networkAddresses();
 
     RoomServer &server() { return server_; }
     RoomState &state() { return state_; }

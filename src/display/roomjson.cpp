@@ -137,37 +137,27 @@ QJsonObject projectionJson(const ProjectionMirror &projection, const LanguageSta
                        {QStringLiteral("decision"), decision}, {QStringLiteral("chart"), chart}};
 }
 
-QJsonObject seatJson(const PlanMirror::Seat &s)
-{
-    QJsonObject o{
-        {QStringLiteral("address"), s.address},        {QStringLiteral("x"), s.corner.x()},
-        {QStringLiteral("y"), s.corner.y()},           {QStringLiteral("name"), s.name},
-        {QStringLiteral("online"), s.online},          {QStringLiteral("open"), s.open},
-        {QStringLiteral("level"), levelName(s.level)}, {QStringLiteral("signedIn"), s.signedIn},
-        {QStringLiteral("answered"), s.answered}};
-    // Present only where a named ballot's key may be shown.
-    if (s.shownKey >= 0)
-        o.insert(QStringLiteral("key"), s.shownKey);
-    return o;
-}
-
-QJsonObject seatChangeJson(const PlanMirror::Seat &before, const PlanMirror::Seat &s)
+QJsonObject seatJson(const PlanMirror::Seat &s, const PlanMirror::Seat *before)
 {
     QJsonObject o{{QStringLiteral("address"), s.address}};
-    const auto put = [&o](const char *name, bool differs, const QJsonValue &value) {
-        if (differs)
+    // Without a seat before, every field is told.
+    const PlanMirror::Seat &b = before ? *before : s;
+    const auto put = [&o, before](const char *name, bool same, const QJsonValue &value) {
+        if (!before || !same)
             o.insert(QLatin1String(name), value);
     };
-    put("x", before.corner.x() != s.corner.x(), s.corner.x());
-    put("y", before.corner.y() != s.corner.y(), s.corner.y());
-    put("name", before.name != s.name, s.name);
-    put("online", before.online != s.online, s.online);
-    put("open", before.open != s.open, s.open);
-    put("level", before.level != s.level, levelName(s.level));
-    put("signedIn", before.signedIn != s.signedIn, s.signedIn);
-    put("answered", before.answered != s.answered, s.answered);
-    put("key", before.shownKey != s.shownKey,
-        s.shownKey >= 0 ? QJsonValue(s.shownKey) : QJsonValue(QJsonValue::Null));
+    put("x", b.corner.x() == s.corner.x(), s.corner.x());
+    put("y", b.corner.y() == s.corner.y(), s.corner.y());
+    put("name", b.name == s.name, s.name);
+    put("online", b.online == s.online, s.online);
+    put("open", b.open == s.open, s.open);
+    put("level", b.level == s.level, levelName(s.level));
+    put("signedIn", b.signedIn == s.signedIn, s.signedIn);
+    put("answered", b.answered == s.answered, s.answered);
+    // A whole seat has a key only where a named ballot's key may be shown.
+    if (before || s.shownKey >= 0)
+        put("key", b.shownKey == s.shownKey,
+            s.shownKey >= 0 ? QJsonValue(s.shownKey) : QJsonValue(QJsonValue::Null));
     return o;
 }
 

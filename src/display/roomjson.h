@@ -22,11 +22,9 @@ QJsonObject speechJson(const RoomMirror::Speech &speech);
 QJsonObject projectionJson(const ProjectionMirror &projection, const LanguageState &language);
 // The seat plan in force; null without one.
 QJsonValue planJson(const PlanMirror &plan);
-// One seat of it, whole.
-QJsonObject seatJson(const PlanMirror::Seat &seat);
-// What changed of a seat: its address and the values that differ from before ("key" null
-// when a key is no longer shown).
-QJsonObject seatChangeJson(const PlanMirror::Seat &before, const PlanMirror::Seat &now);
+// One seat of it: whole without before, else its address and the values that differ from
+// before ("key" null when a key is no longer shown).
+QJsonObject seatJson(const PlanMirror::Seat &seat, const PlanMirror::Seat *before = nullptr);
 // The speakers board; null while it is off the projection.
 QJsonValue speakersJson(const SpeakersMirror &speakers);
 // The sign-in count; null before a sign-in has begun.

@@ -6,8 +6,8 @@ namespace tavenra::display {
 
 RoomMirror::RoomMirror(QString title, conference::SpeakingTime &speakingTime,
                        std::function<QString(quint8)> nameOf, QObject *parent)
-    : QObject(parent), title_(std::move(title)), nameOf_(std::move(nameOf)),
-      limit_(speakingTime.limitSeconds())
+    : QObject(parent), title_(std::move(title)), speakingTime_(speakingTime),
+      nameOf_(std::move(nameOf))
 {
     speeches_.reserve(256);
     for (const quint8 unit : speakingTime.speakers())
@@ -37,8 +37,7 @@ RoomMirror::RoomMirror(QString title, conference::SpeakingTime &speakingTime,
                 }
                 emit changed();
             });
-    connect(&speakingTime, &SpeakingTime::limitChanged, this, [this](int seconds, bool) {
-        limit_ = seconds;
+    connect(&speakingTime, &SpeakingTime::limitChanged, this, [this] {
         changes_.limit = true;
         emit changed();
     });

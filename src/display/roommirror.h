@@ -29,7 +29,7 @@ public:
                std::function<QString(quint8)> nameOf, QObject *parent = nullptr);
 
     const QString &title() const { return title_; }
-    int limitSeconds() const { return limit_; }
+    int limitSeconds() const { return speakingTime_.limitSeconds(); }
     // The speeches now, in the order they began.
     const std::vector<Speech> &speeches() const { return speeches_; }
 
@@ -53,8 +53,8 @@ private:
     void mark(quint8 unit);
 
     QString title_;
+    const conference::SpeakingTime &speakingTime_;
     std::function<QString(quint8)> nameOf_;
-    int limit_ = 0;
     std::vector<Speech> speeches_;
     std::array<bool, 256> marked_{};
     Changes changes_;

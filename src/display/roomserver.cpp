@@ -128,12 +128,7 @@ void RoomServer::close()
 {
     tcp_->close();
     watch_->stop();
-    std::vector<std::unique_ptr<Viewer>> viewers = std::move(viewers_);
-    viewers_.clear();
-    for (const auto &v : viewers) {
-        v->socket->disconnect(this);
-        retire(v->socket, QWebSocketProtocol::CloseCodeGoingAway);
-    }
+    closeViewers(QWebSocketProtocol::CloseCodeGoingAway);
     std::map<QTcpSocket *, std::unique_ptr<Request>> requests = std::move(requests_);
     requests_.clear();
     arriving_.clear();
@@ -142,6 +137,16 @@ void RoomServer::close()
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
+    }
+}
+
+void RoomServer::closeViewers(QWebSocketProtocol::CloseCode code)
+{
+    std::vector<std::unique_ptr<Viewer>> viewers = std::move(viewers_);
+    viewers_.clear();
+    for (const auto &v : viewers) {
+        v->socket->disconnect(this);
+        retire(v->socket, code);
     }
     if (!viewers.empty())
         emit viewersChanged(0);
@@ -153,12 +158,7 @@ void RoomServer::setKey(const QByteArray &key)
         return;
     key_ = key;
     // Whoever came with the old key has it no longer.
-    std::vector<std::unique_ptr<Viewer>> viewers = std::move(viewers_);
-    viewers_.clear();
-    for (const auto &v : viewers) {
-        v->socket->disconnect(this);
-        retire(v->socket, ClosedForKey);
-    }
+    closeViewers(ClosedForKey);
     // Those still waiting for their stream came with the old key too.
     const std::deque<QTcpSocket *> arriving = arriving_;
     for (QTcpSocket *socket : arriving) {
@@ -166,8 +166,6 @@ void RoomServer::setKey(const QByteArray &key)
         if (it != requests_.end())
             answer(*it->second, plainAnswer(403).bytes());
     }
-    if (!viewers.empty())
-        emit viewersChanged(0);
 }
 
 int RoomServer::refusalDelayMs(int failures)

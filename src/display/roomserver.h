@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QWebSocketProtocol>
 
 #include <deque>
 #include <functional>
@@ -115,6 +116,8 @@ private:
     void upgrade(Request &request);
     void welcome();
     void removeViewer(QWebSocket *socket);
+    // Every viewer is closed with code and let go.
+    void closeViewers(QWebSocketProtocol::CloseCode code);
     void caughtUp(QWebSocket *socket);
     void watch();
     Viewer *viewerOf(QWebSocket *socket);

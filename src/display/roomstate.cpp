@@ -25,8 +25,14 @@ RoomState::RoomState(const LanguageState &language, const Mirrors &mirrors, cons
     });
     connect(&mirrors_.room, &RoomMirror::changed, this, &RoomState::dirty);
     connect(&mirrors_.plan, &PlanMirror::changed, this, &RoomState::dirty);
-    connect(&mirrors_.speakers, &SpeakersMirror::changed, this, &RoomState::dirty);
-    connect(&mirrors_.signIn, &SignInMirror::changed, this, &RoomState::dirty);
+    connect(&mirrors_.speakers, &SpeakersMirror::changed, this, [this] {
+        speakersChanged_ = true;
+        dirty();
+    });
+    connect(&mirrors_.signIn, &SignInMirror::changed, this, [this] {
+        signInChanged_ = true;
+        dirty();
+    });
 }
 
 QJsonObject RoomState::head(const char *type, qint64 seq) const
@@ -123,20 +129,22 @@ void RoomState::flush()
             const auto it = mirrors_.plan.seats().find(before.address);
             // Changed and changed back within the turn: nothing to tell.
             if (it != mirrors_.plan.seats().end() && it->second != before)
-                seats.append(seatChangeJson(before, it->second));
+                seats.append(seatJson(it->second, &before));
         }
         if (!seats.isEmpty())
             o.insert(QStringLiteral("seats"), seats);
     }
-    if (mirrors_.speakers.takeChanged()) {
+    if (speakersChanged_) {
         const QJsonValue speakers = speakersJson(mirrors_.speakers);
         if (speakers != speakersSent_) {
             o.insert(QStringLiteral("speakers"), speakers);
             speakersSent_ = speakers;
         }
     }
-    if (mirrors_.signIn.takeChanged())
+    speakersChanged_ = false;
+    if (signInChanged_)
         o.insert(QStringLiteral("signIn"), signInJson(mirrors_.signIn));
+    signInChanged_ = false;
 
     if (o.isEmpty())
         return;

@@ -57,6 +57,8 @@ private:
     const TimeSource &time_;
     bool pending_ = false;
     bool projectionChanged_ = false;
+    bool speakersChanged_ = false;
+    bool signInChanged_ = false;
     // The speakers board as last sent: a change in what it is made from need not change it.
     QJsonValue speakersSent_;
     qint64 seq_ = 0;

@@ -12,16 +12,8 @@ SignInMirror::SignInMirror(const voting::SignIn &signIn, QObject *parent) : QObj
         begun_ = true;
         signedIn_ = signedIn;
         notSignedIn_ = notSignedIn;
-        changed_ = true;
         emit changed();
     });
-}
-
-bool SignInMirror::takeChanged()
-{
-    const bool was = changed_;
-    changed_ = false;
-    return was;
 }
 
 }  // namespace tavenra::display

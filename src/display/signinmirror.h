@@ -21,9 +21,6 @@ public:
     int signedIn() const { return signedIn_; }
     int notSignedIn() const { return notSignedIn_; }
 
-    // Whether the count changed since the last take.
-    bool takeChanged();
-
 signals:
     void changed();
 
@@ -31,7 +28,6 @@ private:
     bool begun_ = false;
     int signedIn_ = 0;
     int notSignedIn_ = 0;
-    bool changed_ = false;
 };
 
 }  // namespace tavenra::display

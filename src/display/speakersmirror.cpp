@@ -10,7 +10,6 @@ SpeakersMirror::SpeakersMirror(const conference::SpeakerList &list,
     : QObject(parent), list_(list), time_(time), projection_(projection)
 {
     showList();
-    changed_ = false;
     using conference::SpeakerList;
     using conference::SpeakingTime;
     connect(&list, &SpeakerList::changed, this, &SpeakersMirror::showList);
@@ -27,16 +26,10 @@ SpeakersMirror::SpeakersMirror(const conference::SpeakerList &list,
                     }
                 }
             });
-    connect(&projection, &voting::Projection::speakersShownChanged, this, &SpeakersMirror::mark);
+    connect(&projection, &voting::Projection::speakersShownChanged, this, &SpeakersMirror::changed);
 }
 
 bool SpeakersMirror::shown() const { return projection_.speakersShown(); }
-
-void SpeakersMirror::mark()
-{
-    changed_ = true;
-    emit changed();
-}
 
 void SpeakersMirror::showList()
 {
@@ -49,7 +42,7 @@ void SpeakersMirror::showList()
         requests.begin(), requests.begin() + qMin<qsizetype>(ShownNext, requests.size()));
     floor_ = std::move(floor);
     next_ = std::move(next);
-    mark();
+    emit changed();
 }
 
 void SpeakersMirror::showSpeech(const conference::SpeakingTime::Speech &speech)
@@ -61,14 +54,7 @@ void SpeakersMirror::showSpeech(const conference::SpeakingTime::Speech &speech)
         clock.countdown == floor_->clock.countdown)
         return;
     floor_->clock = clock;
-    mark();
-}
-
-bool SpeakersMirror::takeChanged()
-{
-    const bool was = changed_;
-    changed_ = false;
-    return was;
+    emit changed();
 }
 
 }  // namespace tavenra::display

@@ -38,23 +38,18 @@ public:
     // The next requests, at most ShownNext.
     const std::vector<conference::SpeakerList::Request> &next() const { return next_; }
 
-    // Whether anything shown changed since the last take.
-    bool takeChanged();
-
 signals:
     void changed();
 
 private:
     void showList();
     void showSpeech(const conference::SpeakingTime::Speech &speech);
-    void mark();
 
     const conference::SpeakerList &list_;
     const conference::SpeakingTime &time_;
     const voting::Projection &projection_;
     std::optional<Floor> floor_;
     std::vector<conference::SpeakerList::Request> next_;
-    bool changed_ = false;
 };
 
 }  // namespace tavenra::display

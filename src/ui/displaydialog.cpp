@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkInterface>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -109,11 +108,9 @@ void DisplayDialog::showSettings()
     addressList->clear();
     addressList->addItem(language_.text("127.0.0.1（仅本机）", "127.0.0.1 (this machine only)"),
                          QStringLiteral("127.0.0.1"));
-    const QList<QHostAddress> all = QNetworkInterface::allAddresses();
-    for (const QHostAddress &a : all) {
-        if (!a.isLoopback() && a.protocol() == QAbstractSocket::IPv4Protocol)
-            addressList->addItem(a.toString(), a.toString());
-    }
+    const QList<QHostAddress> own = display::RoomDisplay::networkAddresses();
+    for (const QHostAddress &a : own)
+        addressList->addItem(a.toString(), a.toString());
     addressList->addItem(language_.text("0.0.0.0（所有网络接口）", "0.0.0.0 (every interface)"),
                          QStringLiteral("0.0.0.0"));
     int at = addressList->findData(c.address);

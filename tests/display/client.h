@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/freeport.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,14 +17,6 @@
 #include <memory>
 
 namespace tavenra::test {
-
-// A port nobody listens on now, on loopback.
-inline quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Turns the event loop (and, through step, any clock) until done or ms of real time.
 inline bool waitFor(const std::function<bool()> &done, int ms = 5000,

@@ -2,6 +2,7 @@
 #include "display/roomdisplay.h"
 #include "support/consolerig.h"
 #include "support/controls.h"
+#include "support/freeport.h"
 #include "support/mtdb.h"
 #include "support/registry.h"
 #include "ui/logindialog.h"
@@ -19,7 +20,6 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace tavenra;
@@ -27,13 +27,6 @@ using namespace tavenra;
 namespace {
 
 constexpr const char *Key = "k7qmz3wd4c2xv6hy5tbnrfpgja";
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 }  // namespace
 
@@ -52,7 +45,7 @@ private slots:
     {
         const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
         QVERIFY2(!chromium.isEmpty(), "chromium is not installed (scripts/setup.sh installs it)");
-        const quint16 port = freePort();
+        const quint16 port = test::freePort();
         test::ConsoleRig::Options options;
         options.simArguments = {QStringLiteral("--units"), QStringLiteral("3:C0,5:C0,7:C1"),
                                 QStringLiteral("--keys"), QStringLiteral("3:1,5:1,7:2")};
