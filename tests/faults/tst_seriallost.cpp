@@ -30,11 +30,9 @@ private slots:
         options.sysIni = "[Online]\r\nMicOL=0,5,9\r\n";
         test::SimConsoleRig rig(options);
         QVERIFY(rig.valid());
-        rig.start();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.console->loginDialog()->isVisible(), 2000);
-        rig.console->loginDialog()->hide();
-        QCOMPARE(rig.console->mainWindow()->linkStatus(), QStringLiteral("软件与设备连接成功！"));
-        QVERIFY(rig.console->serial().isOpen());
+        runUntilConnected(rig);
+        if (QTest::currentTestFailed())
+            return;
 
         rig.sim.loseLink();
         everyPageWorksAfterLoss(*rig.console, rig.notifier, rig.sim.device());
@@ -47,11 +45,9 @@ private slots:
         options.sysIni = "[Online]\r\nMicOL=0,5,9\r\n";
         test::ConsoleRig rig(options);
         QVERIFY(rig.valid());
-        rig.start();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.console->loginDialog()->isVisible(), 2000);
-        rig.console->loginDialog()->hide();
-        QCOMPARE(rig.console->mainWindow()->linkStatus(), QStringLiteral("软件与设备连接成功！"));
-        QVERIFY(rig.console->serial().isOpen());
+        runUntilConnected(rig);
+        if (QTest::currentTestFailed())
+            return;
 
         rig.sim.command("hangup");
         QVERIFY(!rig.sim
@@ -62,6 +58,17 @@ private slots:
     }
 
 private:
+    // Started, past the login, and connected on the serial port.
+    template <class Rig>
+    static void runUntilConnected(Rig &rig)
+    {
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.console->loginDialog()->isVisible(), 2000);
+        rig.console->loginDialog()->hide();
+        QCOMPARE(rig.console->mainWindow()->linkStatus(), QStringLiteral("软件与设备连接成功！"));
+        QVERIFY(rig.console->serial().isOpen());
+    }
+
     static void everyPageWorksAfterLoss(app::Console &console, test::RecordingNotifier &notifier,
                                         const QString &device)
     {
